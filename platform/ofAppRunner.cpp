@@ -1,0 +1,229 @@
+#include "ofAppRunner.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ofInput.h"
+#include "ofLog.h"
+#include "ofTime.h"
+
+namespace {
+struct LoopSettings {
+    bool escapeQuits = true;
+    int frameRate = 60;
+    bool backgroundAuto = true;
+    ofColor background = ofColor(60, 60, 60);
+    uint64_t frameNum = 0;
+    double lastFrameTime = 0;
+    float measuredFrameRate = 0;
+    uint64_t lastFrameStartMicros = 0;
+    uint64_t nextFrameMicros = 0;
+};
+
+LoopSettings& settings() {
+    static LoopSettings s;
+    return s;
+}
+
+// Viewport and a y-down pixel projection for the window's framebuffer.
+void prepareFrame(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (settings().backgroundAuto) {
+        const ofColor& c = settings().background;
+        glClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+}  // namespace
+
+// The application's virtuals, called from the core events at priority 100.
+struct ofMainLoop::AppListeners {
+    ofBaseApp* app;
+    explicit AppListeners(ofBaseApp* a) : app(a) { wire(true); }
+    ~AppListeners() { wire(false); }
+
+    void setup(ofEventArgs&) { app->setup(); }
+    void update(ofEventArgs&) { app->update(); }
+    void draw(ofEventArgs&) { app->draw(); }
+    void exit(ofEventArgs&) { app->exit(); }
+    void windowResized(ofResizeEventArgs& a) { app->windowResized(a.width, a.height); }
+    void keyPressed(ofKeyEventArgs& a) {
+        app->keyPressed(a.key);
+        if (a.key == OF_KEY_ESC && settings().escapeQuits) ofExit();
+    }
+    void keyReleased(ofKeyEventArgs& a) { app->keyReleased(a.key); }
+    void mouseMoved(ofMouseEventArgs& a) { app->mouseMoved(int(a.x), int(a.y)); }
+    void mouseDragged(ofMouseEventArgs& a) { app->mouseDragged(int(a.x), int(a.y), a.button); }
+    void mousePressed(ofMouseEventArgs& a) { app->mousePressed(int(a.x), int(a.y), a.button); }
+    void mouseReleased(ofMouseEventArgs& a) { app->mouseReleased(int(a.x), int(a.y), a.button); }
+    void mouseScrolled(ofMouseEventArgs& a) { app->mouseScrolled(int(a.x), int(a.y), a.scrollX, a.scrollY); }
+    void mouseEntered(ofMouseEventArgs& a) { app->mouseEntered(int(a.x), int(a.y)); }
+    void mouseExited(ofMouseEventArgs& a) { app->mouseExited(int(a.x), int(a.y)); }
+    void dragEvent(ofDragInfo& d) { app->dragEvent(d); }
+    void gotMessage(ofMessage& m) { app->gotMessage(m); }
+
+    void wire(bool add) {
+        ofCoreEvents& e = ofEvents();
+        const int p = OF_EVENT_ORDER_APP;
+        auto hook = [&](auto& event, auto method) {
+            if (add) event.add(this, method, p);
+            else event.remove(this, method, p);
+        };
+        hook(e.setup, &AppListeners::setup);
+        hook(e.update, &AppListeners::update);
+        hook(e.draw, &AppListeners::draw);
+        hook(e.exit, &AppListeners::exit);
+        hook(e.windowResized, &AppListeners::windowResized);
+        hook(e.keyPressed, &AppListeners::keyPressed);
+        hook(e.keyReleased, &AppListeners::keyReleased);
+        hook(e.mouseMoved, &AppListeners::mouseMoved);
+        hook(e.mouseDragged, &AppListeners::mouseDragged);
+        hook(e.mousePressed, &AppListeners::mousePressed);
+        hook(e.mouseReleased, &AppListeners::mouseReleased);
+        hook(e.mouseScrolled, &AppListeners::mouseScrolled);
+        hook(e.mouseEntered, &AppListeners::mouseEntered);
+        hook(e.mouseExited, &AppListeners::mouseExited);
+        hook(e.fileDragEvent, &AppListeners::dragEvent);
+        hook(e.messageEvent, &AppListeners::gotMessage);
+    }
+};
+
+ofMainLoop::~ofMainLoop() { exitApp(); }
+
+void ofMainLoop::setupApp(ofBaseApp* application) {
+    exitApp();
+    exitRequested = false;
+    exitCode = 0;
+    app.reset(application);
+    if (!app) return;
+    listeners = std::make_unique<AppListeners>(app.get());
+    settings().frameNum = 0;
+    settings().lastFrameStartMicros = ofGetElapsedTimeMicros();
+    settings().nextFrameMicros = 0;
+    if (window) window->makeCurrent();
+    ofEvents().notifySetup();
+}
+
+void ofMainLoop::stepFrame(bool pace) {
+    LoopSettings& s = settings();
+    if (window) {
+        window->makeCurrent();
+        window->pollEvents();
+    }
+    uint64_t now = ofGetElapsedTimeMicros();
+    s.lastFrameTime = (now - s.lastFrameStartMicros) / 1e6;
+    if (s.lastFrameTime > 0) s.measuredFrameRate = float(1.0 / s.lastFrameTime);
+    s.lastFrameStartMicros = now;
+
+    ofEvents().notifyUpdate();
+    if (window) prepareFrame(window->getWidth(), window->getHeight());
+    ofEvents().notifyDraw();
+    if (window) window->swapBuffers();
+    ++s.frameNum;
+
+    if (pace && s.frameRate > 0) {
+        const uint64_t period = 1000000 / uint64_t(s.frameRate);
+        uint64_t after = ofGetElapsedTimeMicros();
+        if (s.nextFrameMicros == 0 || after > s.nextFrameMicros + period) s.nextFrameMicros = after;
+        s.nextFrameMicros += period;
+        if (s.nextFrameMicros > after) {
+            std::this_thread::sleep_for(std::chrono::microseconds(s.nextFrameMicros - after));
+        }
+    }
+}
+
+bool ofMainLoop::shouldExit() const { return exitRequested || (window && window->getWindowShouldClose()); }
+
+int ofMainLoop::loop() {
+    while (app && !shouldExit()) stepFrame(true);
+    exitApp();
+    return exitCode;
+}
+
+void ofMainLoop::exitApp() {
+    if (!app) return;
+    ofEvents().notifyExit();
+    listeners.reset();
+    app.reset();
+}
+
+ofMainLoop* ofGetMainLoop() {
+    static ofMainLoop mainLoop;
+    return &mainLoop;
+}
+
+std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& s) {
+    auto window = std::make_shared<ofAppGLFWWindow>();
+    if (!window->setup(s)) return nullptr;
+    ofGetMainLoop()->setCurrentWindow(window);
+    return window;
+}
+
+int ofRunApp(ofBaseApp* app) {
+    ofMainLoop* loop = ofGetMainLoop();
+    loop->setupApp(app);
+    return loop->loop();
+}
+
+void ofExit(int status) { ofGetMainLoop()->requestExit(status); }
+
+ofAppGLFWWindow* ofGetWindowPtr() { return ofGetMainLoop()->getCurrentWindow().get(); }
+ofBaseApp* ofGetAppPtr() { return ofGetMainLoop()->getApp(); }
+
+void ofSetEscapeQuitsApp(bool quits) { settings().escapeQuits = quits; }
+void ofSetFrameRate(int fps) {
+    settings().frameRate = fps;
+    settings().nextFrameMicros = 0;
+}
+float ofGetTargetFrameRate() { return float(settings().frameRate); }
+float ofGetFrameRate() { return settings().measuredFrameRate; }
+uint64_t ofGetFrameNum() { return settings().frameNum; }
+double ofGetLastFrameTime() { return settings().lastFrameTime; }
+void ofSetBackgroundAuto(bool automatic) { settings().backgroundAuto = automatic; }
+bool ofGetBackgroundAuto() { return settings().backgroundAuto; }
+void ofSetBackgroundColor(const ofColor& color) { settings().background = color; }
+void ofSetBackgroundColor(int gray, int alpha) { settings().background = ofColor(gray, alpha); }
+void ofSetBackgroundColor(int r, int g, int b, int a) { settings().background = ofColor(r, g, b, a); }
+ofColor ofGetBackgroundColor() { return settings().background; }
+
+void ofToggleFullscreen() {
+    if (auto* w = ofGetWindowPtr()) w->toggleFullscreen();
+}
+void ofSetFullscreen(bool fullscreen) {
+    if (auto* w = ofGetWindowPtr()) w->setFullscreen(fullscreen);
+}
+void ofSetWindowTitle(const std::string& title) {
+    if (auto* w = ofGetWindowPtr()) w->setWindowTitle(title);
+}
+void ofSetWindowShape(int width, int height) {
+    if (auto* w = ofGetWindowPtr()) w->setWindowShape(width, height);
+}
+void ofSetWindowPosition(int x, int y) {
+    if (auto* w = ofGetWindowPtr()) w->setWindowPosition(x, y);
+}
+int ofGetWidth() {
+    auto* w = ofGetWindowPtr();
+    return w ? w->getWidth() : 0;
+}
+int ofGetHeight() {
+    auto* w = ofGetWindowPtr();
+    return w ? w->getHeight() : 0;
+}
+int ofGetWindowWidth() { return ofGetWidth(); }
+int ofGetWindowHeight() { return ofGetHeight(); }
+int ofGetScreenWidth() {
+    auto* w = ofGetWindowPtr();
+    return w ? int(w->getScreenSize().x) : 0;
+}
+int ofGetScreenHeight() {
+    auto* w = ofGetWindowPtr();
+    return w ? int(w->getScreenSize().y) : 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Everything the application layer uses from the platform.
+#include "ofAppGLFWWindow.h"
+#include "ofAppRunner.h"
+#include "ofBaseApp.h"
+#include "ofColor.h"
+#include "ofEvent.h"
+#include "ofEvents.h"
+#include "ofFileUtils.h"
+#include "ofInput.h"
+#include "ofLog.h"
+#include "ofMath.h"
+#include "ofRectangle.h"
+#include "ofTime.h"
+#include "ofUtils.h"
+#include "ofVectors.h"

@@ -1,0 +1,142 @@
+#include "TestWindow.h"
+
+#include <GL/glew.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace testing_support {
+
+TestWindow::TestWindow(int width, int height, bool visible, int samples) {
+    ofGLFWWindowSettings s;
+    s.setSize(width, height);
+    s.visible = visible;
+    s.numSamples = samples;
+    s.resizable = true;
+    window = ofCreateWindow(s);
+    if (window) window->makeCurrent();
+}
+
+TestWindow::~TestWindow() {
+    finish();
+    if (window) {
+        ofGetMainLoop()->setCurrentWindow(nullptr);
+        window->close();
+    }
+    of_detail::resetInputState();
+}
+
+void TestWindow::start(ofBaseApp* app) { ofGetMainLoop()->setupApp(app); }
+
+void TestWindow::step(int frames) {
+    for (int i = 0; i < frames; ++i) ofGetMainLoop()->stepFrame(false);
+}
+
+void TestWindow::finish() { ofGetMainLoop()->exitApp(); }
+
+void TestWindow::pressKey(int glfwKey, int mods, unsigned int codepoint) {
+    int scancode = glfwGetKeyScancode(glfwKey);
+    ofAppGLFWWindow::keyCallback(glfw(), glfwKey, scancode, GLFW_PRESS, mods);
+    if (codepoint) ofAppGLFWWindow::charCallback(glfw(), codepoint, mods);
+    window->flushPendingKey();
+}
+
+void TestWindow::releaseKey(int glfwKey, int mods) {
+    ofAppGLFWWindow::keyCallback(glfw(), glfwKey, glfwGetKeyScancode(glfwKey), GLFW_RELEASE, mods);
+}
+
+void TestWindow::tapKey(int glfwKey, int mods, unsigned int codepoint) {
+    pressKey(glfwKey, mods, codepoint);
+    releaseKey(glfwKey, mods);
+}
+
+void TestWindow::moveMouse(double x, double y) { ofAppGLFWWindow::cursorPosCallback(glfw(), x, y); }
+void TestWindow::pressMouse(int button, int mods) {
+    ofAppGLFWWindow::mouseButtonCallback(glfw(), button, GLFW_PRESS, mods);
+}
+void TestWindow::releaseMouse(int button, int mods) {
+    ofAppGLFWWindow::mouseButtonCallback(glfw(), button, GLFW_RELEASE, mods);
+}
+void TestWindow::scroll(double dx, double dy) { ofAppGLFWWindow::scrollCallback(glfw(), dx, dy); }
+
+void TestWindow::dropFiles(const std::vector<std::string>& paths, double x, double y) {
+    moveMouse(x, y);
+    std::vector<const char*> raw;
+    for (auto& p : paths) raw.push_back(p.c_str());
+    ofAppGLFWWindow::dropCallback(glfw(), int(raw.size()), raw.data());
+}
+
+std::vector<unsigned char> TestWindow::readPixels(int x, int y, int w, int h) {
+    std::vector<unsigned char> flipped(size_t(w) * h * 4);
+    int height = window->getHeight();
+    glFinish();
+    glReadBuffer(GL_FRONT);  // the frame just swapped
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glReadBuffer(GL_BACK);
+    std::vector<unsigned char> out(flipped.size());
+    for (int row = 0; row < h; ++row) {
+        std::copy_n(&flipped[size_t(h - 1 - row) * w * 4], size_t(w) * 4, &out[size_t(row) * w * 4]);
+    }
+    return out;
+}
+
+ofColor TestWindow::pixel(int x, int y) {
+    auto p = readPixels(x, y, 1, 1);
+    return ofColor(p[0], p[1], p[2], p[3]);
+}
+
+bool TestWindow::savePPM(const std::string& path) {
+    int w = window->getWidth(), h = window->getHeight();
+    auto rgba = readPixels(0, 0, w, h);
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << w << " " << h << "\n255\n";
+    for (size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&rgba[i]), 3);
+    return bool(out);
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmar-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) dir = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+}
+
+int runCommand(const std::vector<std::string>& argv, std::string* output) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return -1;
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        dup2(pipefd[1], STDOUT_FILENO);
+        dup2(pipefd[1], STDERR_FILENO);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    std::string collected;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0) collected.append(buffer, size_t(n));
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (output) *output = collected;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testing_support
