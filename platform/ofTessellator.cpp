@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <array>
 #include <deque>
 
 #include "ofLog.h"
@@ -15,17 +16,14 @@ namespace {
 struct TessContext {
     ofMesh mesh{OF_PRIMITIVE_TRIANGLES};
     // Vertex storage handed to GLU must stay put until gluTessEndPolygon.
-    std::deque<GLdouble> coordinates;
+    std::deque<std::array<GLdouble, 3>> coordinates;
     bool failed = false;
     GLenum error = 0;
 };
 
 GLdouble* store(TessContext& ctx, double x, double y, double z) {
-    ctx.coordinates.push_back(x);
-    GLdouble* p = &ctx.coordinates.back();
-    ctx.coordinates.push_back(y);
-    ctx.coordinates.push_back(z);
-    return p;
+    ctx.coordinates.push_back({x, y, z});
+    return ctx.coordinates.back().data();
 }
 
 void CALLBACK onBegin(GLenum, void*) {}
