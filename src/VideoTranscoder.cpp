@@ -12,6 +12,7 @@
 #include "ofFileUtils.h"
 #include "ofGraphics.h"
 #include "ofTime.h"
+#include "StageTimer.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
@@ -89,6 +90,7 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     closeOutput();
     unload();
     lastError.clear();
+    stageTimes = StageTimes();
     outSampleRate = 48000;
     outChannels = 2;
     av_channel_layout_uninit(&outLayout);
@@ -253,7 +255,7 @@ bool VideoTranscoder::nextPacket() {
             finishOutput(true);
             return true;
         }
-        const int result = av_read_frame(input, packet);
+        const int result = timed(stageTimes.decode, [&] { return av_read_frame(input, packet); });
         if (result < 0) {
             // End of the file (or a read error, which ends it as well): empty
             // the decoders so no picture or sound is lost.
@@ -264,7 +266,7 @@ bool VideoTranscoder::nextPacket() {
             continue;
         }
         if (packet->stream_index == videoStreamIndex) {
-            const int sent = avcodec_send_packet(videoDecoder, packet);
+            const int sent = timed(stageTimes.decode, [&] { return avcodec_send_packet(videoDecoder, packet); });
             av_packet_unref(packet);
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 fprintf(stderr, "Error decoding video frame (%s)\n", ofxFlimUtils::errorString(sent).c_str());
@@ -272,7 +274,7 @@ bool VideoTranscoder::nextPacket() {
             }
             pending = Pending::Video;
         } else if (audioDecoder && packet->stream_index == audioStreamIndex) {
-            const int sent = avcodec_send_packet(audioDecoder, packet);
+            const int sent = timed(stageTimes.decode, [&] { return avcodec_send_packet(audioDecoder, packet); });
             av_packet_unref(packet);
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 fprintf(stderr, "Error decoding audio frame (%s)\n", ofxFlimUtils::errorString(sent).c_str());
@@ -289,7 +291,7 @@ bool VideoTranscoder::nextPacket() {
 
 VideoTranscoder::Step VideoTranscoder::receiveFrom(Pending which) {
     AVCodecContext* decoder = which == Pending::Video ? videoDecoder : audioDecoder;
-    const int result = avcodec_receive_frame(decoder, frame);
+    const int result = timed(stageTimes.decode, [&] { return avcodec_receive_frame(decoder, frame); });
     if (result == 0) {
         const Step step = which == Pending::Video ? handleVideoFrame() : handleAudioFrame();
         if (frame) av_frame_unref(frame);
@@ -367,13 +369,15 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     }
     uint8_t* destination[4] = {picture.data(), nullptr, nullptr, nullptr};
     int destinationStride[4] = {width * 3, 0, 0, 0};
-    sws_scale(inputScaler, frame->data, frame->linesize, 0, height, destination, destinationStride);
+    timed(stageTimes.conversion, [&] {
+        return sws_scale(inputScaler, frame->data, frame->linesize, 0, height, destination, destinationStride);
+    });
 
     Clock clock;
     clock.frame = frameCount;
     clock.samples = totalSamples;
     clock.time = time;
-    texture.loadData(picture.data(), width, height, GL_RGB);
+    timed(stageTimes.uploadAndDraw, [&] { texture.loadData(picture.data(), width, height, GL_RGB); });
     if (!drawAndReadBack(clock)) {
             fail("Could not read the rendered frame back");
             return Step::Failed;
@@ -388,18 +392,21 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
 }
 
 bool VideoTranscoder::drawAndReadBack(const Clock& clock) {
-    ofPushStyle();
-    fbo.begin();
-    ofClear(255, 0);
-    if (withAlpha) ofDisableSmoothing();
-    else ofEnableSmoothing();
-    ofEnableAntiAliasing();
-    ofEnableAlphaBlending();
-    ofDisableDepthTest();
-    if (videoCallback) videoCallback(clock, fbo, texture, *this);
-    fbo.end();
-    ofPopStyle();
-    return fbo.readToPixels(pixels);
+    {
+        StageTimer drawing(stageTimes.uploadAndDraw);
+        ofPushStyle();
+        fbo.begin();
+        ofClear(255, 0);
+        if (withAlpha) ofDisableSmoothing();
+        else ofEnableSmoothing();
+        ofEnableAntiAliasing();
+        ofEnableAlphaBlending();
+        ofDisableDepthTest();
+        if (videoCallback) videoCallback(clock, fbo, texture, *this);
+        fbo.end();
+        ofPopStyle();
+    }
+    return timed(stageTimes.readBack, [&] { return fbo.readToPixels(pixels); });
 }
 
 VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
@@ -436,8 +443,10 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
     if (capacity <= 0) return Step::Skipped;
     block.resize(size_t(capacity) * size_t(outChannels));
     uint8_t* destination[1] = {reinterpret_cast<uint8_t*>(block.data())};
-    int converted = swr_convert(resampler, destination, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
+    int converted = timed(stageTimes.conversion, [&] {
+        return swr_convert(resampler, destination, capacity, const_cast<const uint8_t**>(frame->extended_data),
+                           frame->nb_samples);
+    });
     if (converted < 0) {
         fprintf(stderr, "Error converting audio frame (%s)\n", ofxFlimUtils::errorString(converted).c_str());
         return Step::Failed;

@@ -76,6 +76,17 @@ public:
     // Frames written or saved by the current (or last) render.
     int getFrameCount() const { return frameCount; }
 
+    // Where the current (or last) render spent its time, in seconds.
+    struct StageTimes {
+        double decode = 0;         // reading and decoding
+        double uploadAndDraw = 0;  // texture upload and the video callback
+        double readBack = 0;       // framebuffer to pixels
+        double conversion = 0;     // picture and sound format conversion
+        double encoding = 0;       // the encoders
+        double muxing = 0;         // writing packets and images
+    };
+    const StageTimes& getStageTimes() const { return stageTimes; }
+
 private:
     enum class Step { Delivered, Skipped, Failed };
     enum class Pending { None, Video, Audio };
@@ -114,6 +125,7 @@ private:
     AudioCallback audioCallback;
     std::string lastError;
     bool loaded = false;
+    StageTimes stageTimes;
 
     // input
     AVFormatContext* input = nullptr;

@@ -12,6 +12,7 @@
 #include "ofFileUtils.h"
 #include "ofImage.h"
 #include "ofUtils.h"
+#include "StageTimer.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
@@ -275,26 +276,30 @@ bool VideoTranscoder::writeFrame(double time, int64_t sourcePts) {
 }
 
 bool VideoTranscoder::writeVideoFrame(int64_t sourcePts) {
-    const int channels = withAlpha ? 4 : 3;
-    const uint8_t* source = pixels.getData();
-    int stride = width * channels;
-    if (!padded.empty()) {
-        const int paddedWidth = videoEncoder->width, paddedHeight = videoEncoder->height;
-        const size_t rowBytes = size_t(paddedWidth) * channels;
-        for (int y = 0; y < paddedHeight; ++y) {
-            const uint8_t* from = source + size_t(std::min(y, height - 1)) * size_t(stride);
-            uint8_t* to = padded.data() + size_t(y) * rowBytes;
-            std::memcpy(to, from, size_t(stride));
-            for (int x = width; x < paddedWidth; ++x) std::memcpy(to + x * channels, from + (width - 1) * channels, channels);
+    {
+        StageTimer converting(stageTimes.conversion);
+        const int channels = withAlpha ? 4 : 3;
+        const uint8_t* source = pixels.getData();
+        int stride = width * channels;
+        if (!padded.empty()) {
+            const int paddedWidth = videoEncoder->width, paddedHeight = videoEncoder->height;
+            const size_t rowBytes = size_t(paddedWidth) * size_t(channels);
+            for (int y = 0; y < paddedHeight; ++y) {
+                const uint8_t* from = source + size_t(std::min(y, height - 1)) * size_t(stride);
+                uint8_t* to = padded.data() + size_t(y) * rowBytes;
+                std::memcpy(to, from, size_t(stride));
+                for (int x = width; x < paddedWidth; ++x)
+                    std::memcpy(to + x * channels, from + (width - 1) * channels, size_t(channels));
+            }
+            source = padded.data();
+            stride = int(rowBytes);
         }
-        source = padded.data();
-        stride = int(rowBytes);
+        if (av_frame_make_writable(encodePicture) < 0) return outputError("Could not allocate picture");
+        const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
+        const int sourceStrides[4] = {stride, 0, 0, 0};
+        sws_scale(outputScaler, sourcePlanes, sourceStrides, 0, videoEncoder->height, encodePicture->data,
+                  encodePicture->linesize);
     }
-    if (av_frame_make_writable(encodePicture) < 0) return outputError("Could not allocate picture");
-    const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
-    const int sourceStrides[4] = {stride, 0, 0, 0};
-    sws_scale(outputScaler, sourcePlanes, sourceStrides, 0, videoEncoder->height, encodePicture->data,
-              encodePicture->linesize);
 
     // Both streams count from one origin: the window start or the footage's start.
     const AVRational timeBase = inputVideoTimeBase();
@@ -304,7 +309,7 @@ bool VideoTranscoder::writeVideoFrame(int64_t sourcePts) {
     encodePicture->pts = av_rescale_q(pts, timeBase, videoEncoder->time_base);
     frameCount += 1;
 
-    const int sent = avcodec_send_frame(videoEncoder, encodePicture);
+    const int sent = timed(stageTimes.encoding, [&] { return avcodec_send_frame(videoEncoder, encodePicture); });
     if (sent < 0) return outputError("Error encoding video frame: " + ofxFlimUtils::errorString(sent));
     return writePackets(videoEncoder, outVideoStream);
 }
@@ -313,14 +318,14 @@ bool VideoTranscoder::saveImageFrame() {
     const std::string path =
         imageFolder + "/" + baseName + "_" + ofToString(frameCount, 5, '0') + "." + imageExtension;
     frameCount += 1;
-    if (!ofSaveImage(pixels, path, OF_IMAGE_QUALITY_BEST)) return outputError("Could not save the image " + path);
+    if (!timed(stageTimes.muxing, [&] { return ofSaveImage(pixels, path, OF_IMAGE_QUALITY_BEST); })) return outputError("Could not save the image " + path);
     return true;
 }
 
 bool VideoTranscoder::writePackets(AVCodecContext* encoder, AVStream* stream) {
     const bool video = encoder == videoEncoder;
     while (true) {
-        const int received = avcodec_receive_packet(encoder, outPacket);
+        const int received = timed(stageTimes.encoding, [&] { return avcodec_receive_packet(encoder, outPacket); });
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
         if (received < 0)
             return outputError(std::string(video ? "Error encoding video frame: " : "Error encoding audio frame: ") +
@@ -329,7 +334,7 @@ bool VideoTranscoder::writePackets(AVCodecContext* encoder, AVStream* stream) {
             outPacket->duration = av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
         av_packet_rescale_ts(outPacket, encoder->time_base, stream->time_base);
         outPacket->stream_index = stream->index;
-        const int written = av_interleaved_write_frame(output, outPacket);
+        const int written = timed(stageTimes.muxing, [&] { return av_interleaved_write_frame(output, outPacket); });
         if (written < 0)
             return outputError(std::string(video ? "Error while writing video frame: "
                                                  : "Error while writing audio frame: ") +
@@ -390,19 +395,22 @@ bool VideoTranscoder::encodeAudioFrame(int frames) {
     if (av_channel_layout_copy(&audioFrame->ch_layout, &audioEncoder->ch_layout) < 0 ||
         av_frame_get_buffer(audioFrame, 0) < 0)
         return outputError("Could not allocate audio frame");
-    const float* source = audioFrameBuffer.data();
-    if (audioEncoder->sample_fmt == AV_SAMPLE_FMT_FLTP) {
-        for (int c = 0; c < outChannels; ++c) {
-            float* plane = reinterpret_cast<float*>(audioFrame->extended_data[c]);
-            for (int i = 0; i < frames; ++i) plane[i] = source[size_t(i) * outChannels + c];
+    {
+        StageTimer converting(stageTimes.conversion);
+        const float* source = audioFrameBuffer.data();
+        if (audioEncoder->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+            for (int c = 0; c < outChannels; ++c) {
+                float* plane = reinterpret_cast<float*>(audioFrame->extended_data[c]);
+                for (int i = 0; i < frames; ++i) plane[i] = source[size_t(i) * size_t(outChannels) + size_t(c)];
+            }
+        } else {
+            std::memcpy(audioFrame->data[0], source, size_t(frames) * size_t(outChannels) * sizeof(float));
         }
-    } else {
-        std::memcpy(audioFrame->data[0], source, size_t(frames) * size_t(outChannels) * sizeof(float));
     }
     // Timestamps come from the sample count; the encoder's delay is the muxer's business.
     audioFrame->pts = samplesEncoded;
     samplesEncoded += frames;
-    const int sent = avcodec_send_frame(audioEncoder, audioFrame);
+    const int sent = timed(stageTimes.encoding, [&] { return avcodec_send_frame(audioEncoder, audioFrame); });
     if (sent < 0) return outputError("Error encoding audio frame: " + ofxFlimUtils::errorString(sent));
     return writePackets(audioEncoder, outAudioStream);
 }
@@ -437,7 +445,7 @@ bool VideoTranscoder::finishOutput(bool complete) {
             avcodec_send_frame(videoEncoder, nullptr);
             if (!writePackets(videoEncoder, outVideoStream)) ok = false;
         }
-        const int trailer = av_write_trailer(output);
+        const int trailer = timed(stageTimes.muxing, [&] { return av_write_trailer(output); });
         if (trailer < 0) ok = outputError("Could not finish the output file (" + ofxFlimUtils::errorString(trailer) + ")");
     }
     closeOutput();
