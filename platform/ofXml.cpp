@@ -2,6 +2,7 @@
 
 #include "ofFileUtils.h"
 #include "ofLog.h"
+#include "ofXmlParsing.h"
 
 int ofXml::Attribute::getIntValue() const { return attribute.as_int(); }
 float ofXml::Attribute::getFloatValue() const { return attribute.as_float(); }
@@ -13,20 +14,19 @@ bool ofXml::load(const std::string& path) {
     const std::string fullPath = ofToDataPath(path, true);
     doc = std::make_shared<pugi::xml_document>();
     node = *doc;
-    // parse_default leaves DOCTYPE declarations and unknown entities alone.
-    return finishParse(doc->load_file(fullPath.c_str(), pugi::parse_default), fullPath);
+    return finishParse(doc->load_file(fullPath.c_str(), ofXmlParseOptions), fullPath);
 }
 
 bool ofXml::parse(const std::string& text) {
     doc = std::make_shared<pugi::xml_document>();
     node = *doc;
-    return finishParse(doc->load_buffer(text.data(), text.size(), pugi::parse_default), "text");
+    return finishParse(doc->load_buffer(text.data(), text.size(), ofXmlParseOptions), "text");
 }
 
 bool ofXml::finishParse(const pugi::xml_parse_result& result, const std::string& source) {
-    if (result) return true;
-    ofLogError("ofXml") << "cannot read " << source << ": " << result.description() << " at offset "
-                        << result.offset;
+    const std::string problem = ofXmlParseProblem(result, *doc);
+    if (problem.empty()) return true;
+    ofLogError("ofXml") << "cannot read " << source << ": " << problem;
     doc->reset();
     return false;
 }

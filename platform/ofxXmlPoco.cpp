@@ -4,6 +4,7 @@
 
 #include "ofLog.h"
 #include "ofUtils.h"
+#include "ofXmlParsing.h"
 
 namespace {
 // "name[3]" into name and index 3; "name" has index 0. False for a malformed index.
@@ -36,17 +37,14 @@ ofxXmlPoco::ofxXmlPoco() : doc(std::make_unique<pugi::xml_document>()) {}
 bool ofxXmlPoco::loadFromBuffer(const std::string& buffer) {
     doc->reset();
     current = pugi::xml_node();
-    const pugi::xml_parse_result result = doc->load_buffer(buffer.data(), buffer.size(), pugi::parse_default);
-    if (!result) {
-        ofLogError("ofxXmlPoco") << "cannot parse XML: " << result.description() << " at offset " << result.offset;
+    const pugi::xml_parse_result result = doc->load_buffer(buffer.data(), buffer.size(), ofXmlParseOptions);
+    const std::string problem = ofXmlParseProblem(result, *doc);
+    if (!problem.empty()) {
+        ofLogError("ofxXmlPoco") << "cannot parse XML: " << problem;
         doc->reset();
         return false;
     }
     current = doc->document_element();
-    if (!current) {
-        ofLogError("ofxXmlPoco") << "cannot parse XML: no root element";
-        return false;
-    }
     return true;
 }
 
