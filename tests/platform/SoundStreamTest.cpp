@@ -212,7 +212,7 @@ static void expectNullOutputPaces(ofSoundStream& stream, CountingApp& app, int r
     EXPECT_NE(*app.threads.begin(), std::this_thread::get_id());
 }
 
-TEST(SoundStream, NullOutputRunsAtTheBlockRateWhenNoOutputExists) {
+TEST(NullOutputThreads, RunsAtTheBlockRateWhenNoOutputExists) {
     ScopedRecordingSound sound;  // a machine with only a microphone
     sound->devices = {makeSoundDevice(0, "Mic", 0, 2)};
     CountingApp app;
@@ -224,7 +224,7 @@ TEST(SoundStream, NullOutputRunsAtTheBlockRateWhenNoOutputExists) {
     expectNullOutputPaces(stream, app, 48000, 480);
 }
 
-TEST(SoundStream, NullOutputChosenFromTheListRuns) {
+TEST(NullOutputThreads, ChosenFromTheListRuns) {
     ScopedRecordingSound sound;
     ofSoundStream lister;
     ofSoundStreamSettings settings;
@@ -240,7 +240,7 @@ TEST(SoundStream, NullOutputChosenFromTheListRuns) {
 }
 
 // The machine's own audio system: the null output appears exactly when it has no output device.
-TEST(SoundStream, SystemDevicesListTheNullOutputOnlyWithoutOutputs) {
+TEST(NullOutputThreads, SystemDevicesListItOnlyWithoutOutputs) {
     const auto real = ofRtAudioSoundBackend().listDevices(ofSoundDevice::Api::DEFAULT);
     bool hasOutput = false;
     for (auto& d : real) hasOutput = hasOutput || d.outputChannels > 0;

@@ -165,7 +165,7 @@ struct ResponseLog {
 
 }  // namespace
 
-TEST(URLLoader, PlainHttpResponsesArriveOnTheMainThreadInTheUpdatePhase) {
+TEST(URLLoaderThreads, PlainHttpResponsesArriveOnTheMainThreadInTheUpdatePhase) {
     LocalHttpServer server([](const std::string& line) {
         if (line.rfind("GET /list.xml ", 0) == 0) return httpAnswer(200, "OK", "<items><item/></items>");
         if (line.rfind("GET /moved ", 0) == 0) return httpAnswer(302, "Found", "", "Location: /list.xml\r\n");
@@ -204,7 +204,7 @@ TEST(URLLoader, PlainHttpResponsesArriveOnTheMainThreadInTheUpdatePhase) {
     ofStopURLLoader();
 }
 
-TEST(URLLoader, DeadPortGivesAFailureResponse) {
+TEST(URLLoaderThreads, DeadPortGivesAFailureResponse) {
     ResponseLog log;
     ofLoadURLAsync("http://127.0.0.1:" + std::to_string(deadPort()) + "/list.xml");
     ASSERT_TRUE(log.waitFor(1));
@@ -214,7 +214,7 @@ TEST(URLLoader, DeadPortGivesAFailureResponse) {
     ofStopURLLoader();
 }
 
-TEST(URLLoader, UnsupportedSchemeIsAFailureNotAFileRead) {
+TEST(URLLoaderThreads, UnsupportedSchemeIsAFailureNotAFileRead) {
     ResponseLog log;
     ofLoadURLAsync("file:///etc/hostname");
     ASSERT_TRUE(log.waitFor(1));
@@ -224,7 +224,7 @@ TEST(URLLoader, UnsupportedSchemeIsAFailureNotAFileRead) {
     ofStopURLLoader();
 }
 
-TEST(URLLoader, StopCancelsARequestInFlightAndTheLoaderCanStartAgain) {
+TEST(URLLoaderThreads, StopCancelsARequestInFlightAndTheLoaderCanStartAgain) {
     LocalHttpServer server([](const std::string& line) {
         if (line.rfind("GET /hang ", 0) == 0) return std::string();  // never answers
         return httpAnswer(200, "OK", "again");
@@ -249,7 +249,7 @@ TEST(URLLoader, StopCancelsARequestInFlightAndTheLoaderCanStartAgain) {
     ofStopURLLoader();
 }
 
-TEST(URLLoader, ListenerMayStopTheLoaderWhileResponsesWait) {
+TEST(URLLoaderThreads, ListenerMayStopTheLoaderWhileResponsesWait) {
     LocalHttpServer server([](const std::string&) { return httpAnswer(200, "OK", "x"); });
     int delivered = 0;
     auto stopper = ofURLResponseEvent().newListener([&](ofHttpResponse&) {
@@ -327,7 +327,7 @@ private:
     int outputFd = -1;
 };
 
-TEST(URLLoader, SelfSignedHttpsServerIsRefused) {
+TEST(URLLoaderThreads, SelfSignedHttpsServerIsRefused) {
     testing_support::TempDir dir;
     SelfSignedTlsServer server(dir);
     ASSERT_TRUE(server.ready);
