@@ -61,8 +61,10 @@ void ofNullSoundOutput::run() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(double(bufferSize) / double(sampleRate)));
-    // Late blocks are caught up like a sound card's would be, but never more than a few at once.
-    const auto maxLag = period * 8;
+    // A busy machine may wake the thread late: the missed blocks follow at
+    // once so the block rate holds on average; after a long stall (over half
+    // a second) the clock restarts instead of bursting.
+    const auto maxLag = std::max<Clock::duration>(period * 8, std::chrono::milliseconds(500));
     auto next = Clock::now();
     float* in = input.empty() ? nullptr : input.data();
     for (;;) {
