@@ -15,6 +15,10 @@
 namespace ofxFontStash2 {
 
 namespace {
+// Sums of advances may differ in the last bits from a measurement of the
+// whole text; a word that fits to within this much still fits.
+constexpr float kWrapTolerance = 1e-3f;
+
 enum class TokenKind { Word, Space, LineBreak };
 
 TokenKind kindOf(uint32_t cp) {
@@ -30,7 +34,9 @@ public:
     bool hasWord() const { return words > 0; }
     float penX() const { return pen; }
 
-    void add(LineElement e, float advance) {
+    // kern: the font's kerning between the previous element's last glyph and this one's first.
+    void add(LineElement e, float advance, float kern) {
+        pen += kern;
         e.x = pen;
         e.area.x = pen;
         pen += advance;
@@ -74,6 +80,7 @@ std::vector<StyledLine> Fonts::layoutLines(const std::vector<StyledText>& blocks
         float ascender = 0, descender = 0, lineHeight = 0;
         if (f) getVerticalMetrics(block.style, ascender, descender, lineHeight);
 
+        unsigned previousGlyph = 0;  // kerning applies across elements of one text on one line
         size_t start = 0;
         while (start < cps.size()) {
             const TokenKind kind = kindOf(cps[start]);
@@ -92,9 +99,15 @@ std::vector<StyledLine> Fonts::layoutLines(const std::vector<StyledText>& blocks
             e.isSpace = kind != TokenKind::Word;
             e.area = ofRectangle(0, -ascender, kind == TokenKind::LineBreak ? 0.0f : advance, ascender - descender);
 
-            if (kind == TokenKind::Word && builder.hasWord() && builder.penX() + advance > width) builder.finish();
-            builder.add(std::move(e), kind == TokenKind::LineBreak ? 0.0f : advance);
+            float kern = 0;
+            if (f && previousGlyph != 0) kern = f->kerning(previousGlyph, f->metrics(cps[start]).glyphIndex) * em;
+            if (kind == TokenKind::Word && builder.hasWord() && builder.penX() + kern + advance > width + kWrapTolerance) {
+                builder.finish();
+                kern = 0;
+            }
+            builder.add(std::move(e), kind == TokenKind::LineBreak ? 0.0f : advance, kern);
             if (kind == TokenKind::LineBreak) builder.finish();
+            previousGlyph = f ? f->metrics(cps[end - 1]).glyphIndex : 0;
             start = end;
         }
     }
