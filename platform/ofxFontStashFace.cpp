@@ -55,7 +55,8 @@ std::unique_ptr<FontFace> FontFace::open(FT_Library library, const std::string& 
 FontFace::FontFace(FT_Face f) : face(f) {
     static int nextId = 1;
     faceId = nextId++;
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    // Icon fonts sometimes carry only a symbol map, addressed by the same private-use code points.
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
     unitsPerEm = float(face->units_per_EM);
     ascenderEm = float(face->ascender) / unitsPerEm;
     descenderEm = float(face->descender) / unitsPerEm;
