@@ -245,4 +245,15 @@ TEST(FontStashSetup, FontsAreKeptByIdAndDefaultsMatchTheToolkitStyle) {
     EXPECT_EQ(s.lineHeightMult, 1.0f);
 }
 
+TEST(FontStashSetup, IconFontGlyphsInThePrivateUseAreaHaveInk) {
+    const std::string icons = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+    REQUIRE_FONT(icons);
+    ofxFontStash2::Fonts fonts;
+    ASSERT_TRUE(fonts.setup(512));
+    ASSERT_TRUE(fonts.addFont("icons", icons));
+    ofRectangle upload = fonts.getTextBounds("\xEF\x82\x93", ofxFontStashStyle("icons", 36), 0, 0);  // U+F093
+    EXPECT_GT(upload.width, 20);
+    EXPECT_GT(upload.height, 20);
+}
+
 }  // namespace
