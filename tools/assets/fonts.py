@@ -72,8 +72,6 @@ def set_names(font, family, style, note):
     ]:
         name.setName(text, name_id, 3, 1, 0x409)
         name.setName(text, name_id, 1, 0, 0)
-    if "CFF " in font:
-        raise RuntimeError("CFF fonts are not expected here")
 
 
 def save(font, path):
@@ -130,9 +128,16 @@ def make_icon_font(data, out, family, mapping):
     save(font, os.path.join(data, out))
 
 
-def copy_licence(key, path):
+def copy_licence(key, path, font=None):
+    """The package's copyright file, plus the licence text the font itself carries."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    shutil.copyfile(LICENCES[key], path)
+    with open(LICENCES[key], encoding="utf-8") as f:
+        text = f.read()
+    if font:
+        embedded = TTFont(font)["name"].getDebugName(13)
+        text += f"\n\nLicence text embedded in {os.path.basename(font)}:\n\n{embedded}\n"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
 
 
 def main():
@@ -150,7 +155,8 @@ def main():
     shutil.copyfile(AWESOME, os.path.join(data, "fontawesome-webfont.ttf"))
 
     copy_licence("Lato", os.path.join(data, "fonts/LICENSE-Lato.txt"))
-    copy_licence("DejaVu", os.path.join(data, "fonts/LICENSE-DejaVu.txt"))
+    # DejaVu's font files name a second licence (Arev) that the package's file omits.
+    copy_licence("DejaVu", os.path.join(data, "fonts/LICENSE-DejaVu.txt"), f"{DEJAVU}/DejaVuSans.ttf")
     copy_licence("FontAwesome", os.path.join(data, "fonts/LICENSE-FontAwesome.txt"))
     copy_licence("Lato", os.path.join(data, "kui/fonts/LICENSE-Lato.txt"))
     copy_licence("FontAwesome", os.path.join(data, "fontawesome-webfont-LICENSE.txt"))
