@@ -21,4 +21,5 @@
 #include "ofUtils.h"
 #include "ofVectors.h"
 #include "ofXml.h"
+#include "ofxFontStash2.h"
 #include "ofxXmlPoco.h"
