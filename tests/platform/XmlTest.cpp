@@ -147,3 +147,18 @@ TEST(Xml, MissingOrMalformedFilesLoadNothingAndLog) {
         EXPECT_TRUE(xml.getChild("TextureAtlas").getChildren().empty());
     }
 }
+
+TEST(Xml, LoadsTheBundledAtlasByItsDataPath) {
+    ofXml xml;
+    ASSERT_TRUE(xml.load("kui/atlas/ui.xml"));
+    auto sprites = xml.getChild("TextureAtlas").getChildren();
+    ASSERT_FALSE(sprites.empty());
+    for (auto& sprite : sprites) {
+        const std::string name = sprite.getAttribute("n").getValue();
+        SCOPED_TRACE(name);
+        ASSERT_GT(name.size(), 4u);
+        EXPECT_EQ(name.substr(name.size() - 4), ".png");
+        EXPECT_GT(sprite.getAttribute("w").getIntValue(), 0);
+        EXPECT_GT(sprite.getAttribute("h").getIntValue(), 0);
+    }
+}
