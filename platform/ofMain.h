@@ -14,3 +14,4 @@
 #include "ofTime.h"
 #include "ofUtils.h"
 #include "ofVectors.h"
+#include "ofxFontStash2.h"
