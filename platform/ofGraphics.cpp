@@ -338,6 +338,7 @@ void ofDrawLine(float x1, float y1, float x2, float y2) {
 }
 
 void ofDrawLine(const glm::vec3& p1, const glm::vec3& p2) { ofDrawLine(p1.x, p1.y, p2.x, p2.y); }
+void ofDrawLine(const glm::vec2& p1, const glm::vec2& p2) { ofDrawLine(p1.x, p1.y, p2.x, p2.y); }
 
 void ofDrawCircle(float x, float y, float radius) {
     const int n = circleSegments(radius);
@@ -351,6 +352,7 @@ void ofDrawCircle(float x, float y, float radius) {
 }
 
 void ofDrawCircle(const glm::vec3& p, float radius) { ofDrawCircle(p.x, p.y, radius); }
+void ofDrawCircle(const glm::vec2& p, float radius) { ofDrawCircle(p.x, p.y, radius); }
 
 void ofDrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
     const float points[6] = {x1, y1, x2, y2, x3, y3};
