@@ -2,9 +2,12 @@
 // Footage made with the ffmpeg command line, a render driver for
 // VideoTranscoder, and readers of what ffprobe and ffmpeg say about the output.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,18 +25,28 @@ inline testing_support::TempDir& folder() {
     return dir;
 }
 
-// Runs ffmpeg with args writing name (once per process); returns its path.
+// Footage is shared by every test process of the build: each file is named
+// after its recipe and appears whole (written aside, then renamed).
+inline std::string sharedFolder() {
+    const std::string dir = std::string(VELMAR_BINARY_DIR) + "/test-fixtures/transcoder";
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    return dir;
+}
+
+// Runs ffmpeg with args writing name (once per build); returns its path.
 inline std::string make(const std::string& name, const std::vector<std::string>& args) {
-    static std::map<std::string, std::string> made;
-    auto found = made.find(name);
-    if (found != made.end()) return found->second;
+    std::string recipe;
+    for (const auto& a : args) recipe += a + '\n';
+    const std::string path = sharedFolder() + "/" + std::to_string(std::hash<std::string>()(recipe)) + "-" + name;
+    if (std::filesystem::exists(path)) return path;
+    const std::string aside = sharedFolder() + "/" + std::to_string(getpid()) + "-partial-" + name;
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::string path = folder().file(name);
-    argv.push_back(path);
+    argv.push_back(aside);
     std::string log;
     EXPECT_EQ(testing_support::runCommand(argv, &log), 0) << log;
-    made[name] = path;
+    std::filesystem::rename(aside, path);
     return path;
 }
 
