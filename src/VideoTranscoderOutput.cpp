@@ -318,7 +318,8 @@ bool VideoTranscoder::saveImageFrame() {
     const std::string path =
         imageFolder + "/" + baseName + "_" + ofToString(frameCount, 5, '0') + "." + imageExtension;
     frameCount += 1;
-    if (!timed(stageTimes.muxing, [&] { return ofSaveImage(pixels, path, OF_IMAGE_QUALITY_BEST); })) return outputError("Could not save the image " + path);
+    const bool saved = timed(stageTimes.muxing, [&] { return ofSaveImage(pixels, path, OF_IMAGE_QUALITY_BEST); });
+    if (!saved) return outputError("Could not save the image " + path);
     return true;
 }
 
@@ -446,7 +447,8 @@ bool VideoTranscoder::finishOutput(bool complete) {
             if (!writePackets(videoEncoder, outVideoStream)) ok = false;
         }
         const int trailer = timed(stageTimes.muxing, [&] { return av_write_trailer(output); });
-        if (trailer < 0) ok = outputError("Could not finish the output file (" + ofxFlimUtils::errorString(trailer) + ")");
+        if (trailer < 0)
+            ok = outputError("Could not finish the output file (" + ofxFlimUtils::errorString(trailer) + ")");
     }
     closeOutput();
     loaded = false;

@@ -58,7 +58,8 @@ inline std::string indexed() {
                 {"-f", "lavfi", "-i",
                  "color=c=black:s=64x48:r=25:d=2,format=gbrp,"
                  "geq=r='mod(8*N,256)':g='if(lt(Y,24),200,40)':b='0'",
-                 "-f", "lavfi", "-i", "aevalsrc=exprs='0.5*sin(2*PI*(220+100*t)*t)|0.25*sin(2*PI*97*t*t)-0.1':s=48000:d=2",
+                 "-f", "lavfi", "-i",
+                 "aevalsrc=exprs='0.5*sin(2*PI*(220+100*t)*t)|0.25*sin(2*PI*97*t*t)-0.1':s=48000:d=2",
                  "-c:v", "png", "-pix_fmt", "rgb24", "-c:a", "pcm_f32le", "-shortest"});
 }
 
@@ -89,7 +90,8 @@ inline std::string flashAndClick() {
 
 // Dense noise, 320x240 at 1000 fps for 0.05 s, so the bit rate decides the size.
 inline std::string noise() {
-    return make("noise.mkv", {"-f", "lavfi", "-i", "nullsrc=s=320x240:r=1000:d=0.05,geq=lum='random(1)*255':cb=128:cr=128",
+    return make("noise.mkv", {"-f", "lavfi", "-i",
+                              "nullsrc=s=320x240:r=1000:d=0.05,geq=lum='random(1)*255':cb=128:cr=128",
                               "-c:v", "mpeg4", "-q:v", "2", "-an"});
 }
 
