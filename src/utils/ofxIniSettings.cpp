@@ -96,9 +96,10 @@ ofxIniSettings::ofxIniSettings(const std::string& path) { load(path, false, true
 
 bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutputFile) {
     if (setAsOutputFile) outputFilename = filename;
-    filename = ofToDataPath(filename);
+    const bool unnamed = filename.empty();
+    if (!unnamed) filename = ofToDataPath(filename);
     ofLogVerbose() << "ini.loadSettings(\"" << filename << "\"";
-    if (filename.empty()) {
+    if (unnamed) {
         ofLogError() << "ofxIniSettings::no filename";
         return false;
     }
