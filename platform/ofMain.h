@@ -15,3 +15,4 @@
 #include "ofTime.h"
 #include "ofUtils.h"
 #include "ofVectors.h"
+#include "ofxFontStash2.h"

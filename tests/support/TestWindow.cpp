@@ -74,10 +74,9 @@ std::vector<unsigned char> TestWindow::readPixels(int x, int y, int w, int h) {
     std::vector<unsigned char> flipped(size_t(w) * h * 4);
     int height = window->getHeight();
     glFinish();
-    glReadBuffer(GL_FRONT);  // the frame just swapped
+    glReadBuffer(GL_BACK);  // Mesa keeps the back buffer after a swap
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glReadBuffer(GL_BACK);
     std::vector<unsigned char> out(flipped.size());
     for (int row = 0; row < h; ++row) {
         std::copy_n(&flipped[size_t(h - 1 - row) * w * 4], size_t(w) * 4, &out[size_t(row) * w * 4]);
