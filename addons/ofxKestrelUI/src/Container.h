@@ -8,7 +8,8 @@
 
 #include "Attribute.h"
 #include "EventHandler.h"
-#include "KuiConfigStub.h"
+#include "KuiConfig.h"
+#include "KuiTypes.h"
 #include "ofColor.h"
 #include "ofEvents.h"
 #include "ofRectangle.h"

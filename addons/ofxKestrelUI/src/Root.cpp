@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "KuiGl.h"
+#include "kui.h"
 #include "ofAppRunner.h"
 #include "ofInput.h"
 #include "ofMath.h"
@@ -553,7 +554,7 @@ void Root::updateHoverAndCursor() {
         const Cursor& wanted =
             touchResponder[0] ? touchResponder[0]->cursor : (underMouse ? underMouse->cursor : cursor);
         const bool differs = wanted.kind != appliedCursor.kind ||
-                             (wanted.kind == 6 && wanted.customId != appliedCursor.customId);
+                             (wanted.kind == Cursor::Custom && wanted.customId != appliedCursor.customId);
         if (differs) {
             const Cursor next = wanted;
             applyCursor(next);
