@@ -69,6 +69,15 @@ public:
     int layouts = 0;
 };
 
+// A root that records the cursors it hands the window.
+class RecordingRoot : public kui::Root {
+public:
+    std::vector<kui::Cursor> appliedCursors;
+
+protected:
+    void applyCursor(const kui::Cursor& c) override { appliedCursors.push_back(c); }
+};
+
 class RootFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,7 +87,7 @@ protected:
         kui::KuiConfig::detectRetina = true;
         kui::KuiConfig::debugDraw = false;
         kui::KuiConfig::enableDebuggingShortcuts = true;
-        root = std::make_unique<kui::Root>();
+        root = std::make_unique<RecordingRoot>();
         root->width = 1200;
         root->height = 900;
     }
@@ -122,7 +131,7 @@ protected:
     void advanceMillis(uint64_t ms) { nowMicros += ms * 1000; }
 
     uint64_t nowMicros = 5'000'000'000ULL;
-    std::unique_ptr<kui::Root> root;
+    std::unique_ptr<RecordingRoot> root;
 };
 
 }  // namespace toolkit_test

@@ -68,7 +68,8 @@ public:
     }
 
     // Takes any callable of the forms void/bool (), (T&), (Container*) and
-    // (Container*, T&); returns the listener's id.
+    // (Container*, T&); returns the listener's id. Where T is Container*, a
+    // one-parameter listener receives the argument (for onAfterAdd, the parent).
     template <class F>
     int add(F&& listener) {
         using Fn = std::decay_t<F>;
