@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "KuiGl.h"
+#include "ofGraphics.h"
 #include "Root.h"
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -41,9 +41,9 @@ bool Container::hasChild(const Container* child) const {
 
 void Container::drawBackground() {
     if (bg.a > 0) {
-        gl::setColor(bg);
-        gl::fillRect(0, 0, width, height);
-        gl::setColor(ofColor(255));
+        ofSetColor(bg);
+        ofDrawRectangle(0, 0, width, height);
+        ofSetColor(255);
     }
 }
 
@@ -72,9 +72,9 @@ void Container::handleLayout() {
 
 void Container::handleDraw() {
     if (!visible) return;
-    gl::pushMatrix();
-    if (allowSubpixelTranslations) gl::translate(x, y);
-    else gl::translate(std::trunc(x), std::trunc(y));
+    ofPushMatrix();
+    if (allowSubpixelTranslations) ofTranslate(x, y);
+    else ofTranslate(std::trunc(x), std::trunc(y));
     if (opaque) {
         drawBackground();
         onDrawBackground.notify(this);
@@ -83,12 +83,14 @@ void Container::handleDraw() {
     draw();
     onDraw.notify(this);
     if (KuiConfig::debugDraw) {
-        gl::setColor(ofColor(255, 0, 0));
-        gl::strokeRect(0, 0, width, height);
+        ofNoFill();
+        ofSetColor(255, 0, 0);
+        ofDrawRectangle(0, 0, width, height);
+        ofFill();
     }
     forEachChild([](Container* child) { child->handleDraw(); });
     onDrawAbove.notify(this);
-    gl::popMatrix();
+    ofPopMatrix();
 }
 
 void Container::handleUpdate() {

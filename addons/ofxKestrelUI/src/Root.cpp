@@ -6,7 +6,7 @@
 #include <iostream>
 #include <typeinfo>
 
-#include "KuiGl.h"
+#include "ofGraphics.h"
 #include "kui.h"
 #include "ofAppRunner.h"
 #include "ofInput.h"
@@ -586,18 +586,19 @@ void Root::handleUpdate() {
 }
 
 void Root::handleDraw() {
-    gl::setupScreenOrtho();
-    gl::pushStyle();
-    gl::pushMatrix();
-    gl::scale(KuiConfig::scaleFactor);
-    gl::setLineWidth(1);
-    gl::setColor(ofColor(255));
-    gl::enableAlphaBlending();
+    ofSetupScreenOrtho(-1, -1, -1, 1);
+    ofPushStyle();
+    ofPushMatrix();
+    ofScale(KuiConfig::scaleFactor, KuiConfig::scaleFactor, KuiConfig::scaleFactor);
+    ofFill();
+    ofSetLineWidth(1);
+    ofSetColor(255);
+    ofEnableAlphaBlending();
     Container::handleDraw();
     handleRemovals();
     if (KuiConfig::debugDraw) drawInspector();
-    gl::popMatrix();
-    gl::popStyle();
+    ofPopMatrix();
+    ofPopStyle();
 }
 
 void Root::drawInspector() {
@@ -605,9 +606,11 @@ void Root::drawInspector() {
     Container* view = findChildAt(mouse.x, mouse.y, true, false);
     if (!view) return;
     const ofRectangle r = view->getGlobalBounds();
-    gl::setColor(ofColor(255, 255, 0));
-    gl::strokeRect(r.x, r.y, r.width, r.height);
-    gl::setColor(ofColor(255));
+    ofNoFill();
+    ofSetColor(255, 255, 0);
+    ofDrawRectangle(r);
+    ofFill();
+    ofSetColor(255);
 }
 
 // ---- platform listeners ----------------------------------------------------
