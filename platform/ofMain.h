@@ -30,3 +30,4 @@
 #include "ofStyle.h"
 #include "ofTessellator.h"
 #include "ofTexture.h"
+#include "ofxFontStash2.h"
