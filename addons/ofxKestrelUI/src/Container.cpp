@@ -239,9 +239,9 @@ bool Container::requestKeyboardFocus() {
     return r && r->becomeKeyboardResponder(this);
 }
 
-ofVec2f Container::getGlobalPosition() {
+ofVec2f Container::getGlobalPosition() const {
     ofVec2f position(0, 0);
-    for (Container* view = this; view; view = view->parent) {
+    for (const Container* view = this; view; view = view->parent) {
         position.x += view->x;
         position.y += view->y;
     }

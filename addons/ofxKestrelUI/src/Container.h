@@ -119,7 +119,7 @@ public:
     virtual bool requestFocus(ofTouchEventArgs& touch);
     virtual bool hasKeyboardFocus();
     virtual bool requestKeyboardFocus();
-    virtual ofVec2f getGlobalPosition();
+    virtual ofVec2f getGlobalPosition() const;
     virtual void toFront();
     virtual void toBack();
     virtual Container* findChildAt(float x, float y, bool onlyVisible = true, bool mustAcceptTouches = false);

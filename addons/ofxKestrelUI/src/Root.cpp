@@ -163,10 +163,7 @@ Container* Root::handleTouchMoved(ofTouchEventArgs& touch) {
     Container* answer = Container::handleTouchMoved(t);
     Container* responder = touchResponder[touch.id];
     if (responder && answer != responder) {
-        const ofVec2f p = responder->getGlobalPosition();
-        ofTouchEventArgs local = t;
-        local.x -= p.x;
-        local.y -= p.y;
+        ofTouchEventArgs local = Helpers::translateTouch(t, this, responder);
         responder->touchMovedOutside(local);
         responder->onTouchMovedOutside.notify(local);
         return responder;
@@ -180,10 +177,7 @@ Container* Root::handleTouchHover(ofTouchEventArgs& touch) {
     Container* answer = Container::handleTouchHover(t);
     Container* responder = touchResponder[touch.id];
     if (responder && answer != responder) {
-        const ofVec2f p = responder->getGlobalPosition();
-        ofTouchEventArgs local = t;
-        local.x -= p.x;
-        local.y -= p.y;
+        ofTouchEventArgs local = Helpers::translateTouch(t, this, responder);
         responder->touchMovedOutside(local);
         responder->onTouchMovedOutside.notify(local);
         return responder;
@@ -197,10 +191,7 @@ Container* Root::handleTouchUp(ofTouchEventArgs& touch) {
     Container* answer = Container::handleTouchUp(t);
     Container* responder = touchResponder[touch.id];
     if (responder && answer != responder) {
-        const ofVec2f p = responder->getGlobalPosition();
-        ofTouchEventArgs local = t;
-        local.x -= p.x;
-        local.y -= p.y;
+        ofTouchEventArgs local = Helpers::translateTouch(t, this, responder);
         responder->touchUpOutside(local);
         responder->onTouchUpOutside.notify(local);
         responder->singleTouchId = -1;
