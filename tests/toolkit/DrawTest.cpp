@@ -89,6 +89,13 @@ TEST_F(ToolkitDrawTest, DebugDrawingOutlinesViewsAndInputFollowsTheDrawing) {
     EXPECT_TRUE(window.pixel(30, 35) == red || window.pixel(59, 35) == red);
     EXPECT_TRUE(window.pixel(19, 50) == red || window.pixel(120, 50) == red);  // the panel's, outside its fill
     EXPECT_EQ(window.pixel(35, 35), ofColor(0, 255, 0));
+
+    // The inspector outlines the view under the mouse in yellow, with its path above.
+    window.moveMouse(65, 55);
+    window.step(2);
+    const ofColor yellow(255, 255, 0);
+    EXPECT_TRUE(window.pixel(50, 60) == yellow || window.pixel(49, 60) == yellow);
+    EXPECT_TRUE(window.pixel(79, 60) == yellow || window.pixel(80, 60) == yellow);
     kui::KuiConfig::debugDraw = false;
     window.moveMouse(75, 65);
     window.pressMouse();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Root.h"
+#include "kui.h"
 #include "ToolkitFixture.h"
 
 namespace {
@@ -564,6 +565,18 @@ TEST_F(RootTest, ToolkitUnitsAreWindowPixelsOverTheScaleFactor) {
     EXPECT_EQ(kui::Root::convertKuiToNative(ofVec3f(1, 2, 3)), ofVec3f(2, 4, 6));
     ofEvents().notifyWindowResized(1000, 800);
     EXPECT_EQ(root->getSize(), ofVec2f(500, 400));
+}
+
+TEST_F(RootTest, DisplayScalingSetsTheFactorAndTheFontDensity) {
+    root->setDisplayScaling(2);
+    EXPECT_EQ(kui::KuiConfig::scaleFactor, 2);
+    EXPECT_FALSE(kui::KuiConfig::detectRetina);
+    EXPECT_EQ(kui::Helpers::getFontStash()->pixelDensity, 2);
+    root->setDisplayScaling(0);  // back to the display's own: 1 without a window
+    EXPECT_EQ(kui::KuiConfig::scaleFactor, 1);
+    EXPECT_TRUE(kui::KuiConfig::detectRetina);
+    EXPECT_EQ(kui::Helpers::getFontStash()->pixelDensity, 1);
+    EXPECT_EQ(root->getSize(), ofVec2f(1200, 900));  // a window of no size changes nothing
 }
 
 TEST_F(RootTest, VisibilityOnScreenNeedsTheWholeChainUpToTheRoot) {

@@ -1,8 +1,10 @@
 #include "Root.h"
 
 #include <GLFW/glfw3.h>
+#include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <typeinfo>
 
@@ -34,6 +36,15 @@ const char* const kRule = "------------------------------------";
 
 bool isReturnKey(const ofKeyEventArgs& key) {
     return key.keycode == GLFW_KEY_ENTER || key.keycode == GLFW_KEY_KP_ENTER || key.key == OF_KEY_RETURN;
+}
+
+std::string typeName(const Container* view) {
+    const char* mangled = typeid(*view).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && readable) ? readable : mangled;
+    std::free(readable);
+    return name;
 }
 
 bool isScrollPane(Container* view) {
@@ -501,6 +512,7 @@ void Root::setDisplayScaling(float scale) {
         KuiConfig::scaleFactor = kuiGetDefaultDisplayScaling();
         KuiConfig::detectRetina = true;
     }
+    Helpers::getFontStash()->pixelDensity = KuiConfig::scaleFactor;
     ofEvents().notifyWindowResized(ofGetWidth(), ofGetHeight());
 }
 
@@ -602,6 +614,31 @@ void Root::drawInspector() {
     ofDrawRectangle(r);
     ofFill();
     ofSetColor(255);
+
+    std::string path;
+    for (const Container* v = view; v; v = v->parent) {
+        const std::string label = v->name.empty() ? "::" + typeName(v) : v->name;
+        path = path.empty() ? label : label + ">" + path;
+    }
+    path += " [" + typeName(view) + "]";
+    const std::string geometry = "Pos:" + ofToString(r.x) + "," + ofToString(r.y) + "  " + ofToString(view->width) +
+                                 " x " + ofToString(view->height) + " / " + "Rel:" + ofToString(view->x) + "," +
+                                 ofToString(view->y);
+    const float top = r.y > 30 ? r.y - 30 : std::min(r.y + r.height, kuiGetHeight() - 30);
+
+    ofxFontStash2::Fonts* fonts = Helpers::getFontStash();
+    ofxFontStashStyle style = Helpers::getStyle(10);
+    // A soft dark shadow first, so the text reads over any view.
+    style.color = ofColor(0);
+    style.blur = 5;
+    for (int i = 0; i < 10; ++i) {
+        fonts->draw(path, style, r.x, top + 10);
+        fonts->draw(geometry, style, r.x, top + 20);
+    }
+    style.color = ofColor(255);
+    style.blur = 0;
+    fonts->draw(path, style, r.x, top + 10);
+    fonts->draw(geometry, style, r.x, top + 20);
 }
 
 // ---- platform listeners ----------------------------------------------------
@@ -613,6 +650,7 @@ void Root::of_update(ofEventArgs&) {
         const float scale = kuiGetDefaultDisplayScaling();
         if (scale != KuiConfig::scaleFactor) {
             KuiConfig::scaleFactor = scale;
+            Helpers::getFontStash()->pixelDensity = scale;
             std::cout << "[ofxKestrelUI] updated pixel scaling factor to " << scale << std::endl;
         }
     }
