@@ -30,3 +30,4 @@
 #include "ofTessellator.h"
 #include "ofTexture.h"
 #include "ofxFontStash2.h"
+#include "ofxSvgLoader.h"
