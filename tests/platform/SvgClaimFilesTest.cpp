@@ -126,6 +126,7 @@ const char* const hostileTokens[] = {
     " style=\"fill:rgb(999,-1,50%);opacity:2;display:none\"", "<!DOCTYPE svg [<!ENTITY a SYSTEM \"/dev/zero\">]>",
     "&a;", "&#0;", " display=\"none\"", "<text>", "<image href=\"/dev/zero\"/>", "<![CDATA[", "]]>", "<!--", "-->",
     "<rect width=\"-5\" height=\"1e30\" rx=\"nan\"/>", "<circle r=\"1e-300\"/>", "<polygon points=\"1,2,3\"/>",
+    "<style>.a{fill:red} path{{}} @x{ g>{</style>", " class=\"a b\"", "<switch>",
     "ZZZ", "M", "m0 0", "zl1 1", "T", "S", "\xff\xfe", "\0", ".", "-", "e", ",",
 };
 
