@@ -381,3 +381,45 @@ TEST_F(ScrollPaneTest, CancelledDragLeavesTheContentWhereItIs) {
 }
 
 }  // namespace
+
+#include "TestWindow.h"
+
+namespace {
+
+struct EmptyApp : ofBaseApp {};
+
+TEST(ScrollPaneDraw, ContentIsClippedToTheWindowAndBarsAreDrawn) {
+    testing_support::TestWindow window(320, 240);
+    ASSERT_TRUE(window.ok());
+    kui::KuiConfig::detectRetina = false;
+    kui::KuiConfig::scaleFactor = 1;
+    ofSetBackgroundColor(0);
+    {
+        kui::Root root;
+        kui::ScrollPane pane(20, 20, 100, 100);
+        pane.canScrollX = false;
+        kui::Container content(0, 0, 200, 300);
+        content.opaque = true;
+        content.bg = ofColor(255, 0, 0);
+        pane.view->add(&content);
+        root.add(&pane);
+        pane.commit();
+        pane.currentScrollY = 50;
+        window.start(new EmptyApp);
+        window.step(2);
+        EXPECT_EQ(pane.view->y, -50);
+        EXPECT_EQ(window.pixel(30, 30), ofColor(255, 0, 0));   // content inside the window
+        EXPECT_EQ(window.pixel(100, 60), ofColor(255, 0, 0));
+        EXPECT_EQ(window.pixel(130, 60), ofColor(0));          // right of the pane: clipped
+        EXPECT_EQ(window.pixel(60, 125), ofColor(0));          // below the pane: clipped
+        EXPECT_EQ(window.pixel(5, 5), ofColor(0));
+        // The vertical bar's thumb (x 112..116, y 33.5..83.5), in the reserved 15 units on the right.
+        EXPECT_EQ(window.pixel(114, 60), ofColor(255));
+        EXPECT_EQ(window.pixel(108, 60), ofColor(0));
+        EXPECT_EQ(window.pixel(119, 60), ofColor(0));
+        window.finish();
+    }
+    kui::KuiConfig::detectRetina = true;
+}
+
+}  // namespace
