@@ -1,0 +1,78 @@
+#include "ofxFlimUtils.h"
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+extern "C" {
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+}
+
+void ofxFlimUtils::init() {
+    // FFmpeg registers its formats and guards its own locks; what is left is
+    // announcing the set-up once per process.
+    static std::once_flag once;
+    std::call_once(once, [] { std::cout << "Initializing AvCodec" << std::endl; });
+}
+
+std::string ofxFlimUtils::errorString(int error) {
+    char text[64] = {0};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
+
+int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path) {
+    *input = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // The explicit scheme keeps a name with a colon in it from being read as a URL.
+    const std::string url = "file:" + path;
+    int result = avformat_open_input(input, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0) *input = nullptr;
+    return result;
+}
+
+int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecContext, AVFormatContext* input,
+                                   int mediaType) {
+    const AVMediaType type = static_cast<AVMediaType>(mediaType);
+    const char* typeName = av_get_media_type_string(type);
+    if (!typeName) typeName = "unknown";
+
+    int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
+    if (index < 0) {
+        fprintf(stderr, "Could not find %s stream in input file\n", typeName);
+        return index;
+    }
+    AVStream* stream = input->streams[index];
+
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) {
+        fprintf(stderr, "Failed to find %s codec\n", typeName);
+        return AVERROR(EINVAL);
+    }
+    AVCodecContext* context = avcodec_alloc_context3(decoder);
+    if (!context) {
+        fprintf(stderr, "Failed to allocate the %s codec context\n", typeName);
+        return AVERROR(ENOMEM);
+    }
+    int result = avcodec_parameters_to_context(context, stream->codecpar);
+    if (result < 0) {
+        fprintf(stderr, "Failed to copy %s codec parameters to decoder context\n", typeName);
+        avcodec_free_context(&context);
+        return result;
+    }
+    context->pkt_timebase = stream->time_base;
+    if (type == AVMEDIA_TYPE_VIDEO) context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+
+    result = avcodec_open2(context, decoder, nullptr);
+    if (result < 0) {
+        fprintf(stderr, "Failed to open %s codec\n", typeName);
+        avcodec_free_context(&context);
+        return result;
+    }
+    *streamIndex = index;
+    *codecContext = context;
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the media classes share: the one-time FFmpeg set-up, error texts,
+// opening an input (local files only) and opening a stream's decoder.
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+class ofxFlimUtils {
+public:
+    // One-time set-up; later calls return at once. Safe from any thread.
+    static void init();
+
+    // FFmpeg's text for an error code (at most 63 characters).
+    static std::string errorString(int error);
+
+    // Opens path as a media input that may only use the file protocol, so a
+    // playlist or concat file can't make FFmpeg reach the network. Returns 0
+    // with the opened input stored through input, else a negative FFmpeg error
+    // code with *input left null.
+    static int openInput(AVFormatContext** input, const std::string& path);
+
+    // Finds the best stream of mediaType (an AVMediaType) in an opened input
+    // and opens a decoder for it. Returns 0 with the stream's index and the new
+    // decoder (free it with avcodec_free_context) stored through the two
+    // pointers; else a negative FFmpeg error code and both left untouched.
+    static int openCodecContext(int* streamIndex, AVCodecContext** codecContext, AVFormatContext* input,
+                                int mediaType);
+};

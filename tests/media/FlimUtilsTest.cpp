@@ -1,0 +1,156 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "MediaFixtures.h"
+#include "ofxFlimUtils.h"
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+TEST(FlimUtilsDeathTest, SetUpAnnouncesItselfOncePerProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fresh process, so this sees the very first set-up whatever ran before.
+    EXPECT_EXIT(
+        {
+            testing::internal::CaptureStdout();
+            ofxFlimUtils::init();
+            ofxFlimUtils::init();
+            const std::string out = testing::internal::GetCapturedStdout();
+            _exit(countOf(out, "Initializing AvCodec\n") == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(FlimUtils, ErrorStringGivesFFmpegsTextWithinTheBuffer) {
+    EXPECT_EQ(ofxFlimUtils::errorString(AVERROR(ENOENT)), "No such file or directory");
+    EXPECT_EQ(ofxFlimUtils::errorString(AVERROR_EOF), "End of file");
+    for (int code : {AVERROR_INVALIDDATA, AVERROR(EINVAL), AVERROR_PROTOCOL_NOT_FOUND, -123456})
+        EXPECT_LE(ofxFlimUtils::errorString(code).size(), 63u);
+}
+
+TEST(FlimUtils, OpenCodecContextOpensTheBestStreamOfAKind) {
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(ofxFlimUtils::openInput(&input, media_fixtures::videoOnly()), 0);
+    ASSERT_GE(avformat_find_stream_info(input, nullptr), 0);
+
+    int index = -7;
+    AVCodecContext* decoder = nullptr;
+    EXPECT_EQ(ofxFlimUtils::openCodecContext(&index, &decoder, input, AVMEDIA_TYPE_VIDEO), 0);
+    EXPECT_EQ(index, 0);
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->codec_type, AVMEDIA_TYPE_VIDEO);
+    EXPECT_EQ(decoder->thread_type, FF_THREAD_FRAME | FF_THREAD_SLICE);
+    EXPECT_TRUE(avcodec_is_open(decoder));
+    avcodec_free_context(&decoder);
+
+    // No audio: the message names the kind, and the outputs stay as they were.
+    index = -7;
+    testing::internal::CaptureStderr();
+    const int result = ofxFlimUtils::openCodecContext(&index, &decoder, input, AVMEDIA_TYPE_AUDIO);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_LT(result, 0);
+    EXPECT_NE(err.find("Could not find audio stream in input file\n"), std::string::npos) << err;
+    EXPECT_EQ(index, -7);
+    EXPECT_EQ(decoder, nullptr);
+    avformat_close_input(&input);
+}
+
+TEST(FlimUtils, OpenInputFailsCleanlyOnMissingAndForeignInput) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("notes.txt")) << "not a media file at all\n";
+    for (const std::string& path : {dir.file("missing.wav"), dir.file("notes.txt"), std::string("http://127.0.0.1:9/x.wav")}) {
+        AVFormatContext* input = reinterpret_cast<AVFormatContext*>(0x1);
+        EXPECT_LT(ofxFlimUtils::openInput(&input, path), 0) << path;
+        EXPECT_EQ(input, nullptr) << path;
+    }
+}
+
+TEST(FlimUtils, OpenInputAcceptsNamesThatLookLikeUrls) {
+    testing_support::TempDir dir;
+    const std::string odd = dir.file("take:1 #2?.wav");
+    std::filesystem::copy_file(media_fixtures::stereo48k(), odd);
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(ofxFlimUtils::openInput(&input, odd), 0);
+    avformat_close_input(&input);
+}
+
+// A listening socket on the loopback interface that records whether anything connected.
+class LoopbackListener {
+public:
+    LoopbackListener() {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+            return;
+        }
+        port = ntohs(addr.sin_port);
+    }
+    ~LoopbackListener() {
+        if (fd >= 0) close(fd);
+    }
+    int getPort() const { return port; }
+    bool someoneConnected() {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+
+private:
+    int fd = -1;
+    int port = 0;
+};
+
+std::string writePlaylist(const testing_support::TempDir& dir, int port) {
+    const std::string path = dir.file("remote.m3u8");
+    std::ofstream(path) << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nhttp://127.0.0.1:"
+                        << port << "/segment.ts\n#EXT-X-ENDLIST\n";
+    return path;
+}
+
+void openAndReadAll(const std::string& path) {
+    AVFormatContext* input = nullptr;
+    if (ofxFlimUtils::openInput(&input, path) < 0) return;
+    avformat_find_stream_info(input, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) av_packet_unref(packet);
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+}
+
+TEST(FlimUtils, InputNeverReachesTheNetwork) {
+    {
+        // The check can see a connection when FFmpeg is left to itself.
+        LoopbackListener control;
+        ASSERT_GT(control.getPort(), 0);
+        AVFormatContext* input = nullptr;
+        const std::string url = "http://127.0.0.1:" + std::to_string(control.getPort()) + "/x.wav";
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "timeout", "200000", 0);
+        if (avformat_open_input(&input, url.c_str(), nullptr, &options) >= 0) avformat_close_input(&input);
+        av_dict_free(&options);
+        ASSERT_TRUE(control.someoneConnected());
+    }
+    testing_support::TempDir dir;
+    LoopbackListener listener;
+    ASSERT_GT(listener.getPort(), 0);
+    openAndReadAll("http://127.0.0.1:" + std::to_string(listener.getPort()) + "/x.wav");
+    openAndReadAll(writePlaylist(dir, listener.getPort()));
+    EXPECT_FALSE(listener.someoneConnected());
+}
+
+}  // namespace
