@@ -1,0 +1,59 @@
+#pragma once
+// Footage made with the ffmpeg command line, once per test process. Pictures
+// are index-coded: picture n has red 8n mod 256 and blue 8 * (n / 32), green
+// 200 in the top half and 40 in the bottom half.
+#include <string>
+#include <vector>
+
+#include "MediaFixtures.h"
+
+namespace footage_fixtures {
+
+inline std::string indexSource(int fps, double seconds, const std::string& size = "321x241") {
+    return "color=c=black:s=" + size + ":r=" + std::to_string(fps) + ":d=" + std::to_string(seconds) +
+           ",format=rgb24,geq=r=mod(8*N\\,256):g=if(lt(Y\\,H/2)\\,200\\,40):b=8*floor(N/32)";
+}
+
+// Steady sound: left 0.5, right -0.25 (exact in 16 bits).
+inline std::string steadySound(int rate, double seconds) {
+    return "aevalsrc=exprs=0.5|-0.25:s=" + std::to_string(rate) + ":d=" + std::to_string(seconds);
+}
+
+// H.264 4:4:4 (odd sizes), a key picture every second, pictures only.
+inline std::string silent(int fps, double seconds = 2) {
+    const std::string name = "silent-" + std::to_string(fps) + "-" + std::to_string(static_cast<int>(seconds * 10)) + ".mkv";
+    return media_fixtures::make(name, {"-f", "lavfi", "-i", indexSource(fps, seconds), "-c:v", "libx264", "-preset",
+                                       "ultrafast", "-pix_fmt", "yuv444p", "-g", std::to_string(fps), "-an"});
+}
+
+// The same with steady 16-bit stereo sound at 48 kHz.
+inline std::string withSound(int fps, double seconds = 2) {
+    const std::string name = "sound-" + std::to_string(fps) + "-" + std::to_string(static_cast<int>(seconds * 10)) + ".mkv";
+    return media_fixtures::make(name, {"-f", "lavfi", "-i", indexSource(fps, seconds), "-f", "lavfi", "-i",
+                                       steadySound(48000, seconds), "-c:v", "libx264", "-preset", "ultrafast",
+                                       "-pix_fmt", "yuv444p", "-g", std::to_string(fps), "-c:a", "pcm_s16le",
+                                       "-shortest"});
+}
+
+// Long GOP with B-pictures: a single key picture at the start.
+inline std::string longGop() {
+    return media_fixtures::make("long-gop.mp4", {"-f", "lavfi", "-i", indexSource(25, 3, "320x240"), "-c:v", "libx264",
+                                                 "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params",
+                                                 "bframes=3:b-adapt=0:keyint=250:min-keyint=250:scenecut=0",
+                                                 "-pix_fmt", "yuv420p", "-an"});
+}
+
+inline std::string mpeg2() {
+    return media_fixtures::make("mpeg2.mpg", {"-f", "lavfi", "-i", indexSource(25, 3, "320x240"), "-c:v",
+                                              "mpeg2video", "-q:v", "2", "-g", "30", "-bf", "2", "-an"});
+}
+
+// MPEG-TS starts its timestamps at an offset; this one also has sound.
+inline std::string transportStream() {
+    return media_fixtures::make("offset.ts", {"-f", "lavfi", "-i", indexSource(25, 3), "-f", "lavfi", "-i",
+                                              steadySound(48000, 3), "-c:v", "libx264", "-preset", "ultrafast",
+                                              "-pix_fmt", "yuv444p", "-g", "25", "-c:a", "mp2", "-output_ts_offset",
+                                              "10", "-shortest"});
+}
+
+}  // namespace footage_fixtures
