@@ -57,3 +57,35 @@ inline std::string transportStream() {
 }
 
 }  // namespace footage_fixtures
+
+namespace footage_fixtures {
+
+// Two MPEG-TS parts joined byte for byte: the second changes the picture
+// size (or only the pixel format) one second in.
+inline std::string joined(const std::string& name, const std::string& secondSize, const std::string& secondFormat) {
+    const std::string first = media_fixtures::make(
+        name + "-a.ts", {"-f", "lavfi", "-i", indexSource(25, 1, "320x240"), "-c:v", "libx264", "-preset",
+                         "ultrafast", "-pix_fmt", "yuv420p", "-g", "25", "-an"});
+    const std::string second = media_fixtures::make(
+        name + "-b.ts", {"-f", "lavfi", "-i", indexSource(25, 1, secondSize), "-c:v", "libx264", "-preset",
+                         "ultrafast", "-pix_fmt", secondFormat, "-g", "25", "-an", "-output_ts_offset", "1"});
+    return media_fixtures::make(name + ".ts", {"-i", "concat:" + first + "|" + second, "-c", "copy"});
+}
+
+inline std::string sizeChange() { return joined("size-change", "160x120", "yuv420p"); }
+inline std::string formatChange() { return joined("format-change", "320x240", "yuv444p"); }
+
+// Pictures wider than any texture may be.
+inline std::string tooWide() {
+    return media_fixtures::make("too-wide.mkv", {"-f", "lavfi", "-i", "color=s=8200x16:d=0.2:r=25", "-c:v", "libx264",
+                                                 "-preset", "ultrafast"});
+}
+
+// 1920 x 1080 at 25 fps with AAC sound.
+inline std::string fullHd() {
+    return media_fixtures::make("full-hd.mp4", {"-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.2",
+                                                "-f", "lavfi", "-i", steadySound(48000, 0.2), "-c:v", "mpeg4", "-c:a",
+                                                "aac", "-shortest"});
+}
+
+}  // namespace footage_fixtures

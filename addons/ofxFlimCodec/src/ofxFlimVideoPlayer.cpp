@@ -590,7 +590,8 @@ void ofxFlimVideoPlayer::update() {
         return;
     }
     const double t2 = ring[nearest_slot_vlocked(ahead)]->time;
-    const bool lagging = t2 == -1 || t2 < ahead - 0.5 * d;
+    // Past the last picture nothing can lag.
+    const bool lagging = !demuxerAtEnd && (t2 == -1 || t2 < ahead - 0.5 * d);
     if (lagging) wantFrames = true;
     // Measured afresh on every frame while playing, so a lag left from a seek
     // made while paused doesn't hold the clock back once play resumes.

@@ -197,7 +197,7 @@ private:
     std::atomic<bool> wantFrames{false};
     std::atomic<bool> eofReached{false};
     std::atomic<bool> restartRequested{false};
-    bool demuxerAtEnd = false;   // decoder thread only
+    std::atomic<bool> demuxerAtEnd{false};  // every picture up to the end is decoded
     bool videoDraining = false;  // decoder thread only
 
     std::string filePath;
