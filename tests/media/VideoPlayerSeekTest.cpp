@@ -54,3 +54,44 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, VideoPlayerSeek,
                          [](const testing::TestParamInfo<SeekCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
+
+namespace {
+
+// MPEG program streams seek imprecisely: landing past the target retries from
+// 2.5 s earlier.
+TEST(VideoPlayerSeekRetry, LandingPastTheTargetRetriesEarlier) {
+    ManualPlayer m;
+    ASSERT_TRUE(m.load(footage_fixtures::mpeg2()));
+    m.player.setPaused(true);
+    m.step();
+    testing::internal::CaptureStdout();
+    m.player.setPositionMS(2480);
+    m.step();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("went too far!\n"), std::string::npos);
+    EXPECT_NE(out.find("p2 tried decoding to 2.48, got 2.48\n"), std::string::npos);
+    EXPECT_EQ(shownPicture(m.player).index, 62);
+}
+
+TEST(VideoPlayerSeekRetry, RequestsBetweenPassesMergeIntoTheLast) {
+    ManualPlayer m;
+    m.player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));
+    m.player.setPaused(true);
+    m.step();
+    for (int64_t ms : {500, 1500, 1200}) m.player.setPositionMS(ms);
+    EXPECT_TRUE(m.player.run_decoder_pass());
+    EXPECT_NEAR(m.player.getClockTime(), 1.2, 0.02);
+    EXPECT_EQ(m.player.getPositionMS(), 1200);
+    m.step();
+    EXPECT_EQ(shownPicture(m.player).index, 30);
+    EXPECT_NEAR(m.player.getClockTime(), 1.2, 0.02);
+
+    // Past the end: the last picture.
+    m.player.setPositionMS(60000);
+    m.step();
+    EXPECT_EQ(shownPicture(m.player).index, 49);
+    EXPECT_EQ(m.player.getPositionMS(), 2000);
+}
+
+}  // namespace

@@ -338,7 +338,10 @@ TEST(VideoPlayerSound, SamplePositionAfterASeekComesFromTheBlocksTimestamp) {
         std::vector<float> out(512 * 2);
         auto clock = m.player.audioOut(out.data(), 512, 2);
         EXPECT_EQ(clock.frames, 512);
-        EXPECT_NEAR(static_cast<double>(clock.samplePosition), 48000, 48000 * 0.1);
+        // Sound before the target is dropped; a transport stream may carry
+        // its first sound after the target somewhat later.
+        EXPECT_GE(clock.samplePosition, 48000 - 1);
+        EXPECT_LE(clock.samplePosition, path == footage_fixtures::transportStream() ? 48000 * 1.1 : 48000 + 1);
         EXPECT_NEAR(clock.time, clock.samplePosition / 48000.0, 1e-3);
         EXPECT_NEAR(static_cast<double>(m.player.getPositionMS()), clock.time * 1000, 1.5);
         const int64_t first = clock.samplePosition;

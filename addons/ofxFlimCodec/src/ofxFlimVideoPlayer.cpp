@@ -162,9 +162,10 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
 
     if (ofxFlimUtils::openCodecContext(&index, &audioCodecContext, formatContext, AVMEDIA_TYPE_AUDIO) == 0) {
         audioStream = formatContext->streams[index];
+        std::lock_guard<std::mutex> lock(audioMutex);
+        audioTimeBase = audioStream->time_base;
         audioStreamIndex = index;
         if (forceNativeAudioFormat) {
-            std::lock_guard<std::mutex> lock(audioMutex);
             outSampleRate = audioCodecContext->sample_rate;
             av_channel_layout_uninit(&outChannelLayout);
             if (audioCodecContext->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
@@ -233,6 +234,9 @@ void ofxFlimVideoPlayer::unload() {
     {
         std::lock_guard<std::mutex> lock(audioMutex);
         clear_audio_queue_alocked();
+        soundStartAfterSeek = -1;
+        audioStreamIndex = -1;
+        audioTimeBase = AVRational{1, 1};
     }
     {
         std::lock_guard<std::mutex> lock(frameMutex);
@@ -244,7 +248,6 @@ void ofxFlimVideoPlayer::unload() {
         ringWrite = 0;
     }
     videoStreamIndex = -1;
-    audioStreamIndex = -1;
     videoStream = nullptr;
     audioStream = nullptr;
     if (packet) av_packet_unref(packet);
@@ -307,8 +310,6 @@ void ofxFlimVideoPlayer::seek_alocked_vlocked(int64_t target) {
     if (audioStreamIndex < 0) videoLag = 100;  // until update has measured the real lag
     flush_decoders();
     invalidate_ring_vlocked();
-    clear_audio_queue_alocked();
-    swr_free(&resampler);
     demuxerAtEnd = false;
     eofReached = false;
 
@@ -320,6 +321,15 @@ void ofxFlimVideoPlayer::seek_alocked_vlocked(int64_t target) {
     }
     const double t = seconds_from_clock(target);
     const double halfFrame = 0.5 / fps;
+    // Sound is decoded along with the pictures, and what lies before the
+    // target is dropped, so the first block starts at the target.
+    auto restartSound = [&](double from) {
+        clear_audio_queue_alocked();
+        swr_free(&resampler);
+        nextSamplePosition = -1;
+        soundStartAfterSeek = std::max(0.0, from);
+    };
+    restartSound(t);
     double seekedTo = t - 1.0;
     seek_file(seekedTo);
     if (seekTarget != target) return;  // a newer target wins
@@ -338,6 +348,7 @@ void ofxFlimVideoPlayer::seek_alocked_vlocked(int64_t target) {
         seekedTo = t - 2.5;
         seek_file(seekedTo);
         flush_decoders();
+        restartSound(t);
         if (seekTarget != target) return;
         decode_until(t, reached, target);
         if (seekTarget != target) return;
@@ -346,15 +357,13 @@ void ofxFlimVideoPlayer::seek_alocked_vlocked(int64_t target) {
     if (reached == -1) {
         seek_file(seekedTo);
         flush_decoders();
+        restartSound(0);
         clockPosition = 0;
         clockTime = 0;
     } else {
         clockPosition = target;
         clockTime = reached;
     }
-    // Sound decoded before the target is not heard.
-    clear_audio_queue_alocked();
-    nextSamplePosition = -1;
     // Cleared only if no newer target arrived meanwhile; else the next pass seeks again.
     int64_t expected = target;
     seekTarget.compare_exchange_strong(expected, -1);
@@ -398,6 +407,10 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
             receive_video_frames(false, &pictureQueued, &pictureReached);
             const bool gotOne = ringWrite != before || lastDecodedTime != beforeTime;
             if (!gotOne && (result == AVERROR_EOF || --attemptsLeft <= 0)) break;
+            continue;
+        }
+        if (packet->stream_index == audioStreamIndex && audioSetUp) {
+            decode_audio_packet(false);
             continue;
         }
         if (packet->stream_index != videoStreamIndex) continue;
@@ -463,7 +476,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
         return false;
     }
     if (packet->stream_index == audioStreamIndex) {
-        if (audioSetUp) decode_audio_packet();
+        if (audioSetUp) decode_audio_packet(true);
         return true;
     }
     if (packet->stream_index == videoStreamIndex) {
@@ -482,7 +495,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
     return true;
 }
 
-bool ofxFlimVideoPlayer::decode_audio_packet() {
+bool ofxFlimVideoPlayer::decode_audio_packet(bool lockQueue) {
     if (!frame) {
         frame = av_frame_alloc();
         if (!frame) {
@@ -493,8 +506,10 @@ bool ofxFlimVideoPlayer::decode_audio_packet() {
     if (avcodec_send_packet(audioCodecContext, packet) < 0) return false;
     bool got = false;
     while (avcodec_receive_frame(audioCodecContext, frame) >= 0) {
-        {
+        if (lockQueue) {
             std::lock_guard<std::mutex> lock(audioMutex);
+            got = queue_decoded_audio_frame_alocked() || got;
+        } else {
             got = queue_decoded_audio_frame_alocked() || got;
         }
         av_frame_unref(frame);
@@ -738,7 +753,7 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
     auto* block = new ofxFlimAudioData();
     block->samples.resize(static_cast<size_t>(room) * channels);
     uint8_t* destination = reinterpret_cast<uint8_t*>(block->samples.data());
-    const int converted = swr_convert(resampler, &destination, room, const_cast<const uint8_t**>(frame->extended_data),
+    int converted = swr_convert(resampler, &destination, room, const_cast<const uint8_t**>(frame->extended_data),
                                       frame->nb_samples);
     if (converted < 0) {
         delete block;
@@ -747,10 +762,30 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
     block->count = converted * channels;
     block->readIndex = 0;
 
-    const double timeBase = av_q2d(audioStream->time_base);
+    const double timeBase = av_q2d(audioTimeBase);
     const int64_t pts = timestampOf(frame);
     if (pts != AV_NOPTS_VALUE) {
-        const int64_t relative = pts - originIn(audioStream->time_base);
+        int64_t relative = pts - originIn(audioTimeBase);
+        if (soundStartAfterSeek >= 0) {
+            // The first sound after a seek starts at the target, not before it.
+            const double blockStart = static_cast<double>(relative) * timeBase;
+            const int skip = static_cast<int>(std::min<double>(
+                converted, std::max(0.0, std::round((soundStartAfterSeek - blockStart) * rate))));
+            if (skip >= converted) {
+                delete block;
+                return true;
+            }
+            if (skip > 0) {
+                std::copy(block->samples.begin() + static_cast<long>(skip) * channels,
+                          block->samples.begin() + static_cast<long>(converted) * channels, block->samples.begin());
+                converted -= skip;
+                block->count = converted * channels;
+                relative += static_cast<int64_t>(std::llround(skip / static_cast<double>(rate) / timeBase));
+                if (nextSamplePosition < 0)
+                    nextSamplePosition = static_cast<int64_t>(std::llround(soundStartAfterSeek * rate));
+            }
+            soundStartAfterSeek = -1;
+        }
         if (nextSamplePosition < 0)
             nextSamplePosition = static_cast<int64_t>(static_cast<double>(rate) * relative * timeBase);
         block->pts = relative;
@@ -789,6 +824,7 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
         return result;
     }
     std::lock_guard<std::mutex> lock(audioMutex);
+    if (!loaded) return result;  // unloaded meanwhile
     const int rate = outSampleRate;
 
     if (audioStreamIndex < 0) {
@@ -816,8 +852,8 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
         const int offset = front->readIndex / outChannels;
         result.samplePosition = front->samplePosition + offset;
         result.time = front->time + static_cast<double>(offset) / rate;
-        clockPosition = static_cast<int64_t>(front->pts + offset / static_cast<double>(rate) /
-                                                              av_q2d(audioStream->time_base));
+        clockPosition =
+            static_cast<int64_t>(front->pts + offset / static_cast<double>(rate) / av_q2d(audioTimeBase));
         clockTime = result.time;
     } else if (clockPosition > 0 && eofReached) {
         eofReached = false;

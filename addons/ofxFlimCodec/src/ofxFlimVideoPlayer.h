@@ -118,7 +118,7 @@ private:
     void run_decoder();
     void seek_alocked_vlocked(int64_t target);
     bool decode_next_frame();
-    bool decode_audio_packet();
+    bool decode_audio_packet(bool lockQueue);
     // Takes every picture the video decoder has ready into the ring (locking
     // it when lockRing), stopping early once stopWhen says so.
     bool receive_video_frames(bool lockRing, bool* pictureQueued, const std::function<bool()>* stopWhen);
@@ -189,6 +189,10 @@ private:
     std::atomic<int64_t> clockPosition{0};
     std::atomic<double> clockTime{0};
     int64_t nextSamplePosition = 0;
+    // After a seek, sound before this time (s) is dropped so the first block
+    // starts at the target; -1 once a block has been queued.
+    double soundStartAfterSeek = -1;
+    AVRational audioTimeBase{1, 1};  // guarded by audioMutex
     std::atomic<double> lastDecodedTime{-1};
     bool waitForVideo = true;
     std::atomic<double> videoLag{0};
