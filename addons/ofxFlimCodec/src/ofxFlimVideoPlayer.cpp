@@ -362,7 +362,7 @@ void ofxFlimVideoPlayer::seek_alocked_vlocked(int64_t target) {
         clockTime = 0;
     } else {
         clockPosition = target;
-        clockTime = reached;
+        clockTime = t;
     }
     // Cleared only if no newer target arrived meanwhile; else the next pass seeks again.
     int64_t expected = target;
