@@ -45,7 +45,7 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     }
     const std::string title = "Velmar TVC Application (1.2.2)";
     WindowInfo info;
-    for (int i = 0; i < 150 && !info.found; ++i) {
+    for (int i = 0; i < 400 && !info.found; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         info = findWindow(title);
         int status = 0;

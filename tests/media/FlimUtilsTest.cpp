@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "MediaFixtures.h"
+#include "ofxFlimAudioPlayer.h"
 #include "ofxFlimUtils.h"
 
 namespace {
@@ -27,6 +29,10 @@ TEST(FlimUtilsDeathTest, SetUpAnnouncesItselfOncePerProcess) {
             testing::internal::CaptureStdout();
             ofxFlimUtils::init();
             ofxFlimUtils::init();
+            {
+                auto first = std::make_unique<ofxFlimAudioPlayer>();
+                auto second = std::make_unique<ofxFlimAudioPlayer>();
+            }
             const std::string out = testing::internal::GetCapturedStdout();
             _exit(countOf(out, "Initializing AvCodec\n") == 1 ? 0 : 1);
         },
