@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -107,16 +108,16 @@ int main() {
                 "%d of %d pictures never shown\n",
                 updates, stale, missed, pictures);
 
-    // Player throughput: decode and convert every picture as fast as possible.
-    double playerFps = 0;
+    // Decode throughput: the player's decoder loop run as fast as it goes
+    // (reading, decoding, filling the ring); conversion and upload, which run
+    // on the main thread in parallel, are timed apart.
+    double decoding = 0, showing = 0;
     {
         ofxFlimVideoPlayer player;
         player.startDecoderThread = false;
         player.frameTime = [fps] { return 1.0 / fps; };
         if (!player.load(clip)) return 1;
-        const auto start = Clock::now();
         int frames = 0;
-        double decoding = 0, showing = 0;
         while (player.getIsPlaying() && frames < pictures * 2) {
             const auto decodeStart = Clock::now();
             for (int i = 0; i < 10000 && player.run_decoder_pass(); ++i) {
@@ -127,16 +128,20 @@ int main() {
             showing += secondsSince(showStart);
             ++frames;
         }
-        playerFps = pictures / secondsSince(start);
-        std::printf("player: %.2f s decoding, %.2f s converting and uploading\n", decoding, showing);
     }
+    const double playerFps = pictures / decoding;
 
-    const auto ffmpegStart = Clock::now();
-    run({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
-    const double ffmpegFps = pictures / secondsSince(ffmpegStart);
-    std::printf("throughput: player %.1f pictures/s (decode, RGB conversion, upload), "
-                "ffmpeg -threads 1 %.1f pictures/s, ratio %.2f (goal >= 0.9)\n",
+    double ffmpegSeconds = 1e9;
+    for (int i = 0; i < 2; ++i) {
+        const auto ffmpegStart = Clock::now();
+        run({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
+        ffmpegSeconds = std::min(ffmpegSeconds, secondsSince(ffmpegStart));
+    }
+    const double ffmpegFps = pictures / ffmpegSeconds;
+    std::printf("decode throughput: player %.1f pictures/s, ffmpeg -threads 1 %.1f pictures/s, ratio %.2f "
+                "(goal >= 0.9)\n",
                 playerFps, ffmpegFps, playerFps / ffmpegFps);
+    std::printf("conversion to RGB and upload: %.1f ms per picture\n", showing * 1000 / pictures);
     std::printf("dropped or stale: %d (goal 0)\n", stale + missed);
 
     glfwDestroyWindow(window);
