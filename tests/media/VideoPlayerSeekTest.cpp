@@ -19,6 +19,8 @@ struct SeekCase {
 
 std::string silent25() { return footage_fixtures::silent(25, 3); }
 
+void PrintTo(const SeekCase& c, std::ostream* os) { *os << c.fixture; }
+
 class VideoPlayerSeek : public testing::TestWithParam<SeekCase> {};
 
 // Each target shows the picture at round(target * fps) and sets the clock to
@@ -46,10 +48,10 @@ TEST_P(VideoPlayerSeek, ShowsThePictureAtTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, VideoPlayerSeek,
-                         testing::Values(SeekCase{"h264 key picture each second", silent25, 25},
-                                         SeekCase{"h264 long GOP with B-pictures", footage_fixtures::longGop, 25},
+                         testing::Values(SeekCase{"h264-key-picture-each-second", silent25, 25},
+                                         SeekCase{"h264-long-GOP-with-B-pictures", footage_fixtures::longGop, 25},
                                          SeekCase{"MPEG-2", footage_fixtures::mpeg2, 25},
-                                         SeekCase{"MPEG-TS with a start offset", footage_fixtures::transportStream,
+                                         SeekCase{"MPEG-TS-with-a-start-offset", footage_fixtures::transportStream,
                                                   25}),
                          [](const testing::TestParamInfo<SeekCase>& info) { return std::to_string(info.index); });
 
