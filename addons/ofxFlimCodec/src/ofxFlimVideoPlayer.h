@@ -1,0 +1,209 @@
+#pragma once
+// Plays a video file with its sound. A decoder thread keeps a ring of decoded
+// pictures and a queue of resampled sound blocks; the audio thread pulls the
+// sound with audioOut, which also drives the clock; the main thread calls
+// update once per frame to show the picture nearest the clock.
+//
+// The clock is one of three: the sound's timestamps (a sound track and audio
+// output set up), output sample frames counted by audioOut (no sound track,
+// audio output set up), or the application's frame time (no audio output).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ofPixels.h"
+#include "ofTexture.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+struct SwsContext;
+struct SwrContext;
+
+// One picture of the ring, in the decoder's pixel format.
+struct ofxFlimVideoData {
+    uint8_t* data[4] = {nullptr, nullptr, nullptr, nullptr};
+    int linesize[4] = {0, 0, 0, 0};
+    int64_t pts = -1;    // -1 while empty
+    double time = -1;    // seconds from the file's start, -1 while empty
+};
+
+// One block of decoded sound, interleaved float at the output format.
+struct ofxFlimAudioData {
+    int64_t samplePosition = 0;  // first frame's position in output sample frames
+    int64_t pts = 0;             // in the sound stream's time base, from the file's start
+    double time = 0;             // pts in seconds
+    int readIndex = 0;           // floats already consumed
+    int count = 0;               // floats held
+    std::vector<float> samples;  // at most maxBlockFloats
+};
+
+class ofxFlimVideoPlayer {
+public:
+    struct AudioClock {
+        int frames = 0;              // frames written (or advanced on the silent clock)
+        int64_t samplePosition = 0;  // the clock in output sample frames
+        double time = 0;             // the same in seconds
+    };
+
+    static constexpr int maxBlockFloats = 192000;
+    // Largest picture side accepted whatever the GL limit.
+    static constexpr int maxPictureSide = 8192;
+
+    ofxFlimVideoPlayer();
+    ~ofxFlimVideoPlayer();
+    ofxFlimVideoPlayer(const ofxFlimVideoPlayer&) = delete;
+    ofxFlimVideoPlayer& operator=(const ofxFlimVideoPlayer&) = delete;
+
+    // Take the output format from the file's sound track and count audio as set up.
+    bool forceNativeAudioFormat = false;
+
+    // Test seams: without the thread, a test drives the decoder with
+    // run_decoder_pass(); the frame clock reads frameTime (ofGetLastFrameTime).
+    bool startDecoderThread = true;
+    std::function<double()> frameTime;
+
+    bool load(std::string path, bool unusedFlag = true);
+    void unload();
+
+    bool setupAudioOut(int channels, int sampleRate);
+    AudioClock audioOut(float* out, int frames, int channels);
+
+    void update();
+
+    ofTexture& getTexture() { return texture; }
+    float getWidth() const { return static_cast<float>(width); }
+    float getHeight() const { return static_cast<float>(height); }
+    double getFps() const;
+
+    void play();
+    void stop();
+    void setPaused(bool paused);
+    void setLoop(bool looping);
+    void setVolume(float gain);
+
+    void setPositionMS(int64_t ms);
+    int64_t getPositionMS() const;
+    float getPosition() const;
+    int getCurrentFrame() const;
+    int64_t getDurationMs() const { return durationMs; }
+
+    bool isLoaded() const { return loaded; }
+    bool getIsPlaying() const { return playing; }
+    bool hasAudioTrack() const { return audioStreamIndex >= 0; }
+    AVCodecID getVideoCodec() const;
+    std::string getFile() const { return filePath; }
+    std::string getInfo() const;
+
+    // One pass of the decoder loop; true when it did work (the thread sleeps
+    // 1 ms otherwise).
+    bool run_decoder_pass();
+
+    // The clock in seconds and the time of the picture in the texture (-1 for none).
+    double getClockTime() const { return clockTime; }
+    double getShownTime() const { return shownTime; }
+    int getRingSize() const;
+
+private:
+    enum class ClockKind { Audio, Silent, Frame };
+    ClockKind clockKind() const;
+
+    void run_decoder();
+    void seek_alocked_vlocked(int64_t target);
+    bool decode_next_frame();
+    bool decode_audio_packet(bool lockQueue);
+    // Takes every picture the video decoder has ready into the ring (locking
+    // it when lockRing), stopping early once stopWhen says so.
+    bool receive_video_frames(bool lockRing, bool* pictureQueued, const std::function<bool()>* stopWhen);
+    bool decode_until(double t, double& reached, int64_t target);
+    bool queue_decoded_video_frame_vlocked();
+    bool queue_decoded_audio_frame_alocked();
+    void copy_to_pixels_vlocked(ofPixels& out, ofxFlimVideoData* slot);
+    int nearest_slot_vlocked(double t) const;
+    void invalidate_ring_vlocked();
+    void clear_audio_queue_alocked();
+    void flush_decoders();
+    bool seek_file(double seconds);
+
+    double seconds_from_clock(int64_t position) const;
+    int64_t clock_from_seconds(double seconds, ClockKind kind) const;
+    int64_t originIn(AVRational timeBase) const;
+
+    std::atomic<int64_t> durationMs{0};
+    std::atomic<float> volume{1};
+    std::atomic<bool> loaded{false};
+    std::atomic<bool> stopDecoder{false};
+    std::atomic<bool> playing{false};
+    std::atomic<bool> loop{false};
+
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    AVCodecContext* videoCodecContext = nullptr;
+    AVCodecContext* audioCodecContext = nullptr;
+    AVFormatContext* formatContext = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    std::atomic<int> videoStreamIndex{-1};
+    std::atomic<int> audioStreamIndex{-1};
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+
+    std::atomic<int> outSampleRate{44100};
+    AVChannelLayout outChannelLayout = AV_CHANNEL_LAYOUT_STEREO;
+    std::atomic<int> outChannels{2};
+    std::atomic<bool> audioSetUp{false};
+
+    // The pending seek's target in the clock's unit; -1 for none. Cleared by
+    // the decoder thread only when no newer target arrived meanwhile.
+    std::atomic<int64_t> seekTarget{-1};
+    bool resamplerChanged = false;
+
+    int width = 0, height = 0;
+    AVPixelFormat ringFormat = AV_PIX_FMT_NONE;
+    AVCodecID videoCodecId = AV_CODEC_ID_NONE;
+    std::string infoText;
+    double fps = 1;
+    int64_t startTime = 0;  // the file's start in AV_TIME_BASE units
+    ofTexture texture;
+    std::atomic<int64_t> shownPts{-1};
+    std::atomic<double> shownTime{-1};
+
+    mutable std::mutex frameMutex;
+    std::vector<ofxFlimVideoData*> ring;
+    int ringWrite = 0;
+    ofPixels pixels;
+
+    std::mutex audioMutex;
+    std::queue<ofxFlimAudioData*> audioQueue;
+    std::atomic<int> queuedFrames{0};
+
+    std::thread decoderThread;
+
+    std::atomic<int64_t> clockPosition{0};
+    std::atomic<double> clockTime{0};
+    int64_t nextSamplePosition = 0;
+    // After a seek, sound before this time (s) is dropped so the first block
+    // starts at the target; -1 once a block has been queued.
+    double soundStartAfterSeek = -1;
+    AVRational audioTimeBase{1, 1};  // guarded by audioMutex
+    std::atomic<double> lastDecodedTime{-1};
+    bool waitForVideo = true;
+    std::atomic<double> videoLag{0};
+    bool isProRes = false;
+    std::atomic<bool> skipRequest{false};
+    std::atomic<bool> wantFrames{false};
+    std::atomic<bool> eofReached{false};
+    std::atomic<bool> restartRequested{false};
+    std::atomic<bool> demuxerAtEnd{false};  // every picture up to the end is decoded
+    bool videoDraining = false;  // decoder thread only
+
+    std::string filePath;
+    std::string fileName;
+};

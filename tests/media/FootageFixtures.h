@@ -1,0 +1,118 @@
+#pragma once
+// Footage made with the ffmpeg command line, once per test process. Pictures
+// are index-coded: picture n has red 8n mod 256 and blue 8 * (n / 32), green
+// 200 in the top half and 40 in the bottom half.
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "MediaFixtures.h"
+
+namespace footage_fixtures {
+
+// Footage is kept in the build folder between test processes (each test runs
+// in its own process); a file appears under its name only once it is whole.
+inline std::string make(const std::string& name, const std::vector<std::string>& args) {
+    // A folder per command line, so a changed recipe never finds an old file.
+    std::string recipe;
+    for (const auto& arg : args) recipe += arg + '\n';
+    const std::string folder =
+        std::string(VELMAR_BINARY_DIR) + "/test-fixtures/footage/" + std::to_string(std::hash<std::string>{}(recipe));
+    const std::string path = folder + "/" + name;
+    if (access(path.c_str(), R_OK) == 0) return path;
+    testing_support::runCommand({"mkdir", "-p", folder});
+    const std::string partial = folder + "/part-" + std::to_string(getpid()) + "-" + name;
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(partial);
+    std::string output;
+    const int status = testing_support::runCommand(argv, &output);
+    EXPECT_EQ(status, 0) << output;
+    std::rename(partial.c_str(), path.c_str());
+    return path;
+}
+
+inline std::string indexSource(int fps, double seconds, const std::string& size = "321x241") {
+    return "color=c=black:s=" + size + ":r=" + std::to_string(fps) + ":d=" + std::to_string(seconds) +
+           ",format=rgb24,geq=r=mod(8*N\\,256):g=if(lt(Y\\,H/2)\\,200\\,40):b=8*floor(N/32)";
+}
+
+// Steady sound: left 0.5, right -0.25 (exact in 16 bits).
+inline std::string steadySound(int rate, double seconds) {
+    return "aevalsrc=exprs=0.5|-0.25:s=" + std::to_string(rate) + ":d=" + std::to_string(seconds);
+}
+
+// H.264 4:4:4 (odd sizes), a key picture every second, pictures only.
+inline std::string silent(int fps, double seconds = 2) {
+    const std::string name = "silent-" + std::to_string(fps) + "-" + std::to_string(static_cast<int>(seconds * 10)) + ".mkv";
+    return make(name, {"-f", "lavfi", "-i", indexSource(fps, seconds), "-c:v", "libx264", "-preset",
+                                       "ultrafast", "-pix_fmt", "yuv444p", "-g", std::to_string(fps), "-an"});
+}
+
+// The same with steady 16-bit stereo sound at 48 kHz.
+inline std::string withSound(int fps, double seconds = 2) {
+    const std::string name = "sound-" + std::to_string(fps) + "-" + std::to_string(static_cast<int>(seconds * 10)) + ".mkv";
+    return make(name, {"-f", "lavfi", "-i", indexSource(fps, seconds), "-f", "lavfi", "-i",
+                                       steadySound(48000, seconds), "-c:v", "libx264", "-preset", "ultrafast",
+                                       "-pix_fmt", "yuv444p", "-g", std::to_string(fps), "-c:a", "pcm_s16le",
+                                       "-shortest"});
+}
+
+// Long GOP with B-pictures: a single key picture at the start.
+inline std::string longGop() {
+    return make("long-gop.mp4", {"-f", "lavfi", "-i", indexSource(25, 3, "320x240"), "-c:v", "libx264",
+                                                 "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params",
+                                                 "bframes=3:b-adapt=0:keyint=250:min-keyint=250:scenecut=0",
+                                                 "-pix_fmt", "yuv420p", "-an"});
+}
+
+inline std::string mpeg2() {
+    return make("mpeg2.mpg", {"-f", "lavfi", "-i", indexSource(25, 3, "320x240"), "-c:v",
+                                              "mpeg2video", "-q:v", "2", "-g", "30", "-bf", "2", "-an"});
+}
+
+// MPEG-TS starts its timestamps at an offset; this one also has sound.
+inline std::string transportStream() {
+    return make("offset.ts", {"-f", "lavfi", "-i", indexSource(25, 3), "-f", "lavfi", "-i",
+                                              steadySound(48000, 3), "-c:v", "libx264", "-preset", "ultrafast",
+                                              "-pix_fmt", "yuv444p", "-g", "25", "-c:a", "mp2", "-output_ts_offset",
+                                              "10", "-shortest"});
+}
+
+}  // namespace footage_fixtures
+
+namespace footage_fixtures {
+
+// Two MPEG-TS parts joined byte for byte: the second changes the picture
+// size (or only the pixel format) one second in.
+inline std::string joined(const std::string& name, const std::string& secondSize, const std::string& secondFormat) {
+    const std::string first = make(
+        name + "-a.ts", {"-f", "lavfi", "-i", indexSource(25, 1, "320x240"), "-c:v", "libx264", "-preset",
+                         "ultrafast", "-pix_fmt", "yuv420p", "-g", "25", "-an"});
+    const std::string second = make(
+        name + "-b.ts", {"-f", "lavfi", "-i", indexSource(25, 1, secondSize), "-c:v", "libx264", "-preset",
+                         "ultrafast", "-pix_fmt", secondFormat, "-g", "25", "-an", "-output_ts_offset", "1"});
+    return make(name + ".ts", {"-i", "concat:" + first + "|" + second, "-c", "copy"});
+}
+
+inline std::string sizeChange() { return joined("size-change", "160x120", "yuv420p"); }
+inline std::string formatChange() { return joined("format-change", "320x240", "yuv444p"); }
+
+// Pictures wider than any texture may be.
+inline std::string tooWide() {
+    return make("too-wide.mkv", {"-f", "lavfi", "-i", "color=s=8200x16:d=0.2:r=25", "-c:v", "libx264",
+                                                 "-preset", "ultrafast"});
+}
+
+// 1920 x 1080 at 25 fps with AAC sound.
+inline std::string fullHd() {
+    return make("full-hd.mp4", {"-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.2",
+                                                "-f", "lavfi", "-i", steadySound(48000, 0.2), "-c:v", "mpeg4", "-c:a",
+                                                "aac", "-shortest"});
+}
+
+}  // namespace footage_fixtures

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "VideoPlayerSupport.h"
+#include "ofLog.h"
+
+using player_support::ManualPlayer;
+using player_support::pump;
+using player_support::shownPicture;
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// Collects what the platform logger receives while it lives.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        ofSetLogChannel([this](ofLogLevel level, const std::string&, const std::string& message) {
+            lines.push_back(ofGetLogLevelName(level) + ": " + message);
+        });
+    }
+    ~LogCapture() { ofSetLogChannel(nullptr); }
+};
+
+TEST(VideoPlayer, RingHoldsOnePointFourSecondsBetween30And70Pictures) {
+    for (auto [fps, ring] : std::vector<std::pair<int, int>>{{10, 30}, {25, 35}, {60, 70}}) {
+        SCOPED_TRACE(fps);
+        LogCapture log;
+        ofxFlimVideoPlayer player;
+        player.startDecoderThread = false;
+        ASSERT_TRUE(player.load(footage_fixtures::silent(fps, 1)));
+        EXPECT_EQ(player.getRingSize(), ring);
+        EXPECT_DOUBLE_EQ(player.getFps(), fps);
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.front(), ofGetLogLevelName(OF_LOG_ERROR) + ": [ofxFlimVideoPlayer] Buffering " +
+                                         std::to_string(ring));
+    }
+}
+
+TEST(VideoPlayer, InfoDescribesTheFileItsPicturesAndSound) {
+    ofxFlimVideoPlayer player;
+    player.startDecoderThread = false;
+    EXPECT_EQ(player.getInfo(), "no video loaded");
+    EXPECT_EQ(player.getVideoCodec(), AV_CODEC_ID_NONE);
+    EXPECT_DOUBLE_EQ(player.getFps(), 1);
+
+    ASSERT_TRUE(player.load(footage_fixtures::fullHd()));
+    EXPECT_EQ(player.getInfo(),
+              "File: full-hd.mp4\nVideo: mpeg4, 1920 x 1080 (16:9) @ 25fps\nAudio: aac, 2 channels, 48 kHz\n");
+    EXPECT_EQ(player.getVideoCodec(), AV_CODEC_ID_MPEG4);
+    EXPECT_TRUE(player.hasAudioTrack());
+    EXPECT_EQ(player.getFile(), footage_fixtures::fullHd());
+
+    ASSERT_TRUE(player.load(footage_fixtures::silent(60, 1)));
+    EXPECT_EQ(player.getInfo(), "File: silent-60-10.mkv\nVideo: h264, 321 x 241 @ 60fps\nAudio: -\n");
+    EXPECT_FALSE(player.hasAudioTrack());
+    EXPECT_EQ(player.getDurationMs(), 1000);
+
+    player.unload();
+    EXPECT_EQ(player.getInfo(), "no video loaded");
+    EXPECT_FALSE(player.isLoaded());
+    EXPECT_FALSE(player.getIsPlaying());
+}
+
+TEST(VideoPlayer, BrokenFilesFailToLoadWithTheirMessage) {
+    testing_support::TempDir dir;
+    const std::string whole = footage_fixtures::fullHd();
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir.file("truncated.mp4"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(dir.file("empty.mov"), std::ios::binary);
+    std::ofstream(dir.file("notes.mp4")) << "this is not a video, just some words\n";
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.file("missing.mp4"), "Could not open file"},
+        {dir.file("empty.mov"), "Could not open file"},
+        {dir.file("notes.mp4"), "Could not open file"},
+        {dir.file("truncated.mp4"), "Could not open file"},
+        {media_fixtures::stereo48k(), "Could not find a video stream"},
+        {footage_fixtures::tooWide(), "Could not allocate raw video buffer"},
+    };
+    player_support::glWindow();
+    for (const auto& [path, message] : cases) {
+        SCOPED_TRACE(path);
+        ofxFlimVideoPlayer player;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(player.load(path));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+        EXPECT_FALSE(player.isLoaded());
+        EXPECT_FALSE(player.getIsPlaying());
+        float out[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+        player.setupAudioOut(2, 48000);
+        EXPECT_EQ(player.audioOut(out, 4, 2).frames, 0);
+        EXPECT_EQ(out[0], 7);
+        player.update();
+        EXPECT_EQ(player.getPositionMS(), 0);
+    }
+}
+
+TEST(VideoPlayer, TruncatedMatroskaPlaysWhatIsThereAndEnds) {
+    testing_support::TempDir dir;
+    const std::string whole = footage_fixtures::silent(25, 2);
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = dir.file("cut.mkv");
+    std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+
+    ManualPlayer m(0.04);
+    testing::internal::CaptureStderr();
+    const bool loaded = m.load(path);
+    if (loaded) {
+        for (int i = 0; i < 200 && m.player.getIsPlaying(); ++i) m.step();
+        EXPECT_FALSE(m.player.getIsPlaying());
+        EXPECT_GE(shownPicture(m.player).index, 1);
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+// A picture of another size or pixel format is dropped with the message; the
+// last picture of the first kind stays shown.
+TEST(VideoPlayer, PicturesThatChangeSizeOrFormatAreDropped) {
+    for (const std::string& path : {footage_fixtures::sizeChange(), footage_fixtures::formatChange()}) {
+        SCOPED_TRACE(path);
+        ManualPlayer m(0.04);
+        ASSERT_TRUE(m.load(path));
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 200 && m.player.getIsPlaying(); ++i) m.step();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(m.player.getIsPlaying());
+        EXPECT_EQ(countOf(err, "Error: Width, height and pixel format have to be constant in a rawvideo file, but "
+                               "the width, height or pixel format of the input video changed:\nold: width = 320, "
+                               "height = 240, format = rgb24\nnew: width = "),
+                  25u)
+            << err;
+        const auto shown = shownPicture(m.player);
+        EXPECT_EQ(shown.index, 24);
+        EXPECT_TRUE(shown.greenTop);
+        EXPECT_EQ(m.player.getTexture().getWidth(), 320);
+    }
+}
+
+TEST(VideoPlayer, ControlsFollowTheLoadedState) {
+    ofxFlimVideoPlayer player;
+    player.startDecoderThread = false;
+    player.play();
+    EXPECT_FALSE(player.getIsPlaying());
+    player.setPaused(false);
+    EXPECT_FALSE(player.getIsPlaying());
+    player.setPositionMS(500);
+    EXPECT_EQ(player.getPosition(), 0);
+    EXPECT_EQ(player.getCurrentFrame(), 0);
+
+    ASSERT_TRUE(player.load(footage_fixtures::silent(25, 2)));
+    EXPECT_TRUE(player.getIsPlaying());
+    player.setPaused(true);
+    EXPECT_FALSE(player.getIsPlaying());
+    player.play();
+    EXPECT_TRUE(player.getIsPlaying());
+    player.stop();
+    EXPECT_FALSE(player.getIsPlaying());
+}
+
+// The help viewer's player: no audio output, the clock adds the frame time.
+TEST(VideoPlayerClocks, FrameClockShowsPicturesAtTheirOwnPace) {
+    ManualPlayer m(0.04);
+    ASSERT_TRUE(m.load(footage_fixtures::silent(25, 2)));
+    m.step();
+    EXPECT_EQ(shownPicture(m.player).index, 0);
+    for (int i = 1; i <= 20; ++i) {
+        m.step();
+        EXPECT_EQ(shownPicture(m.player).index, i);
+    }
+    EXPECT_EQ(m.player.getCurrentFrame(), 21);
+    EXPECT_NEAR(m.player.getPosition(), 21 * 0.04 / 2, 0.001);
+
+    // Paused, it decodes only until eight pictures ahead of the clock.
+    m.player.setPaused(true);
+    const double clock = m.player.getClockTime();
+    m.step();
+    m.step();
+    EXPECT_DOUBLE_EQ(m.player.getClockTime(), clock);
+    EXPECT_FALSE(m.player.run_decoder_pass());
+}
+
+// End of file for each clock, without and with loop: playback ends when the
+// clock reaches the last picture (not eight pictures early), or starts over.
+TEST(VideoPlayerClocks, EndOfFileStopsOrLoopsForEachClock) {
+    enum Clock { Frame, Silent, Audio };
+    for (Clock clock : {Frame, Silent, Audio}) {
+        for (bool loop : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "clock " << clock << " loop " << loop);
+            ManualPlayer m(clock == Frame ? 0.04 : 0);
+            if (clock != Frame) m.player.setupAudioOut(2, 48000);
+            ASSERT_TRUE(m.load(clock == Audio ? footage_fixtures::withSound(25, 2) : footage_fixtures::silent(25, 2)));
+            m.player.setLoop(loop);
+            std::vector<float> block(1920 * 2);
+            double lastClock = 0;
+            int lastIndex = -1;
+            bool wrapped = false;
+            for (int i = 0; i < 160 && m.player.getIsPlaying() && !wrapped; ++i) {
+                pump(m.player);
+                if (clock != Frame) m.player.audioOut(block.data(), 1920, 2);
+                m.player.update();
+                const double now = m.player.getClockTime();
+                if (now + 0.5 < lastClock) wrapped = true;
+                if (!wrapped) {
+                    lastClock = now;
+                    lastIndex = shownPicture(m.player).index;
+                }
+            }
+            EXPECT_EQ(lastIndex, 49);
+            EXPECT_GE(lastClock, 1.96 - 0.001);
+            if (loop) {
+                EXPECT_TRUE(wrapped);
+                EXPECT_TRUE(m.player.getIsPlaying());
+                for (int i = 0; i < 3; ++i) {
+                    pump(m.player);
+                    if (clock != Frame) m.player.audioOut(block.data(), 1920, 2);
+                    m.player.update();
+                }
+                EXPECT_LT(shownPicture(m.player).index, 6);
+            } else {
+                EXPECT_FALSE(wrapped);
+                EXPECT_FALSE(m.player.getIsPlaying());
+            }
+        }
+    }
+}
+
+TEST(VideoPlayerClocks, SilentClockHoldsBackOnlyWhilePicturesLag) {
+    ManualPlayer m;
+    m.player.setupAudioOut(2, 44100);
+    ASSERT_TRUE(m.load(footage_fixtures::silent(25, 2)));
+    std::vector<float> out(512 * 2, 3.0f);
+    pump(m.player);
+    // Just after the seek, before update has measured the lag.
+    auto clock = m.player.audioOut(out.data(), 512, 2);
+    EXPECT_EQ(clock.frames, 64);
+    EXPECT_EQ(clock.samplePosition, 64);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1023], 0.0f);
+    m.player.update();
+    for (int i = 0; i < 3; ++i) {
+        pump(m.player);
+        m.player.update();
+        const auto before = clock.samplePosition;
+        clock = m.player.audioOut(out.data(), 512, 2);
+        EXPECT_EQ(clock.frames, 512);
+        EXPECT_EQ(clock.samplePosition, before + 512);
+        EXPECT_DOUBLE_EQ(clock.time, clock.samplePosition / 44100.0);
+    }
+
+    // Pictures fall behind: the clock runs at an eighth.
+    for (int i = 0; i < 40; ++i) m.player.audioOut(out.data(), 512, 2);
+    m.player.update();
+    EXPECT_EQ(m.player.audioOut(out.data(), 512, 2).frames, 64);
+    pump(m.player);
+    m.player.update();
+    EXPECT_EQ(m.player.audioOut(out.data(), 512, 2).frames, 512);
+
+    // A seek made while paused doesn't leave the clock crawling after play resumes.
+    m.player.setPaused(true);
+    m.player.setPositionMS(1000);
+    pump(m.player);
+    m.player.update();
+    EXPECT_EQ(shownPicture(m.player).index, 25);
+    EXPECT_EQ(m.player.audioOut(out.data(), 512, 2).frames, 0);
+    m.player.play();
+    m.player.update();
+    clock = m.player.audioOut(out.data(), 512, 2);
+    EXPECT_EQ(clock.frames, 512);
+    EXPECT_EQ(clock.samplePosition, 44100 + 512);
+}
+
+TEST(VideoPlayerClocks, SilentClockStopsAtTheDuration) {
+    ManualPlayer m;
+    m.player.setupAudioOut(2, 44100);
+    ASSERT_TRUE(m.load(footage_fixtures::silent(25, 1)));
+    m.step();
+    m.player.setPaused(true);
+    m.player.setPositionMS(980);
+    m.step();
+    m.player.play();
+    m.step();
+    std::vector<float> out(512 * 2);
+    int total = 0;
+    for (int i = 0; i < 10; ++i) total += m.player.audioOut(out.data(), 512, 2).frames;
+    const auto clock = m.player.audioOut(out.data(), 512, 2);
+    EXPECT_EQ(clock.frames, 0);
+    EXPECT_EQ(clock.samplePosition, 44100);
+    EXPECT_EQ(total, 44100 - static_cast<int>(44100 * 0.98));
+}
+
+// Fixed-size pulls of the steady sound (0.5 left, -0.25 right) at three volumes.
+TEST(VideoPlayerSound, VolumeScalesTheSamplesAndZeroLeavesTheBuffer) {
+    for (float volume : {1.0f, 0.5f, 0.0f}) {
+        SCOPED_TRACE(volume);
+        ManualPlayer m;
+        m.player.setupAudioOut(2, 48000);
+        ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));
+        m.player.setVolume(volume);
+        pump(m.player);
+        int64_t position = 0;
+        for (int call = 0; call < 20; ++call) {
+            std::vector<float> out(512 * 2, 7.0f);
+            const auto clock = m.player.audioOut(out.data(), 512, 2);
+            ASSERT_EQ(clock.frames, 512);
+            EXPECT_EQ(clock.samplePosition, position);
+            position += 512;
+            for (int i = 0; i < 512; ++i) {
+                ASSERT_EQ(out[2 * i], volume == 0 ? 7.0f : 0.5f * volume);
+                ASSERT_EQ(out[2 * i + 1], volume == 0 ? 7.0f : -0.25f * volume);
+            }
+            pump(m.player);
+        }
+    }
+}
+
+TEST(VideoPlayerSound, SamplePositionAfterASeekComesFromTheBlocksTimestamp) {
+    for (const std::string& path : {footage_fixtures::withSound(25, 2), footage_fixtures::transportStream()}) {
+        SCOPED_TRACE(path);
+        ManualPlayer m;
+        m.player.setupAudioOut(2, 48000);
+        ASSERT_TRUE(m.load(path));
+        m.step();
+        m.player.setPositionMS(1000);
+        pump(m.player);
+        std::vector<float> out(512 * 2);
+        auto clock = m.player.audioOut(out.data(), 512, 2);
+        EXPECT_EQ(clock.frames, 512);
+        // Sound before the target is dropped; a transport stream may carry
+        // its first sound after the target somewhat later.
+        EXPECT_GE(clock.samplePosition, 48000 - 1);
+        EXPECT_LE(clock.samplePosition, path == footage_fixtures::transportStream() ? 48000 * 1.1 : 48000 + 1);
+        EXPECT_NEAR(clock.time, clock.samplePosition / 48000.0, 1e-3);
+        EXPECT_NEAR(static_cast<double>(m.player.getPositionMS()), clock.time * 1000, 1.5);
+        const int64_t first = clock.samplePosition;
+        pump(m.player);
+        clock = m.player.audioOut(out.data(), 512, 2);
+        EXPECT_EQ(clock.samplePosition, first + 512);
+        m.player.update();
+        EXPECT_NEAR(shownPicture(m.player).index, clock.time * 25, 1.01);
+    }
+}
+
+TEST(VideoPlayerSound, AudioOutBeforeSetUpWarnsAndWritesNothing) {
+    ManualPlayer m;
+    ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));
+    LogCapture log;
+    float out[4] = {7, 7, 7, 7};
+    EXPECT_EQ(m.player.audioOut(out, 2, 2).frames, 0);
+    EXPECT_EQ(out[0], 7);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("[ofxFlimVideoPlayer] audioOut() called, but audio was not set up."),
+              std::string::npos);
+}
+
+TEST(VideoPlayerSound, NativeFormatTakesTheStreamsRateAndLayout) {
+    ManualPlayer m;
+    m.player.forceNativeAudioFormat = true;
+    ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));
+    pump(m.player);
+    std::vector<float> out(480 * 2);
+    const auto clock = m.player.audioOut(out.data(), 480, 2);
+    EXPECT_EQ(clock.frames, 480);
+    EXPECT_EQ(out[0], 0.5f);
+    EXPECT_EQ(out[1], -0.25f);
+}
+
+}  // namespace

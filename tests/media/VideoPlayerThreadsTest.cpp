@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "VideoPlayerSupport.h"
+
+using player_support::shownPicture;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Pulls 512-frame blocks like the audio thread; checks that the clock only
+// moves forward while no seek, load or unload was asked for.
+class SoundPuller {
+public:
+    SoundPuller(ofxFlimVideoPlayer& player, std::atomic<int>& epoch) : player(player), epoch(epoch) {
+        thread = std::thread([this] { run(); });
+    }
+    ~SoundPuller() { finish(); }
+    void finish() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+    int backwardSteps() const { return backwards; }
+    int pulls() const { return count; }
+
+private:
+    void run() {
+        std::vector<float> out(512 * 2);
+        int lastEpoch = -1;
+        int landings = 0;
+        double lastTime = 0;
+        while (!stop) {
+            const int before = epoch;
+            const auto clock = player.audioOut(out.data(), 512, 2);
+            const int after = epoch;
+            // Each request may land once, later, as one step back.
+            if (lastEpoch >= 0 && before != lastEpoch) landings += before - lastEpoch;
+            if (before == after && clock.time + 1e-9 < lastTime) {
+                if (landings > 0)
+                    --landings;
+                else
+                    ++backwards;
+            }
+            lastEpoch = after;
+            lastTime = clock.time;
+            ++count;
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+    ofxFlimVideoPlayer& player;
+    std::atomic<int>& epoch;
+    std::atomic<bool> stop{false};
+    std::atomic<int> backwards{0};
+    std::atomic<int> count{0};
+    std::thread thread;
+};
+
+// Random seeks, play, pause, unload and load against a sound thread: no
+// deadlock, no crash, and the clock is monotonic between seeks.
+TEST(VideoPlayerThreads, RandomControlsAgainstTheSoundThread) {
+    player_support::glWindow();
+    const std::vector<std::string> files = {footage_fixtures::withSound(25, 2), footage_fixtures::silent(25, 2)};
+    ofxFlimVideoPlayer player;
+    player.frameTime = [] { return 1.0 / 30; };
+    player.setupAudioOut(2, 48000);
+    std::atomic<int> epoch{0};
+    ASSERT_TRUE(player.load(files[0]));
+    SoundPuller puller(player, epoch);
+
+    std::mt19937 random(1234);
+    for (int step = 0; step < 300; ++step) {
+        switch (random() % 10) {
+            case 0:
+            case 1:
+            case 2:
+                ++epoch;
+                player.setPositionMS(static_cast<int64_t>(random() % 2200));
+                break;
+            case 3: player.setPaused(true); break;
+            case 4:
+            case 5: player.play(); break;
+            case 6:
+                if (random() % 4 == 0) {
+                    ++epoch;
+                    player.unload();
+                    ++epoch;
+                    ASSERT_TRUE(player.load(files[random() % 2]));
+                }
+                break;
+            default: break;
+        }
+        player.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 4));
+    }
+    ++epoch;
+    player.unload();
+    puller.finish();
+    EXPECT_GT(puller.pulls(), 50);
+    EXPECT_EQ(puller.backwardSteps(), 0);
+}
+
+// However the requests interleave with a running seek, the last one is shown.
+TEST(VideoPlayerThreads, TheLastSeekRequestIsNeverLost) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.frameTime = [] { return 0.0; };
+    ASSERT_TRUE(player.load(footage_fixtures::silent(25, 3)));
+    player.setPaused(true);
+    std::mt19937 random(99);
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 30; ++i) {
+            player.setPositionMS(static_cast<int64_t>(random() % 3000));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        }
+        const int64_t last = 40 * static_cast<int64_t>(random() % 70);
+        player.setPositionMS(last);
+        const int expected = static_cast<int>(last / 40);
+        int shown = -1;
+        for (int wait = 0; wait < 500 && shown != expected; ++wait) {
+            std::this_thread::sleep_for(5ms);
+            player.update();
+            shown = shownPicture(player).index;
+        }
+        EXPECT_EQ(shown, expected) << "round " << round;
+        EXPECT_EQ(player.getPositionMS(), last);
+    }
+}
+
+// The sound and the pictures reach the end together, with or without loop.
+TEST(VideoPlayerThreads, AudioClockPlaysThroughAndLoops) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(player.load(footage_fixtures::withSound(25, 1)));
+    player.setLoop(true);
+    std::atomic<int> epoch{0};
+    std::vector<float> out(4800 * 2);
+    double lastTime = 0;
+    int wraps = 0;
+    // Pulled faster than real time: 0.1 s of sound per 2 ms.
+    for (int i = 0; i < 2000 && wraps < 2; ++i) {
+        const auto clock = player.audioOut(out.data(), 4800, 2);
+        if (clock.time + 0.5 < lastTime) ++wraps;
+        lastTime = clock.time;
+        player.update();
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(wraps, 2);
+    EXPECT_TRUE(player.getIsPlaying());
+
+    player.setLoop(false);
+    for (int i = 0; i < 2000 && player.getIsPlaying(); ++i) {
+        player.audioOut(out.data(), 4800, 2);
+        player.update();
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_FALSE(player.getIsPlaying());
+    EXPECT_GE(player.getClockTime(), 0.9 - 1e-6);
+}
+
+}  // namespace
