@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ofGraphics.h"
 #include "ofInput.h"
 #include "ofLog.h"
 #include "ofTime.h"
@@ -28,19 +29,11 @@ LoopSettings& settings() {
     return s;
 }
 
-// Viewport and a y-down pixel projection for the window's framebuffer.
+// Viewport and the y-down screen for the window's framebuffer.
 void prepareFrame(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    if (settings().backgroundAuto) {
-        const ofColor& c = settings().background;
-        glClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    ofViewport(0, 0, float(width), float(height));
+    ofSetupScreen();
+    if (settings().backgroundAuto) ofClear(settings().background);
 }
 }  // namespace
 
@@ -164,6 +157,11 @@ std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& s) {
     auto window = std::make_shared<ofAppGLFWWindow>();
     if (!window->setup(s)) return nullptr;
     ofGetMainLoop()->setCurrentWindow(window);
+    // A fresh context: alpha blending and the default style from the start.
+    window->makeCurrent();
+    ofSetupGraphicDefaults();
+    ofViewport(0, 0, float(window->getWidth()), float(window->getHeight()));
+    ofSetupScreen();
     return window;
 }
 
