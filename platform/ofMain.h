@@ -11,6 +11,7 @@
 #include "ofLog.h"
 #include "ofMath.h"
 #include "ofRectangle.h"
+#include "ofSystemUtils.h"
 #include "ofTime.h"
 #include "ofUtils.h"
 #include "ofVectors.h"
