@@ -1,0 +1,45 @@
+#pragma once
+// One audio stream: the listener's audioOut fills every output block on the
+// audio thread. A machine without any output device gets the "Null output"
+// device, which keeps calling audioOut at the block rate and discards the sound.
+#include <memory>
+#include <vector>
+
+#include "ofBaseApp.h"
+#include "ofSoundBackend.h"
+#include "ofSoundDevice.h"
+#include "ofSoundStreamSettings.h"
+
+class ofSoundStream {
+public:
+    ofSoundStream();
+    ~ofSoundStream();
+    ofSoundStream(ofSoundStream&& other) noexcept;
+    ofSoundStream& operator=(ofSoundStream&& other) noexcept;
+    ofSoundStream(const ofSoundStream&) = delete;
+    ofSoundStream& operator=(const ofSoundStream&) = delete;
+
+    // The devices of an audio system; the "Null output" device alone when it has no output device.
+    std::vector<ofSoundDevice> getDeviceList(ofSoundDevice::Api api = ofSoundDevice::Api::DEFAULT) const;
+
+    // The output device the next setup(app, ...) opens (its deviceID from the list).
+    void setDeviceID(int deviceID);
+
+    // Opens and starts the stream; true only when it runs. A running stream is closed first.
+    bool setup(const ofSoundStreamSettings& settings);
+    bool setup(ofBaseApp* app, int outChannels, int inChannels, int sampleRate, int bufferSize, int numBuffers);
+
+    // Stops the stream; no listener call runs after it returns.
+    void close();
+
+    bool isRunning() const;
+    // The rate and block size actually opened (0 while closed).
+    int getSampleRate() const;
+    int getBufferSize() const;
+    int getNumOutputChannels() const;
+    int getNumInputChannels() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
