@@ -2,6 +2,8 @@
 // The application object: owns the preview, the panels and the render jobs,
 // and is the sound stream's output callback.
 #include "ofMain.h"
+#include "ofxFlimAudioPlayer.h"
+#include "ofxFontStashStyle.h"
 
 class ofApp : public ofBaseApp {
 public:
@@ -26,6 +28,9 @@ public:
 
     // Sample rate of the open sound stream.
     int sampleRate = 0;
+    // Text and glyph styles of the drop hint.
+    ofxFontStashStyle dropTextStyle;
+    ofxFontStashStyle dropIconStyle;
     // What the transport bar's time label shows (0 to 3).
     int timeDisplayMode = 0;
     // The footage played when a timeline drag began.
@@ -37,4 +42,6 @@ public:
     bool logoFits = true;
     // The mouse cursor last set by draw (an ofxCursorType).
     int cursorType = 0;
+    // Played when a render finishes.
+    ofxFlimAudioPlayer renderDoneSound;
 };

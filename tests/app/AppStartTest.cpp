@@ -67,6 +67,14 @@ TEST(MainWindow, OpensMaximisedTitledAndWithTheToolkitConfigured) {
     EXPECT_EQ(kui::KuiConfig::fontAtlasSize, 4096);
     EXPECT_FLOAT_EQ(kui::KuiConfig::scaleFactor, 1.0f);
     EXPECT_FALSE(kui::KuiConfig::dataPath.empty());
+    ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
+    EXPECT_EQ(fonts->getAtlasSize(), 4096);
+    EXPECT_FLOAT_EQ(fonts->fontScale, 1.3f);
+    EXPECT_FLOAT_EQ(fonts->pixelDensity, 1.0f);
+    // The default font is the application's own, found among the resources.
+    ofxFontStashStyle style = kui::Helpers::getStyle(12);
+    EXPECT_TRUE(fonts->isFontLoaded(""));
+    EXPECT_GT(fonts->getTextBounds("M", style, 0, 0).height, 5);
 
     // The Escape key no longer closes the program.
     ofGetMainLoop()->setupApp(new ofApp());

@@ -275,3 +275,55 @@ TEST(KuiMouse, PositionIsInToolkitUnits) {
     window.releaseMouse(GLFW_MOUSE_BUTTON_LEFT);
     EXPECT_FLOAT_EQ(kuiGetDefaultDisplayScaling(), 1.0f);
 }
+
+TEST(FontStash, StylesRegisterEachFontOnce) {
+    KuiConfigGuard guard;
+    std::string font = kui::KuiConfig::font;
+    TempDir dir;
+    std::filesystem::copy_file(std::string(VELMAR_SOURCE_DIR) + "/data/fonts/VelmarType-Normal_4.03.ttf",
+                               dir.file("default.ttf"));
+    kui::KuiConfig::dataPath = dir.path();
+    kui::KuiConfig::font = "default.ttf";
+    ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
+    ASSERT_TRUE(fonts->setup(512));
+
+    ofxFontStashStyle style = kui::Helpers::getStyle(14);
+    EXPECT_TRUE(fonts->isFontLoaded(""));
+    EXPECT_TRUE(style.valid);
+    EXPECT_EQ(style.fontID, "");
+    EXPECT_FLOAT_EQ(style.fontSize, 14);
+    EXPECT_EQ(style.color, ofColor(255, 255, 255, 255));
+    EXPECT_FLOAT_EQ(style.blur, 0);
+    EXPECT_EQ(style.alignment, 65);
+    EXPECT_FLOAT_EQ(style.lineHeightMult, 1.0f);
+
+    // Registered once: a second style does not look for the file again.
+    std::filesystem::remove(dir.file("default.ttf"));
+    kui::Helpers::getStyle(20);
+    EXPECT_TRUE(fonts->isFontLoaded(""));
+    EXPECT_GT(fonts->getTextBounds("M", kui::Helpers::getStyle(12), 0, 0).height, 0);
+
+    // A font that fails is still "loaded" for the caller and tried again later.
+    EXPECT_TRUE(kui::Helpers::loadFont("later.ttf"));
+    EXPECT_FALSE(fonts->isFontLoaded("later.ttf"));
+    std::filesystem::copy_file(std::string(VELMAR_SOURCE_DIR) + "/data/fonts/VelmarType-Bold_4.03.ttf",
+                               dir.file("later.ttf"));
+    ofxFontStashStyle bold = kui::Helpers::getStyle("later.ttf", 12);
+    EXPECT_TRUE(fonts->isFontLoaded("later.ttf"));
+    EXPECT_EQ(bold.fontID, "later.ttf");
+    kui::KuiConfig::font = font;
+}
+
+TEST(FontStash, InitSetsAtlasDensityAndScale) {
+    KuiConfigGuard guard;
+    int atlas = kui::KuiConfig::fontAtlasSize;
+    kui::KuiConfig::fontAtlasSize = 1024;
+    TestWindow window(64, 64);
+    ASSERT_TRUE(window.ok());
+    kui_init();
+    ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
+    EXPECT_EQ(fonts->getAtlasSize(), 1024);
+    EXPECT_FLOAT_EQ(fonts->pixelDensity, kui::KuiConfig::scaleFactor);
+    EXPECT_FLOAT_EQ(fonts->fontScale, 1.3f);
+    kui::KuiConfig::fontAtlasSize = atlas;
+}

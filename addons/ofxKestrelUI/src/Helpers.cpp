@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 namespace kui {
 
+ofxFontStash2::Fonts Helpers::fontStash;
 std::stack<ofRectangle> Helpers::scissorStack;
 std::map<short, GLFWcursor*> Helpers::cursorIdToData;
 std::map<std::string, short> Helpers::cursorNameToId;
@@ -56,6 +57,24 @@ std::string Helpers::kuiPath(const std::string& path) {
                   << std::endl;
     }
     return absolute.string();
+}
+
+bool Helpers::loadFont(const std::string& fontId) {
+    if (!fontStash.isFontLoaded(fontId)) {
+        fontStash.addFont(fontId, kuiPath(fontId.empty() ? KuiConfig::font : fontId));
+    }
+    return true;
+}
+
+ofxFontStashStyle Helpers::getStyle(float size) { return getStyle("", size); }
+
+ofxFontStashStyle Helpers::getStyle(const std::string& fontId, float size) {
+    loadFont(fontId);
+    ofxFontStashStyle style(fontId, size, ofColor(255, 255, 255, 255));
+    style.blur = 0;
+    style.alignment = FONS_ALIGN_LEFT | FONS_ALIGN_BASELINE;
+    style.lineHeightMult = 1.0f;
+    return style;
 }
 
 ofRectangle Helpers::intersectScissor(const ofRectangle& outer, const ofRectangle& inner) {

@@ -1,6 +1,7 @@
 #pragma once
-// The toolkit's shared services: resource lookup, the nested scissor stack,
-// box alignment, touch translation and the custom cursor registry.
+// The toolkit's shared services: resource lookup, the one font stash of the
+// program, the nested scissor stack, box alignment, touch translation and the
+// custom cursor registry.
 //
 // The view-taking helpers accept any view type with public width and height
 // and getGlobalPosition(), or nullptr.
@@ -11,6 +12,7 @@
 
 #include "KuiTypes.h"
 #include "ofEvents.h"
+#include "ofxFontStash2.h"
 #include "ofRectangle.h"
 #include "ofVectors.h"
 
@@ -49,6 +51,15 @@ public:
     static std::string kuiPath(const std::string& path);
     // Where the build or the installation keeps the resources, from the executable's location.
     static std::string defaultResourceFolder();
+
+    // The font stash every label, panel and renderer draws and measures text with.
+    static ofxFontStash2::Fonts* getFontStash() { return &fontStash; }
+    // Registers a font once under its id; the empty id is KuiConfig::font.
+    // Always true: a file that fails to load is logged and tried again next time.
+    static bool loadFont(const std::string& fontId);
+    // A white, left/baseline style of the default font (registered on first use).
+    static ofxFontStashStyle getStyle(float size);
+    static ofxFontStashStyle getStyle(const std::string& fontId, float size);
 
     // Clipping to a rectangle given in c's coordinates (c may be null: then
     // window-relative toolkit units). A width or height of -9999 means c's
@@ -93,6 +104,7 @@ public:
 
     static GLFWcursor* getCustomCursorData(short id);
 
+    static ofxFontStash2::Fonts fontStash;
     static std::stack<ofRectangle> scissorStack;
     static std::map<short, GLFWcursor*> cursorIdToData;
     static std::map<std::string, short> cursorNameToId;

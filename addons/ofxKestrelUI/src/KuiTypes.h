@@ -25,7 +25,7 @@ struct Inset {
 };
 
 // Any value other than left/top and right/bottom counts as centre/middle.
-enum HorizontalAlign { H_ALIGN_LEFT = 0, H_ALIGN_RIGHT = 1, H_ALIGN_CENTER = 2 };
-enum VerticalAlign { V_ALIGN_TOP = 0, V_ALIGN_BOTTOM = 1, V_ALIGN_MIDDLE = 2 };
+enum HorizontalAlign : int { H_ALIGN_LEFT = 0, H_ALIGN_RIGHT = 1, H_ALIGN_CENTER = 2 };
+enum VerticalAlign : int { V_ALIGN_TOP = 0, V_ALIGN_BOTTOM = 1, V_ALIGN_MIDDLE = 2 };
 
 }  // namespace kui

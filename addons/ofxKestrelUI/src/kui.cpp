@@ -16,6 +16,11 @@ void kui_init() {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     KuiConfig::dataPath = ec ? folder : absolute.string();
+
+    ofxFontStash2::Fonts& fonts = *kui::Helpers::getFontStash();
+    fonts.setup(KuiConfig::fontAtlasSize);
+    fonts.pixelDensity = KuiConfig::scaleFactor;
+    fonts.fontScale = 1.3f;
 }
 
 std::string kuiToDataPath(std::string path, bool) { return kui::Helpers::kuiPath(path); }
