@@ -38,4 +38,5 @@
 #include "ofTexture.h"
 #include "ofXml.h"
 #include "ofxFontStash2.h"
+#include "ofxSvgLoader.h"
 #include "ofxXmlPoco.h"
