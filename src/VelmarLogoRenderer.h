@@ -13,6 +13,7 @@
 #include "ofColor.h"
 #include "ofRectangle.h"
 
+struct MaskMetrics;
 class ofSoundBuffer;
 class ofTexture;
 
@@ -58,6 +59,10 @@ public:
     ofRectangle getRingRect(ofRectangle frame);
     ofRectangle getMaskRect(ofRectangle frame);
 
+    // After the rings: the claim and the dealer texts fading in at clip time
+    // `time`, in the frame whose corner is the current origin.
+    void drawClaimStep(MaskMetrics& metrics, double time);
+
     // Layout check: the rings as a blue outline and, with guides, the spacing
     // rings; no footage. Returns the placed frame.
     ofRectangle drawDebug(ofRectangle area, ofTexture& video, bool guides);
@@ -84,4 +89,7 @@ public:
     std::shared_ptr<ofSoundBuffer> audioLogo;
     ShaderLoader maskShader;
     VelmarLogoClaim claimSvg;
+
+private:
+    void drawDealerTexts(float x0, float frameHeight, int alpha);
 };
