@@ -18,8 +18,9 @@ constexpr float kPi = 3.14159265358979323846f;
 
 RingRadii radiiForPhase(double phase, float radius) {
     RingRadii r;
-    // A negative or undefined phase has not started yet.
-    if (!(phase > 0) || phase >= 1) return r;
+    // A negative or undefined phase has not started yet; a frame without a
+    // size has no rings.
+    if (!(phase > 0) || phase >= 1 || !(radius > 0) || !std::isfinite(radius)) return r;
     const float full = radius;
     const float hairline = float(7.0 * double(full) / 9.0);
     if (phase < 0.5) {

@@ -107,6 +107,10 @@ TEST(LogoRingGeometry, RadiiOverThePhase) {
         EXPECT_GT(r.inner, kD / 2);
         EXPECT_EQ(ringPath(c.phase, kR).getOutline().size(), 8u);
     }
+    // No size, no rings.
+    EXPECT_FALSE(radiiForPhase(0.5, 0).visible);
+    EXPECT_FALSE(radiiForPhase(0.5, std::nanf("")).visible);
+    EXPECT_TRUE(ringPath(0.5, std::nanf("")).isEmpty());
     // Nearly vanished: still eight contours, no invalid angles.
     const ofPath late = ringPath(0.999, kR);
     ASSERT_EQ(late.getOutline().size(), 8u);
