@@ -12,6 +12,8 @@
 
 #include "KuiTypes.h"
 #include "ofEvents.h"
+#include "ofImage.h"
+#include "ofTexture.h"
 #include "ofxFontStash2.h"
 #include "ofRectangle.h"
 #include "ofVectors.h"
@@ -102,10 +104,16 @@ public:
         return t;
     }
 
+    // Frees the cached textures and images; fonts and the atlas stay.
+    static void clearCaches();
+
     static GLFWcursor* getCustomCursorData(short id);
 
     static ofxFontStash2::Fonts fontStash;
     static std::stack<ofRectangle> scissorStack;
+    // Owned; emptied by clearCaches.
+    static std::map<std::string, ofTexture*> textures;
+    static std::map<std::string, ofImage*> images;
     static std::map<short, GLFWcursor*> cursorIdToData;
     static std::map<std::string, short> cursorNameToId;
 
