@@ -37,6 +37,7 @@
 #include "ofUtils.h"
 #include "ofVectors.h"
 #include "ofxFontStash2.h"
+#include "ofxSvgLoader.h"
 #include "ofXml.h"
 #include "ofxSvgLoader.h"
 #include "ofxXmlPoco.h"

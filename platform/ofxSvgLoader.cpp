@@ -14,6 +14,7 @@
 #include "ofxSvgPathData.h"
 #include "ofxSvgScanner.h"
 #include "ofxSvgStyle.h"
+#include "ofxSvgStyleSheet.h"
 #include "ofxSvgTransform.h"
 
 namespace {
@@ -57,6 +58,7 @@ public:
     DocumentReader(const std::string& source, ofxSvgLoader& document) : source(source), document(document) {}
 
     void readRoot(pugi::xml_node root) {
+        readStyleSheets(root);
         const ofRectangle& box = document.getViewBox();
         viewport = glm::dvec2(box.width > 0 ? box.width : 100.0, box.height > 0 ? box.height : 100.0);
         ofxSvgStyle style;
@@ -111,12 +113,37 @@ public:
     }
 
 private:
+    // Style elements apply wherever they stand, so they are gathered first.
+    void readStyleSheets(const pugi::xml_node& root) {
+        struct Finder : pugi::xml_tree_walker {
+            ofxSvgStyleSheet* sheet = nullptr;
+            bool for_each(pugi::xml_node& n) override {
+                if (n.type() == pugi::node_element && localName(n.name()) == "style") {
+                    std::string css;
+                    for (pugi::xml_node text = n.first_child(); text; text = text.next_sibling())
+                        if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) css += text.value();
+                    sheet->addRules(css);
+                }
+                return true;
+            }
+        } finder;
+        finder.sheet = &styleSheet;
+        pugi::xml_node walked = root;
+        walked.traverse(finder);
+    }
+
+    // Presentation attributes, then style sheet rules, then the style
+    // attribute: each may override the one before.
     void applyStyle(const pugi::xml_node& node, ofxSvgStyle& style) {
         for (const char* name : presentationAttributes) {
             const pugi::xml_attribute attribute = node.attribute(name);
             if (attribute && !style.set(name, attribute.value())) invalidValue(node, name, attribute.value());
         }
-        // The style attribute wins over presentation attributes.
+        if (!styleSheet.empty()) {
+            for (const auto& [name, value] : styleSheet.declarationsFor(localName(node.name()), node.attribute("id").value(),
+                                                                      node.attribute("class").value()))
+                if (!style.set(name, value)) invalidValue(node, name, value);
+        }
         if (const pugi::xml_attribute css = node.attribute("style")) {
             for (const auto& [name, value] : ofxSvgParseStyleAttribute(css.value()))
                 if (!style.set(name, value)) invalidValue(node, name, value);
@@ -135,40 +162,52 @@ private:
 
     void readChildren(const pugi::xml_node& node, ofxSvgGroup& parent, const ofxSvgStyle& inherited,
                       const glm::dmat3& parentTransform, int depth) {
+        // A switch shows one alternative: the first one that needs no extension.
+        const bool oneAlternative = localName(node.name()) == "switch";
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
             const Kind kind = kindOf(localName(child.name()));
             if (kind == Kind::Ignored) continue;
-            ofxSvgStyle style = inherited;
-            applyStyle(child, style);
-            if (!style.displayed) continue;
-            glm::dmat3 transform = transformOf(child, parentTransform);
-
-            if (kind == Kind::Group) {
-                if (depth + 1 >= maxGroupDepth) {
-                    if (!depthReported)
-                        ofLogError(logModule) << source << ": groups nested deeper than " << maxGroupDepth
-                                              << " levels are left out";
-                    depthReported = true;
-                    continue;
-                }
-                // A nested svg places its content at its x and y.
-                if (localName(child.name()) == "svg")
-                    transform = transform * glm::dmat3(1, 0, 0, 0, 1, 0, lengthOr(child, "x", Axis::X, 0),
-                                                       lengthOr(child, "y", Axis::Y, 0), 1);
-                auto group = std::make_shared<ofxSvgGroup>();
-                group->setName(child.attribute("id").value());
-                readChildren(child, *group, style.forChild(), transform, depth + 1);
-                parent.add(group);
-                continue;
+            if (oneAlternative) {
+                if (child.attribute("requiredExtensions") || child.attribute("requiredFeatures")) continue;
+                readElement(child, kind, parent, inherited, parentTransform, depth);
+                break;
             }
-            if (!style.visible) continue;
-            std::shared_ptr<ofxSvgElement> shape = readShape(kind, child, transform);
-            if (!shape) continue;
-            shape->setName(child.attribute("id").value());
-            paint(shape->getPath(), style, transform);
-            parent.add(shape);
+            readElement(child, kind, parent, inherited, parentTransform, depth);
         }
+    }
+
+    void readElement(const pugi::xml_node& child, Kind kind, ofxSvgGroup& parent, const ofxSvgStyle& inherited,
+                     const glm::dmat3& parentTransform, int depth) {
+        ofxSvgStyle style = inherited;
+        applyStyle(child, style);
+        if (!style.displayed) return;
+        glm::dmat3 transform = transformOf(child, parentTransform);
+
+        if (kind == Kind::Group) {
+            if (depth + 1 >= maxGroupDepth) {
+                if (!depthReported)
+                    ofLogError(logModule) << source << ": groups nested deeper than " << maxGroupDepth
+                                          << " levels are left out";
+                depthReported = true;
+                return;
+            }
+            // A nested svg places its content at its x and y.
+            if (localName(child.name()) == "svg")
+                transform = transform * glm::dmat3(1, 0, 0, 0, 1, 0, lengthOr(child, "x", Axis::X, 0),
+                                                   lengthOr(child, "y", Axis::Y, 0), 1);
+            auto group = std::make_shared<ofxSvgGroup>();
+            group->setName(child.attribute("id").value());
+            readChildren(child, *group, style.forChild(), transform, depth + 1);
+            parent.add(group);
+            return;
+        }
+        if (!style.visible) return;
+        std::shared_ptr<ofxSvgElement> shape = readShape(kind, child, transform);
+        if (!shape) return;
+        shape->setName(child.attribute("id").value());
+        paint(shape->getPath(), style, transform);
+        parent.add(shape);
     }
 
     std::shared_ptr<ofxSvgElement> readShape(Kind kind, const pugi::xml_node& node, const glm::dmat3& transform) {
@@ -342,6 +381,7 @@ private:
     const std::string& source;
     ofxSvgLoader& document;
     glm::dvec2 viewport{100.0};
+    ofxSvgStyleSheet styleSheet;
     bool depthReported = false;
 };
 

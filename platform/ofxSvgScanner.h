@@ -5,10 +5,12 @@
 // continue the previous one ("10-20", ".5.5").
 #include <cstddef>
 #include <string>
+#include <utility>
 
 class ofxSvgScanner {
 public:
-    explicit ofxSvgScanner(const std::string& text) : text(text) {}
+    // Keeps its own copy, so a temporary string may be passed.
+    explicit ofxSvgScanner(std::string text) : text(std::move(text)) {}
 
     // Skips white space and one optional comma (with white space around it).
     void skipSeparators();
@@ -26,7 +28,7 @@ public:
     bool numberAhead() const;
 
 private:
-    const std::string& text;
+    const std::string text;
     size_t pos = 0;
 };
 

@@ -126,6 +126,7 @@ const char* const hostileTokens[] = {
     " style=\"fill:rgb(999,-1,50%);opacity:2;display:none\"", "<!DOCTYPE svg [<!ENTITY a SYSTEM \"/dev/zero\">]>",
     "&a;", "&#0;", " display=\"none\"", "<text>", "<image href=\"/dev/zero\"/>", "<![CDATA[", "]]>", "<!--", "-->",
     "<rect width=\"-5\" height=\"1e30\" rx=\"nan\"/>", "<circle r=\"1e-300\"/>", "<polygon points=\"1,2,3\"/>",
+    "<style>.a{fill:red} path{{}} @x{ g>{</style>", " class=\"a b\"", "<switch>",
     "ZZZ", "M", "m0 0", "zl1 1", "T", "S", "\xff\xfe", "\0", ".", "-", "e", ",",
 };
 
@@ -150,13 +151,14 @@ std::string mutate(std::string text, std::mt19937& random) {
     return text;
 }
 
-TEST(SvgClaimFiles, MutatedClaimsNeverBreakTheLoader) {
-    const std::string original = readFile(std::string(VELMAR_DATA_DIR) + "/claims_ending/Built-for-Every-Road-w.svg");
+// Mutations of one claim from a fixed seed; every loaded shape is tessellated.
+void mutateAndLoad(const char* claim, unsigned seed, int rounds) {
+    const std::string original = readFile(std::string(VELMAR_DATA_DIR) + "/" + claim);
     ASSERT_FALSE(original.empty());
-    std::mt19937 random(20261214);
+    std::mt19937 random(seed);
     CapturedLog log;  // hundreds of expected complaints stay out of the test output
     size_t loadedShapes = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const std::string text = mutate(original, random);
         ofxSvgLoader svg;
         svg.loadFromString(text, "mutation " + std::to_string(round));
@@ -166,7 +168,20 @@ TEST(SvgClaimFiles, MutatedClaimsNeverBreakTheLoader) {
                 ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << "round " << round;
         }
     }
-    EXPECT_GT(loadedShapes, 300u) << "most mutations still deliver shapes";
+    EXPECT_GT(loadedShapes, size_t(rounds)) << "most mutations still deliver shapes";
+}
+
+// Three runs of a hundred, so each stays short under the sanitizers.
+TEST(SvgClaimFiles, MutatedClaimsNeverBreakTheLoaderMatrixGroup) {
+    mutateAndLoad("claims_ending/Built-for-Every-Road-w.svg", 20261214, 100);
+}
+
+TEST(SvgClaimFiles, MutatedClaimsNeverBreakTheLoaderTranslateGroup) {
+    mutateAndLoad("claims_ending/Clarity-in-Motion-b.svg", 4021, 100);
+}
+
+TEST(SvgClaimFiles, MutatedClaimsNeverBreakTheLoaderBottomGroup) {
+    mutateAndLoad("claims_opener/Welcome-to-Motion-w.svg", 77, 100);
 }
 
 }  // namespace

@@ -200,6 +200,52 @@ TEST(SvgLoader, FillColourAndOpacityFromAttributesAndStyle) {
     EXPECT_TRUE(log.contains("not-a-colour"));
 }
 
+TEST(SvgLoader, StyleSheetRulesApplyByElementClassAndId) {
+    ofxSvgLoader svg;
+    ASSERT_TRUE(svg.loadFromString(document(
+        "<defs><style type='text/css'><![CDATA[ /* as drawing programs export */"
+        "  .st0{fill:#FFFFFF;} .st1{fill:#ff0000;fill-opacity:.5} path.st0{fill:#00ff00}"
+        "  #special{fill:blue} @media print { .st0 { fill: black } } g > rect {fill:red}"
+        "]]></style></defs>"
+        "<rect class='st0' width='9' height='9'/>"
+        "<path class='st0' d='M0 0h9v9z'/>"
+        "<rect id='special' class='st0' width='9' height='9'/>"
+        "<rect class='other st1' width='9' height='9'/>"
+        "<rect class='st0' fill='black' width='9' height='9'/>"
+        "<rect class='st0' style='fill:yellow' width='9' height='9'/>"
+        "<g class='st1'><rect width='9' height='9'/></g>"
+        "<g><rect width='9' height='9'/></g>")));
+    const ofColor expected[] = {
+        {255, 255, 255, 255},  // class
+        {0, 255, 0, 255},      // element and class outweigh the class alone
+        {0, 0, 255, 255},      // id outweighs both
+        {255, 0, 0, 128},      // one of several classes
+        {255, 255, 255, 255},  // a rule outweighs a presentation attribute
+        {255, 255, 0, 255},    // the style attribute outweighs a rule
+        {255, 0, 0, 128},      // inherited from a styled group
+        {0, 0, 0, 255},        // rules with combinators are not applied
+    };
+    const auto all = shapes(svg);
+    ASSERT_EQ(all.size(), std::size(expected));
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->getPath().getFillColor(), expected[i]) << i;
+}
+
+TEST(SvgLoader, ASwitchShowsItsFirstAlternative) {
+    ofxSvgLoader svg;
+    ASSERT_TRUE(svg.loadFromString(document(
+        "<switch id='choice'>"
+        "<foreignObject requiredExtensions='http://example.com/ext'><rect width='1' height='1'/></foreignObject>"
+        "<g requiredExtensions='http://example.com/ext' id='unsupported'><rect width='1' height='1'/></g>"
+        "<g id='chosen'><rect width='1' height='1'/></g>"
+        "<g id='fallback'><rect width='1' height='1'/></g>"
+        "</switch>")));
+    ASSERT_EQ(svg.getNumElements(), 1u);
+    auto choice = std::dynamic_pointer_cast<ofxSvgGroup>(svg.getElements()[0]);
+    ASSERT_TRUE(choice);
+    ASSERT_EQ(choice->getNumElements(), 1u);
+    EXPECT_EQ(choice->getElements()[0]->getName(), "chosen");
+}
+
 TEST(SvgLoader, EvenOddAndNonZeroRingsDiffer) {
     struct Case {
         const char* attributes;
