@@ -39,4 +39,5 @@
 #include "ofxFontStash2.h"
 #include "ofxSvgLoader.h"
 #include "ofXml.h"
+#include "ofxSvgLoader.h"
 #include "ofxXmlPoco.h"

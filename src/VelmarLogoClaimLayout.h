@@ -1,0 +1,63 @@
+#pragma once
+// Where the claim and the dealer texts go after the rings: per type the
+// fade-in window, the claim rectangle beside the rings and the rows of
+// dealer text, all relative to the frame centre (y down).
+#include <vector>
+
+#include "KuiTypes.h"
+#include "MaskMetrics.h"
+#include "VelmarLogoClaim.h"
+#include "VelmarLogoRenderer.h"
+#include "ofRectangle.h"
+
+namespace velmar_claim {
+
+struct ClaimStep {
+    bool claim = false;       // draws the claim file
+    bool texts = false;       // draws the dealer texts
+    bool bottomLine = false;  // also the claim's bottom line
+    float windowStart = 0;    // fade-in window, seconds of clip time
+    float windowEnd = 0;
+};
+// Types without either (Opener, Short Version, unknown values) have no claim step.
+ClaimStep claimStepFor(VelmarLogoRenderer::Type type);
+
+// Left edge of the claim rectangle: the left (or, for the Ending U.S., the
+// right) edge of the leftmost ring's hole. The rectangle is centred, so its
+// width is twice the negated edge.
+float claimLeftEdge(VelmarLogoRenderer::Type type, double radius);
+
+// Opacity 0 to 255 at clip time t for the window [a, b]; -1 before it.
+int claimAlpha(double t, float a, float b);
+
+// The claim rectangle for the type, keeping the main list's aspect ratio.
+// False when the main bounds have no usable size: the claim is skipped then.
+bool claimRect(VelmarLogoRenderer::Type type, double radius, double frameHeight, const ofRectangle& mainBounds,
+               ofRectangle& rect);
+
+struct DealerTextRow {
+    int field = 0;  // index into the dealer fields
+    float x = 0;
+    float baseline = 0;
+    bool bold = false;
+    kui::HorizontalAlign align = kui::H_ALIGN_LEFT;
+};
+struct DealerTextLayout {
+    float fontSize = 0;
+    float rowStep = 0;
+    float boxWidth = 0;
+    float boxHeight = 0;
+    std::vector<DealerTextRow> rows;
+};
+// The five rows for a claim edge x0 in a frame of height fh, from the
+// vertical metrics of the bold dealer font at the layout's size.
+float dealerFontSize(float x0);
+DealerTextLayout dealerTextLayout(VelmarLogoRenderer::Type type, float x0, float fh, float descender,
+                                  float lineHeight);
+
+// Draws the main and second-line lists scaled into rect, and with bottom the
+// bottom line with its lower edge 0.45 of the frame height below the centre;
+// every path in its own fill colour at the given opacity.
+void drawClaim(MaskMetrics& metrics, VelmarLogoClaim& claim, ofRectangle rect, float alpha, bool bottom);
+
+}  // namespace velmar_claim

@@ -1,0 +1,95 @@
+#pragma once
+// The brand-logo animation over the footage: the six animation types with
+// their per-type records, and the renderer's state that the drawing reads.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShaderLoader.h"
+#include "TimelineLimits.h"
+#include "VelmarLogoClaim.h"
+#include "VelmarLogoRendererUi.h"
+#include "ofColor.h"
+#include "ofRectangle.h"
+
+struct MaskMetrics;
+class ofSoundBuffer;
+class ofTexture;
+
+class VelmarLogoRenderer {
+public:
+    enum Type : int { Opener = 0, Ending = 1, ShortClip = 2, Dealership = 3, EndingUS = 4, DealershipUS = 5 };
+
+    struct Config {
+        std::string name;
+        // 0 no claim choice, 1 optional claim ("None" offered), 2 claim required.
+        int claimMode = 0;
+        std::string claimDir;
+        std::string claimLabelPrefix;
+        bool hasRingColor = false;
+        bool hasRingPosition = false;
+        std::string audioLogoFile;
+        bool trimMode = false;
+        std::vector<double> markers;
+        std::function<bool(double width, double height)> isAvailable;
+        std::function<TimelineLimitOutput(TimelineLimitInput)> timelineLimits;
+        std::function<void(double& radiusMin, double& radiusMax, ofRectangle& range, VelmarLogoRenderer* renderer,
+                           double width, double height)>
+            ringMetrics;
+    };
+
+    VelmarLogoRenderer();
+    ~VelmarLogoRenderer() = default;
+    // The shader loader inside listens to events by address.
+    VelmarLogoRenderer(const VelmarLogoRenderer&) = delete;
+    VelmarLogoRenderer& operator=(const VelmarLogoRenderer&) = delete;
+    VelmarLogoRenderer(VelmarLogoRenderer&&) = delete;
+    VelmarLogoRenderer& operator=(VelmarLogoRenderer&&) = delete;
+
+    // Values outside the six types answer the Ending's record.
+    static const Config& config(Type type);
+    const Config& config() const { return config(type); }
+
+    void setType(Type newType);
+    Type getType() const { return type; }
+
+    // The logo's rectangle for a placed frame, in the frame's coordinates.
+    ofRectangle getRingTargetRect(ofRectangle frame, bool* sizeAdjustable);
+    ofRectangle getRingRect(ofRectangle frame);
+    ofRectangle getMaskRect(ofRectangle frame);
+
+    // After the rings: the claim and the dealer texts fading in at clip time
+    // `time`, in the frame whose corner is the current origin.
+    void drawClaimStep(MaskMetrics& metrics, double time);
+
+    // Layout check: the rings as a blue outline and, with guides, the spacing
+    // rings; no footage. Returns the placed frame.
+    ofRectangle drawDebug(ofRectangle area, ofTexture& video, bool guides);
+
+    // True: white rings (the claim's "-w.svg" file).
+    bool whiteRings = false;
+    ofColor endColor = ofColor(255, 255, 255, 255);
+    double ringSize = 0;
+    // 0 top, 1 bottom, 2 middle; honoured only by types with a ring position.
+    int position = 0;
+    float verticalPosition = 0;
+    // Claim file path without its "-w.svg" / "-b.svg" suffix.
+    std::string claim = "clarity-motion";
+    double maskX = 0;
+    double maskY = 0;
+    double maskZoom = 0;
+    bool transparentBackground = false;
+    bool showFullVideo = false;
+    bool withAudio = true;
+    // The dealer texts drawn by the last frame.
+    VelmarLogoRendererUi ui;
+    Type type = Opener;
+    int sampleRate = 0;
+    std::shared_ptr<ofSoundBuffer> audioLogo;
+    ShaderLoader maskShader;
+    VelmarLogoClaim claimSvg;
+
+private:
+    void drawDealerTexts(float x0, float frameHeight, int alpha);
+};

@@ -1,0 +1,111 @@
+#include "VelmarLogoRendererUi.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <utility>
+
+#include "AppSettings.h"
+#include "KuiConfig.h"
+#include "Root.h"
+#include "ofGraphics.h"
+#include "ofTime.h"
+#include "ofxSystemUtils.h"
+
+std::map<std::string, std::string> settingsCache;
+
+const char* const kUnsetSettingMarker = "---NO---NO---";
+
+const std::string& getCachedSetting(std::string key, const std::string& defaultValue) {
+    auto cached = settingsCache.find(key);
+    if (cached != settingsCache.end()) return cached->second;
+
+    // Read the stored value directly: the store's get() treats an empty
+    // value as unset, which would bring a cleared field back after a restart.
+    ofxIniSettings& store = appSettings();
+    auto stored = store.keys.find(key);
+    const bool unset = stored == store.keys.end() || stored->second == kUnsetSettingMarker;
+    std::string& value = settingsCache[key];
+    value = unset ? defaultValue : stored->second;
+    store.set(key, value);
+    return value;
+}
+
+const std::vector<DealerField>& dealerFields() {
+    static const std::vector<DealerField> fields = {
+        {"dealership.name", "Dealer Name", "Dealer Name"},
+        {"dealership.street", "Street", "1234 Street Here"},
+        {"dealership.city", "City", "Anycity"},
+        {"dealership.phone", "Phone", "123-456-7891"},
+        {"dealership.url", "Website", "www.velmar-dealer.example"},
+    };
+    return fields;
+}
+
+ofRectangle fieldBoxInWindow(ofRectangle rect, float measuredWidth, kui::HorizontalAlign align, float fontSize,
+                             const float* m, float scale, float rootWidth, float rootHeight) {
+    // A wider text widens the box; a right-aligned one grows to the left.
+    if (measuredWidth > rect.width) {
+        if (align == kui::H_ALIGN_RIGHT) rect.x -= measuredWidth - rect.width;
+        rect.width = measuredWidth;
+    }
+    // Column-major 4x4: transform (x, y, 0, 1) with the perspective divide.
+    const float x = m[0] * rect.x + m[4] * rect.y + m[12];
+    const float y = m[1] * rect.x + m[5] * rect.y + m[13];
+    const float w = m[3] * rect.x + m[7] * rect.y + m[15];
+    const float px = x / w + rootWidth * scale * 0.5f;
+    const float py = y / w + rootHeight * scale * 0.5f;
+    return ofRectangle(px - scale, py - fontSize + scale, rect.width * m[0] + 2 * scale, rect.height * m[5] - scale);
+}
+
+bool VelmarLogoRendererUi::drawForEditing(ofVec2f mouse) {
+    ofPushMatrix();
+    const double ms = double(ofGetSystemTime() % 3000);
+    const double pulse = (std::sin(2 * 3.14159265358979323846 * ms / 3000) + 1) * 0.5;
+    ofSetColor(0, 150, 237, int(30 * pulse + 30));
+    bool over = false;
+    for (const Element& e : elements) {
+        ofDrawRectangle(e.bounds);
+        if (e.bounds.inside(mouse.x, mouse.y)) {
+            ofPushStyle();
+            ofSetColor(0, 150, 237, 255);
+            ofNoFill();
+            ofSetLineWidth(2 * kui::KuiConfig::scaleFactor);
+            ofDrawRectangle(e.bounds);
+            ofPopStyle();
+            over = true;
+        }
+    }
+    ofPopMatrix();
+    return over;
+}
+
+bool VelmarLogoRendererUi::handleTouchDown(ofVec2f touch, ofRectangle previewArea) {
+    const ofVec3f inKui = kui::Root::convertNativeToKui(ofVec3f(touch.x, touch.y, 0));
+    if (!previewArea.inside(inKui.x, inKui.y)) return false;
+    const Element* hit = nullptr;
+    for (const Element& e : elements) {
+        if (e.bounds.inside(touch.x, touch.y)) {
+            hit = &e;
+            break;
+        }
+    }
+    if (!hit) return false;
+
+    std::vector<std::string> values;
+    values.reserve(elements.size());
+    int selected = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        values.push_back(getCachedSetting(elements[i].key, elements[i].defaultValue));
+        if (elements[i].key == hit->key) selected = int(i);
+    }
+    std::vector<std::pair<std::string, std::string&>> fields;
+    for (size_t i = 0; i < elements.size(); ++i) fields.emplace_back(elements[i].label, values[i]);
+    if (showMultiTextBox("Edit", fields, selected)) {
+        for (size_t i = 0; i < elements.size(); ++i) {
+            settingsCache[elements[i].key] = values[i];
+            appSettings().set(elements[i].key, values[i]);
+        }
+    }
+    return true;
+}

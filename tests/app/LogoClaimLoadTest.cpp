@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestWindow.h"
+#include "VelmarLogoClaim.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+std::string svg(const std::string& body) {
+    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"200\">\n" + body +
+           "</svg>\n";
+}
+
+std::string rect(int x, int y, int w, int h) {
+    return "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\" fill=\"#ff0000\"/>\n";
+}
+
+std::string write(const TempDir& dir, const std::string& name, const std::string& text) {
+    std::ofstream(dir.file(name)) << text;
+    return dir.file(name);
+}
+
+size_t count(const VelmarLogoClaim& c, VelmarLogoClaim::Destination d) { return c.paths[d].size(); }
+
+}  // namespace
+
+TEST(LogoClaimLoad, SortsShapesIntoTheThreeLists) {
+    TempDir dir;
+    const std::string path = write(dir, "claim-w.svg",
+                                   svg(rect(10, 10, 100, 20) +                                     // main
+                                       "<g id=\"lines\"><g id=\"line2\">" + rect(10, 40, 60, 10) +  // second line
+                                       "<g id=\"bottom\">" + rect(10, 55, 5, 5) + "</g></g></g>\n" +
+                                       "<g id=\"bottom\">" + rect(20, 150, 40, 8) + "<g id=\"line2\">" +
+                                       rect(20, 160, 30, 6) + "</g></g>\n" +                        // bottom line
+                                       "<g id=\"subline\"><circle cx=\"100\" cy=\"170\" r=\"4\"/></g>\n" +
+                                       "<g id=\"Line2\">" + rect(200, 10, 10, 10) + "</g>\n" +     // ordinary groups
+                                       "<g id=\"line2 \">" + rect(200, 30, 10, 10) + "</g>\n" +
+                                       "<text x=\"0\" y=\"0\">ignored?</text>\n"));
+    VelmarLogoClaim claim;
+    claim.load(path);
+    EXPECT_EQ(claim.loadedPath, path);
+    // Text elements are shapes with empty paths: they count but add no vertices.
+    EXPECT_EQ(count(claim, VelmarLogoClaim::Main), 4u);
+    EXPECT_EQ(count(claim, VelmarLogoClaim::Line2), 2u);
+    EXPECT_EQ(count(claim, VelmarLogoClaim::Bottom), 3u);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(10, 10, 200, 30));
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Line2], ofRectangle(10, 40, 60, 20));
+    const ofRectangle bottom = claim.bounds[VelmarLogoClaim::Bottom];
+    EXPECT_FLOAT_EQ(bottom.x, 20);
+    EXPECT_FLOAT_EQ(bottom.y, 150);
+    EXPECT_FLOAT_EQ(bottom.width, 84);
+    EXPECT_NEAR(bottom.height, 24, 0.05);
+    // Paths keep their fill colour.
+    EXPECT_EQ(claim.paths[VelmarLogoClaim::Main][0].getFillColor(), ofColor(255, 0, 0, 255));
+}
+
+TEST(LogoClaimLoad, SamePathIsNotParsedAgainAndColoursSwitchFiles) {
+    TempDir dir;
+    const std::string white = write(dir, "c-w.svg", svg(rect(0, 0, 100, 50)));
+    const std::string black = write(dir, "c-b.svg", svg(rect(0, 0, 30, 30)));
+    VelmarLogoClaim claim;
+    claim.load(white);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 50));
+
+    // Loading the same path again keeps what is in memory, whatever the file says now.
+    write(dir, "c-w.svg", svg(rect(0, 0, 10, 10)));
+    claim.paths[VelmarLogoClaim::Main][0].setFillColor(ofColor(1, 2, 3, 4));
+    claim.load(white);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 50));
+    EXPECT_EQ(claim.paths[VelmarLogoClaim::Main][0].getFillColor(), ofColor(1, 2, 3, 4));
+
+    // Another path reloads; going back reads the file afresh.
+    claim.load(black);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 30, 30));
+    claim.load(white);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 10, 10));
+    EXPECT_EQ(claim.paths[VelmarLogoClaim::Main][0].getFillColor(), ofColor(255, 0, 0, 255));
+}
+
+TEST(LogoClaimLoad, MissingEmptyAndShapelessFiles) {
+    TempDir dir;
+    VelmarLogoClaim claim;
+    claim.load("");  // nothing loaded yet: an empty path does nothing
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 0, 0));
+
+    const std::string missing = dir.file("gone-w.svg");
+    claim.load(missing);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 1, 1));
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Line2], ofRectangle(0, 0, 0, 0));
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Bottom], ofRectangle(0, 0, 0, 0));
+    for (int d = 0; d < 3; ++d) EXPECT_TRUE(claim.paths[d].empty());
+    // The missing path is remembered: it is not tried again until another path came between.
+    write(dir, "gone-w.svg", svg(rect(0, 0, 8, 8)));
+    claim.load(missing);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 1, 1));
+
+    // Only special groups, and no shapes at all, leave zero bounds.
+    claim.load(write(dir, "special-w.svg", svg("<g id=\"bottom\">" + rect(0, 0, 5, 5) + "</g>")));
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 0, 0));
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Bottom], ofRectangle(0, 0, 5, 5));
+    claim.load(write(dir, "nothing-w.svg", svg("<g id=\"a\"></g>")));
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_TRUE(claim.paths[d].empty());
+        EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0));
+    }
+    // A document that does not parse delivers what it can without a crash.
+    claim.load(write(dir, "broken-w.svg", "<svg><rect x=\"0\" y=\"0\" width=\"4\" height=\"4\"/><g"));
+    EXPECT_LE(claim.paths[VelmarLogoClaim::Main].size(), 1u);
+}
+
+TEST(LogoClaimLoad, StandInClaimsLoadThroughTheResourcePath) {
+    VelmarLogoClaim claim;
+    claim.load("claims_ending/Clarity-in-Motion-w.svg");
+    EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
+    EXPECT_GT(claim.bounds[VelmarLogoClaim::Main].width, 0);
+    EXPECT_GT(claim.bounds[VelmarLogoClaim::Main].height, 0);
+    claim.load("claims_ending/Clarity-in-Motion-b.svg");
+    EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
+}
