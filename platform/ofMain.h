@@ -29,6 +29,7 @@
 #include "ofSoundStream.h"
 #include "ofSoundStreamSettings.h"
 #include "ofStyle.h"
+#include "ofSystemUtils.h"
 #include "ofTessellator.h"
 #include "ofTexture.h"
 #include "ofTime.h"

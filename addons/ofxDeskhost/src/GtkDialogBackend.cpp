@@ -1,0 +1,178 @@
+#include "GtkDialogBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <iostream>
+
+namespace ofxDeskhost {
+
+namespace {
+
+bool startGtk() {
+    static const bool started = [] {
+        // Numbers must keep "." as the decimal point everywhere in the program.
+        gtk_disable_setlocale();
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
+    return started;
+}
+
+void logHeadless(const std::string& kind, const std::string& text, const std::string& answer) {
+    std::cerr << "[dialog] " << kind << ": " << text << " (no display; answered " << answer << ")" << std::endl;
+}
+
+void drainEvents() {
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+int runModal(GtkWidget* dialog) {
+    GtkWindow* window = GTK_WINDOW(dialog);
+    gtk_window_set_modal(window, TRUE);
+    gtk_window_set_keep_above(window, TRUE);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    drainEvents();
+    returnInputToMainWindow();
+    return response;
+}
+
+std::string takeString(gchar* text) {
+    std::string s = text ? text : "";
+    g_free(text);
+    return s;
+}
+
+ofFileDialogResult resultFor(const std::string& path) {
+    ofFileDialogResult r;
+    r.filePath = path;
+    r.fileName = std::filesystem::path(path).filename().string();
+    r.bSuccess = !path.empty();
+    return r;
+}
+
+}  // namespace
+
+bool GtkDialogBackend::available() { return startGtk(); }
+
+ofFileDialogResult GtkDialogBackend::saveFile(const std::string& defaultName, const std::string& message) {
+    if (!startGtk()) {
+        logHeadless("save", defaultName, "Cancel");
+        return {};
+    }
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(message.empty() ? "Save" : message.c_str(), nullptr,
+                                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                    "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    std::filesystem::path proposed(defaultName);
+    std::error_code ec;
+    if (proposed.has_parent_path() && std::filesystem::is_directory(proposed.parent_path(), ec)) {
+        gtk_file_chooser_set_current_folder(chooser, proposed.parent_path().c_str());
+    }
+    gtk_file_chooser_set_current_name(chooser, proposed.filename().c_str());
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    // The path must be read before the dialog is destroyed.
+    std::string path;
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer out) {
+                         if (response == GTK_RESPONSE_ACCEPT) {
+                             *static_cast<std::string*>(out) = takeString(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
+                         }
+                     }),
+                     &path);
+    int response = runModal(dialog);
+    return response == GTK_RESPONSE_ACCEPT ? resultFor(path) : ofFileDialogResult();
+}
+
+ofFileDialogResult GtkDialogBackend::loadFile(const std::string& title, bool folderSelection,
+                                              const std::string& defaultPath) {
+    if (!startGtk()) {
+        logHeadless("open", title, "Cancel");
+        return {};
+    }
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        title.empty() ? "Open" : title.c_str(), nullptr,
+        folderSelection ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+        GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    if (!defaultPath.empty()) gtk_file_chooser_set_current_folder(chooser, defaultPath.c_str());
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    std::string path;
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer out) {
+                         if (response == GTK_RESPONSE_ACCEPT) {
+                             *static_cast<std::string*>(out) = takeString(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
+                         }
+                     }),
+                     &path);
+    int response = runModal(dialog);
+    return response == GTK_RESPONSE_ACCEPT ? resultFor(path) : ofFileDialogResult();
+}
+
+void GtkDialogBackend::alert(const std::string& message) {
+    if (!startGtk()) {
+        logHeadless("alert", message, "OK");
+        return;
+    }
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+                                               message.c_str());
+    runModal(dialog);
+}
+
+bool GtkDialogBackend::askYesNo(const std::string& message, const std::string& text) {
+    if (!startGtk()) {
+        logHeadless("question", message + (text.empty() ? "" : " / " + text), "No");
+        return false;
+    }
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                               "%s", message.c_str());
+    if (!text.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", text.c_str());
+    gtk_dialog_add_buttons(GTK_DIALOG(dialog), "Yes", GTK_RESPONSE_YES, "No", GTK_RESPONSE_NO, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+    return runModal(dialog) == GTK_RESPONSE_YES;
+}
+
+bool GtkDialogBackend::askFields(const std::string& title, std::vector<DialogField>& fields) {
+    if (!startGtk()) {
+        logHeadless("form", title, "Cancel");
+        return false;
+    }
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL, "OK", GTK_RESPONSE_OK,
+                                                    "Cancel", GTK_RESPONSE_CANCEL, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 12);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), box, TRUE, TRUE, 0);
+    std::vector<GtkWidget*> entries;
+    for (const auto& field : fields) {
+        GtkWidget* label = gtk_label_new(field.label.c_str());
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+        GtkWidget* entry = gtk_entry_new();
+        gtk_entry_set_text(GTK_ENTRY(entry), field.value.c_str());
+        gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+        gtk_widget_set_size_request(entry, 300, -1);
+        gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+        entries.push_back(entry);
+    }
+    gtk_widget_show_all(box);
+    // The texts are taken when the dialog answers, before it is destroyed.
+    struct Answer {
+        std::vector<GtkWidget*>* entries;
+        std::vector<std::string> texts;
+    } answer{&entries, {}};
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer data) {
+                         auto* a = static_cast<Answer*>(data);
+                         if (response != GTK_RESPONSE_OK) return;
+                         a->texts.clear();
+                         for (GtkWidget* e : *a->entries) a->texts.emplace_back(gtk_entry_get_text(GTK_ENTRY(e)));
+                     }),
+                     &answer);
+    bool ok = runModal(dialog) == GTK_RESPONSE_OK && answer.texts.size() == fields.size();
+    if (ok) {
+        for (size_t i = 0; i < fields.size(); ++i) fields[i].value = answer.texts[i];
+    }
+    return ok;
+}
+
+}  // namespace ofxDeskhost

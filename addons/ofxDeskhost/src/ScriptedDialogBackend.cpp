@@ -1,0 +1,51 @@
+#include "ScriptedDialogBackend.h"
+
+#include <filesystem>
+
+namespace ofxDeskhost {
+
+ScriptedDialogBackend::Answer ScriptedDialogBackend::next() {
+    if (answers.empty()) return {};
+    Answer a = std::move(answers.front());
+    answers.pop_front();
+    return a;
+}
+
+ofFileDialogResult ScriptedDialogBackend::fileResult(const Answer& a) const {
+    ofFileDialogResult r;
+    if (!a.accept) return r;
+    r.filePath = a.path;
+    r.fileName = std::filesystem::path(a.path).filename().string();
+    r.bSuccess = true;
+    return r;
+}
+
+ofFileDialogResult ScriptedDialogBackend::saveFile(const std::string& defaultName, const std::string& message) {
+    prompts.push_back({"save", message, defaultName, {}});
+    return fileResult(next());
+}
+
+ofFileDialogResult ScriptedDialogBackend::loadFile(const std::string& title, bool, const std::string& defaultPath) {
+    prompts.push_back({"load", title, defaultPath, {}});
+    return fileResult(next());
+}
+
+void ScriptedDialogBackend::alert(const std::string& message) {
+    prompts.push_back({"alert", message, {}, {}});
+    next();
+}
+
+bool ScriptedDialogBackend::askYesNo(const std::string& message, const std::string& text) {
+    prompts.push_back({"yesno", message, text, {}});
+    return next().accept;
+}
+
+bool ScriptedDialogBackend::askFields(const std::string& title, std::vector<DialogField>& fields) {
+    prompts.push_back({"fields", title, {}, fields});
+    Answer a = next();
+    if (!a.accept) return false;
+    for (size_t i = 0; i < fields.size() && i < a.texts.size(); ++i) fields[i].value = a.texts[i];
+    return true;
+}
+
+}  // namespace ofxDeskhost

@@ -1,0 +1,45 @@
+#pragma once
+// A dialog backend that answers from a queue and records every prompt, for
+// tests and unattended runs. An empty queue answers No/Cancel.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ofxDeskhostDialogs.h"
+
+namespace ofxDeskhost {
+
+class ScriptedDialogBackend : public DialogBackend {
+public:
+    struct Answer {
+        bool accept = false;             // Yes / OK / Save / Open
+        std::string path;                // file dialogs
+        std::vector<std::string> texts;  // form fields typed over (missing ones stay as shown)
+    };
+    struct Prompt {
+        std::string kind;  // "save", "load", "alert", "yesno", "fields"
+        std::string message;
+        std::string text;  // second text: the yes/no detail, the save proposal
+        std::vector<DialogField> fields;
+    };
+
+    void push(Answer answer) { answers.push_back(std::move(answer)); }
+    void pushYes() { push({true, {}, {}}); }
+    void pushNo() { push({false, {}, {}}); }
+
+    ofFileDialogResult saveFile(const std::string& defaultName, const std::string& message) override;
+    ofFileDialogResult loadFile(const std::string& title, bool folderSelection,
+                                const std::string& defaultPath) override;
+    void alert(const std::string& message) override;
+    bool askYesNo(const std::string& message, const std::string& text) override;
+    bool askFields(const std::string& title, std::vector<DialogField>& fields) override;
+
+    std::deque<Answer> answers;
+    std::vector<Prompt> prompts;
+
+private:
+    Answer next();
+    ofFileDialogResult fileResult(const Answer& a) const;
+};
+
+}  // namespace ofxDeskhost

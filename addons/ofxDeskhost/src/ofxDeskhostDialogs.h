@@ -1,0 +1,35 @@
+#pragma once
+// The application's modal dialogs behind one replaceable backend: native GTK
+// dialogs by default, a scripted backend in tests. Installing a backend also
+// routes the platform's ofSystem*Dialog calls to it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ofSystemUtils.h"
+
+namespace ofxDeskhost {
+
+struct DialogField {
+    std::string label;
+    std::string value;
+};
+
+class DialogBackend : public ofSystemDialogs {
+public:
+    // A question with the buttons "Yes" and "No"; true for "Yes".
+    virtual bool askYesNo(const std::string& message, const std::string& text) = 0;
+    // Label and entry rows with "OK" and "Cancel"; true for "OK", and then the
+    // fields hold the edited texts. On "Cancel" the fields are untouched.
+    virtual bool askFields(const std::string& title, std::vector<DialogField>& fields) = 0;
+};
+
+// Null brings back the native dialogs.
+void setDialogBackend(std::shared_ptr<DialogBackend> backend);
+std::shared_ptr<DialogBackend> getDialogBackend();
+
+// After a native dialog: focus back on the main window and no mouse button
+// left "pressed" (the dialog swallowed its release).
+void returnInputToMainWindow();
+
+}  // namespace ofxDeskhost

@@ -1,0 +1,68 @@
+#include "ofxSystemUtils.h"
+
+#include <GLFW/glfw3.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ofAppRunner.h"
+#include "ofxDeskhostDialogs.h"
+
+const char* const ofxApplicationId = "com.velmar.tvc-application";
+
+ofFileDialogResult ofxSystemSaveDialog(std::string defaultName, std::string message) {
+    return ofxDeskhost::getDialogBackend()->saveFile(defaultName, message);
+}
+
+ofFileDialogResult ofxSystemLoadDialog(std::string windowTitle) {
+    return ofxDeskhost::getDialogBackend()->loadFile(windowTitle, false, "");
+}
+
+bool ofxShowYesNoDialog(std::string message, std::string text) {
+    return ofxDeskhost::getDialogBackend()->askYesNo(message, text);
+}
+
+bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std::string&>> fields, int) {
+    std::vector<ofxDeskhost::DialogField> rows;
+    rows.reserve(fields.size());
+    for (const auto& f : fields) rows.push_back({f.first, f.second});
+    if (ofxDeskhost::getDialogBackend()->askFields(title, rows)) {
+        for (size_t i = 0; i < fields.size(); ++i) fields[i].second = rows[i].value;
+    }
+    return true;
+}
+
+namespace {
+std::filesystem::path configHome() {
+    // Relative values are invalid by the XDG rules and are ignored.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return xdg;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
+    }
+    return std::filesystem::path(home ? home : "/tmp") / ".config";
+}
+}  // namespace
+
+std::string ofxToWritableDataPath(std::string name) { return (configHome() / ofxApplicationId / name).string(); }
+
+int ofxCursorShape(int type) {
+    switch (type) {
+        case OFX_CURSOR_HAND: return GLFW_HAND_CURSOR;
+        case OFX_CURSOR_CROSSHAIR: return GLFW_CROSSHAIR_CURSOR;
+        default: return GLFW_ARROW_CURSOR;
+    }
+}
+
+void ofxSetCursor(int type) {
+    static GLFWcursor* lastCreated = nullptr;
+    auto window = ofGetMainLoop()->getCurrentWindow();
+    if (!window || !window->getGLFWWindow()) return;
+    GLFWcursor* cursor = glfwCreateStandardCursor(ofxCursorShape(type));
+    glfwSetCursor(window->getGLFWWindow(), cursor);
+    if (lastCreated) glfwDestroyCursor(lastCreated);
+    lastCreated = cursor;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The application's system utilities: dialogs, the writable data path and the
+// mouse cursor. Dialogs are modal and run on the main thread.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ofSystemUtils.h"
+
+ofFileDialogResult ofxSystemSaveDialog(std::string defaultName, std::string message);
+ofFileDialogResult ofxSystemLoadDialog(std::string windowTitle);
+
+// True when "Yes" was pressed.
+bool ofxShowYesNoDialog(std::string message, std::string text);
+
+// Label and value rows with "OK" and "Cancel". On "OK" every referenced value
+// takes its field's text; on "Cancel" nothing changes. Always returns true;
+// the index is accepted for callers' convenience and has no effect.
+bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std::string&>> fields, int index);
+
+// $XDG_CONFIG_HOME (default ~/.config) / the application id / name. Nothing is created.
+std::string ofxToWritableDataPath(std::string name);
+// The folder name under the configuration folder.
+extern const char* const ofxApplicationId;
+
+enum ofxCursorType { OFX_CURSOR_ARROW = 0, OFX_CURSOR_HAND = 1, OFX_CURSOR_CROSSHAIR = 2 };
+
+// The GLFW standard cursor shape for a kind; any unknown kind is the arrow.
+int ofxCursorShape(int type);
+// Changes the current window's cursor at once.
+void ofxSetCursor(int type);

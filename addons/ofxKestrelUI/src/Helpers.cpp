@@ -1,0 +1,142 @@
+#include "Helpers.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "KuiConfig.h"
+#include "ofAppRunner.h"
+#include "ofFileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace kui {
+
+ofxFontStash2::Fonts Helpers::fontStash;
+std::stack<ofRectangle> Helpers::scissorStack;
+std::map<short, GLFWcursor*> Helpers::cursorIdToData;
+std::map<std::string, short> Helpers::cursorNameToId;
+
+namespace {
+fs::path absoluteFromCurrentDir(const fs::path& p) {
+    std::error_code ec;
+    fs::path a = fs::absolute(p, ec);
+    return ec ? p : a;
+}
+
+bool existsOnDisk(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+}  // namespace
+
+std::string Helpers::defaultResourceFolder() {
+    fs::path exeDir = ofFilePath::getCurrentExeDir();
+    // Build tree and relocatable installs keep data/ beside the executable;
+    // a system install keeps it under share/.
+    const fs::path candidates[] = {exeDir / "data", exeDir / ".." / "share" / "velmar-tvc" / "data"};
+    for (const auto& c : candidates) {
+        std::error_code ec;
+        if (fs::is_directory(c, ec)) return c.lexically_normal().string();
+    }
+    return candidates[0].string();
+}
+
+std::string Helpers::kuiPath(const std::string& path) {
+    fs::path given(path);
+    fs::path candidate = given.has_root_directory() ? given : fs::path(KuiConfig::dataPath) / given;
+    if (!existsOnDisk(absoluteFromCurrentDir(candidate))) {
+        fs::path platformData = ofToDataPath(path, true);
+        if (existsOnDisk(platformData)) candidate = platformData;
+    }
+    fs::path absolute = absoluteFromCurrentDir(candidate);
+    if (KuiConfig::logLevel <= OF_LOG_NOTICE) {
+        std::cout << "loading path: " << candidate.string() << " || " << absolute.string() << " || " << path
+                  << std::endl;
+    }
+    return absolute.string();
+}
+
+bool Helpers::loadFont(const std::string& fontId) {
+    if (!fontStash.isFontLoaded(fontId)) {
+        fontStash.addFont(fontId, kuiPath(fontId.empty() ? KuiConfig::font : fontId));
+    }
+    return true;
+}
+
+ofxFontStashStyle Helpers::getStyle(float size) { return getStyle("", size); }
+
+ofxFontStashStyle Helpers::getStyle(const std::string& fontId, float size) {
+    loadFont(fontId);
+    ofxFontStashStyle style(fontId, size, ofColor(255, 255, 255, 255));
+    style.blur = 0;
+    style.alignment = FONS_ALIGN_LEFT | FONS_ALIGN_BASELINE;
+    style.lineHeightMult = 1.0f;
+    return style;
+}
+
+ofRectangle Helpers::intersectScissor(const ofRectangle& outer, const ofRectangle& inner) {
+    float left = std::max(outer.x, inner.x);
+    float top = std::max(outer.y, inner.y);
+    float right = std::min(outer.x + outer.width, inner.x + inner.width);
+    float bottom = std::min(outer.y + outer.height, inner.y + inner.height);
+    return ofRectangle(left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top));
+}
+
+GLScissorBox Helpers::toGLScissor(const ofRectangle& r, float scale, int windowHeightPixels) {
+    float x = r.x, y = r.y, w = r.width, h = r.height;
+    if (scale != 1) {
+        x *= scale;
+        y *= scale;
+        w *= scale;
+        h *= scale;
+    }
+    return {int(x), int(float(windowHeightPixels) - y - h), int(w), int(h)};
+}
+
+void Helpers::applyScissor(const ofRectangle& r) {
+    GLScissorBox box = toGLScissor(r, KuiConfig::scaleFactor, ofGetHeight());
+    glScissor(box.x, box.y, std::max(0, box.width), std::max(0, box.height));
+}
+
+void Helpers::pushWindowScissor(const ofRectangle& windowRect) {
+    glEnable(GL_SCISSOR_TEST);
+    ofRectangle r = scissorStack.empty() ? windowRect : intersectScissor(scissorStack.top(), windowRect);
+    scissorStack.push(r);
+    applyScissor(r);
+}
+
+void Helpers::popScissor() {
+    if (scissorStack.empty()) return;
+    scissorStack.pop();
+    if (scissorStack.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        applyScissor(scissorStack.top());
+    }
+}
+
+ofRectangle Helpers::alignBoxIn(float areaWidth, float areaHeight, const Inset& inset, float w, float h,
+                                HorizontalAlign halign, VerticalAlign valign) {
+    float x, y;
+    switch (halign) {
+        case H_ALIGN_LEFT: x = inset.left; break;
+        case H_ALIGN_RIGHT: x = areaWidth - w - inset.right; break;
+        default: x = (areaWidth - inset.left - inset.right - w) * 0.5f + inset.left; break;
+    }
+    switch (valign) {
+        case V_ALIGN_TOP: y = inset.top; break;
+        case V_ALIGN_BOTTOM: y = areaHeight - h - inset.bottom; break;
+        default: y = (areaHeight - inset.top - inset.bottom - h) * 0.5f + inset.top; break;
+    }
+    return ofRectangle(x, y, w, h);
+}
+
+GLFWcursor* Helpers::getCustomCursorData(short id) {
+    auto it = cursorIdToData.find(id);
+    return it == cursorIdToData.end() ? nullptr : it->second;
+}
+
+}  // namespace kui

@@ -1,0 +1,24 @@
+#pragma once
+// The application's constants.
+#include <string>
+#include <vector>
+
+class AppConfig {
+public:
+    // Whether help and principles are offered in this language (exact match).
+    bool supportsLanguage(const std::string& code) const;
+
+    // Animation types offered in the side panel, in menu order (values of the
+    // renderer's type enumeration: Opener, Ending, Short Version, Dealership).
+    std::vector<int> types{0, 1, 2, 3};
+    // Index into types of the entry chosen at every start (Short Version).
+    int defaultType = 2;
+    std::vector<std::string> languages{"de", "en"};
+    bool showPrinciples = false;
+    std::string welcomeImage = "getting-started.png";
+    // Where the list of released versions is fetched; empty switches the check off.
+    std::string updateUrl;
+
+    static AppConfig instance;
+    static std::string version;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// A small INI store: "key=value" lines, "#" and ";" comments, "[section]"
+// headers (keys below read as "section.key") and "$(id)" references to keys
+// read earlier. The file is parsed once; every write rewrites the file whole
+// and leaves the in-memory map alone, so several stores on one file merge
+// their writes.
+#include <map>
+#include <string>
+
+class ofxIniSettings {
+public:
+    ofxIniSettings() = default;
+    explicit ofxIniSettings(const std::string& path);
+
+    // Parses filename into keys; false when the name is empty or the file is missing.
+    bool load(std::string filename, bool clearFirst = false, bool setAsOutputFile = false);
+
+    // A missing or empty value gives the default; a missing key is remembered
+    // with an empty value (in memory only).
+    std::string get(const std::string& key, const std::string& defaultValue);
+    std::string get(const std::string& key, const char* defaultValue);
+    int get(const std::string& key, int defaultValue);
+    float get(const std::string& key, float defaultValue);
+    bool get(const std::string& key, bool defaultValue);
+
+    template <class T>
+    void set(const std::string& key, T value);
+
+    // Rewrites the output file with key set to value; keys is not changed.
+    void setString(const std::string& key, const std::string& value);
+
+    // Replaces "$(id)" with the value of every id already in keys.
+    std::string replaceVariables(std::string value);
+
+    std::map<std::string, std::string> keys;
+    std::string outputFilename;
+};
+
+bool ofxFileExists(const std::string& path);
+// Integer with the base taken from its prefix: "0x1f" hex, "017" octal, else decimal.
+int ofxToInteger(const std::string& text);
+// True exactly for "true", "True", "TRUE" and "1".
+bool ofxToBoolean(const std::string& text);
+
+std::string ofxToString(const std::string& value);
+std::string ofxToString(const char* value);
+std::string ofxToString(float value);
+std::string ofxToString(double value);
+std::string ofxToString(bool value);
+std::string ofxToString(int value);
+
+template <class T>
+void ofxIniSettings::set(const std::string& key, T value) {
+    setString(key, ofxToString(value));
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ScriptedDialogBackend.h"
+#include "ofSystemUtils.h"
+#include "ofxDeskhostDialogs.h"
+#include "ofxSystemUtils.h"
+
+using ofxDeskhost::ScriptedDialogBackend;
+
+namespace {
+
+struct ScriptedDialogs : testing::Test {
+    void SetUp() override {
+        backend = std::make_shared<ScriptedDialogBackend>();
+        ofxDeskhost::setDialogBackend(backend);
+    }
+    void TearDown() override { ofxDeskhost::setDialogBackend(nullptr); }
+    std::shared_ptr<ScriptedDialogBackend> backend;
+};
+
+}  // namespace
+
+TEST_F(ScriptedDialogs, YesNoAnswersAndRecordsTheQuestion) {
+    backend->pushYes();
+    backend->pushNo();
+    EXPECT_TRUE(ofxShowYesNoDialog("Update available", "Version 1.3 is out. Open the website?"));
+    EXPECT_FALSE(ofxShowYesNoDialog("Again?", ""));
+    EXPECT_FALSE(ofxShowYesNoDialog("Nothing queued: No", ""));
+    ASSERT_EQ(backend->prompts.size(), 3u);
+    EXPECT_EQ(backend->prompts[0].kind, "yesno");
+    EXPECT_EQ(backend->prompts[0].message, "Update available");
+    EXPECT_EQ(backend->prompts[0].text, "Version 1.3 is out. Open the website?");
+}
+
+TEST_F(ScriptedDialogs, MultiTextBoxWritesBackOnOkOnly) {
+    std::string name = "Dealer Name", city = "Anycity";
+    auto fields = [&] {
+        return std::vector<std::pair<std::string, std::string&>>{{"Name", name}, {"City", city}};
+    };
+
+    backend->push({false, {}, {"ignored", "ignored"}});
+    EXPECT_TRUE(showMultiTextBox("Dealership", fields(), 1));  // Cancel still answers true
+    EXPECT_EQ(name, "Dealer Name");
+    EXPECT_EQ(city, "Anycity");
+
+    backend->push({true, {}, {}});  // OK without edits writes the same texts back
+    EXPECT_TRUE(showMultiTextBox("Dealership", fields(), 0));
+    EXPECT_EQ(name, "Dealer Name");
+    EXPECT_EQ(city, "Anycity");
+
+    backend->push({true, {}, {"Autohaus Süd", "München"}});
+    EXPECT_TRUE(showMultiTextBox("Dealership", fields(), 0));
+    EXPECT_EQ(name, "Autohaus Süd");
+    EXPECT_EQ(city, "München");
+
+    ASSERT_EQ(backend->prompts.size(), 3u);
+    const auto& shown = backend->prompts[2];
+    EXPECT_EQ(shown.kind, "fields");
+    EXPECT_EQ(shown.message, "Dealership");
+    ASSERT_EQ(shown.fields.size(), 2u);
+    EXPECT_EQ(shown.fields[0].label, "Name");
+    EXPECT_EQ(shown.fields[0].value, "Dealer Name");
+    EXPECT_EQ(shown.fields[1].label, "City");
+}
+
+TEST_F(ScriptedDialogs, FileDialogsGiveThePathOrCancel) {
+    backend->push({true, "/tmp/out/clip_h264_out.mp4", {}});
+    ofFileDialogResult saved = ofxSystemSaveDialog("clip_h264_out.mp4", "");
+    EXPECT_TRUE(saved.bSuccess);
+    EXPECT_EQ(saved.getPath(), "/tmp/out/clip_h264_out.mp4");
+    EXPECT_EQ(saved.getName(), "clip_h264_out.mp4");
+    EXPECT_EQ(backend->prompts.back().text, "clip_h264_out.mp4");
+
+    ofFileDialogResult cancelled = ofxSystemLoadDialog("");
+    EXPECT_FALSE(cancelled.bSuccess);
+    EXPECT_EQ(backend->prompts.back().kind, "load");
+}
+
+TEST_F(ScriptedDialogs, PlatformDialogsFollowTheInstalledBackend) {
+    backend->push({true, "/tmp/a.mov", {}});
+    EXPECT_EQ(ofSystemLoadDialog("Open footage").getPath(), "/tmp/a.mov");
+    ofSystemAlertDialog("Disk full");
+    ASSERT_EQ(backend->prompts.size(), 2u);
+    EXPECT_EQ(backend->prompts[1].kind, "alert");
+    EXPECT_EQ(backend->prompts[1].message, "Disk full");
+}
+
+namespace {
+// Runs in a child process; exits 0 when every dialog cancelled and nothing changed.
+void askEverythingWithoutADisplay() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ofxDeskhost::setDialogBackend(nullptr);
+    std::string value = "kept";
+    std::vector<std::pair<std::string, std::string&>> fields{{"Name", value}};
+    bool ok = !ofxShowYesNoDialog("Question?", "") && !ofxSystemSaveDialog("a.mp4", "").bSuccess &&
+              showMultiTextBox("Form", fields, 0) && value == "kept";
+    std::exit(ok ? 0 : 1);
+}
+}  // namespace
+
+TEST(Dialogs, WithoutADisplayTheyLogAndCancel) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";  // a fresh process: GTK not started yet
+    EXPECT_EXIT(askEverythingWithoutADisplay(), testing::ExitedWithCode(0), "Question\\?.*no display; answered No");
+}

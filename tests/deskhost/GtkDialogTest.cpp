@@ -1,0 +1,169 @@
+// Real GTK dialogs on the test display, answered from a timer inside their
+// modal loop, as a user would.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GtkDialogBackend.h"
+#include "TestWindow.h"
+#include "ofxSystemUtils.h"
+
+namespace {
+
+void collectEntries(GtkWidget* widget, std::vector<GtkEntry*>& out) {
+    if (GTK_IS_ENTRY(widget)) out.push_back(GTK_ENTRY(widget));
+    if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) { collectEntries(child, *static_cast<std::vector<GtkEntry*>*>(data)); },
+            &out);
+    }
+}
+
+GtkDialog* visibleDialog() {
+    GtkDialog* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        GtkWidget* w = GTK_WIDGET(l->data);
+        if (GTK_IS_DIALOG(w) && gtk_widget_get_mapped(w)) found = GTK_DIALOG(w);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+// Acts on the next dialog once it is on screen.
+struct DialogCloser {
+    explicit DialogCloser(std::function<void(GtkDialog*)> action) : act(std::move(action)) {}
+    std::function<void(GtkDialog*)> act;
+    int ticks = 0;
+    bool acted = false;
+    std::string title;
+    std::vector<std::string> shownTexts;
+
+    void arm() {
+        g_timeout_add(20, [](gpointer data) -> gboolean {
+            auto* self = static_cast<DialogCloser*>(data);
+            GtkDialog* dialog = visibleDialog();
+            if (!dialog) return ++self->ticks < 500;  // give up after ~10 s
+            const gchar* t = gtk_window_get_title(GTK_WINDOW(dialog));
+            self->title = t ? t : "";
+            std::vector<GtkEntry*> entries;
+            collectEntries(GTK_WIDGET(dialog), entries);
+            for (GtkEntry* e : entries) self->shownTexts.emplace_back(gtk_entry_get_text(e));
+            self->acted = true;
+            self->act(dialog);
+            return G_SOURCE_REMOVE;
+        }, this);
+    }
+};
+
+bool startGtkOrSkip() {
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    return ofxDeskhost::GtkDialogBackend::available();
+}
+
+}  // namespace
+
+TEST(GtkDialogs, YesNoAndFormAnsweredOnScreenKeepTheLocale) {
+    ASSERT_TRUE(startGtkOrSkip()) << "GTK could not open the display";
+    ofxDeskhost::setDialogBackend(nullptr);  // the native dialogs
+
+    DialogCloser yes{[](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_YES); }};
+    yes.arm();
+    EXPECT_TRUE(ofxShowYesNoDialog("Update available", "Open the website?"));
+    EXPECT_TRUE(yes.acted);
+
+    DialogCloser no{[](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_NO); }};
+    no.arm();
+    EXPECT_FALSE(ofxShowYesNoDialog("Update available", "Open the website?"));
+
+    std::string name = "Dealer Name", city = "Anycity";
+    DialogCloser form{[](GtkDialog* d) {
+        std::vector<GtkEntry*> entries;
+        collectEntries(GTK_WIDGET(d), entries);
+        if (entries.size() == 2) gtk_entry_set_text(entries[1], "Neustadt");
+        gtk_dialog_response(d, GTK_RESPONSE_OK);
+    }};
+    form.arm();
+    EXPECT_TRUE(showMultiTextBox("Dealership", {{"Name", name}, {"City", city}}, 0));
+    EXPECT_EQ(form.title, "Dealership");
+    EXPECT_EQ(form.shownTexts, (std::vector<std::string>{"Dealer Name", "Anycity"}));
+    EXPECT_EQ(name, "Dealer Name");
+    EXPECT_EQ(city, "Neustadt");
+
+    DialogCloser cancel{[](GtkDialog* d) {
+        std::vector<GtkEntry*> entries;
+        collectEntries(GTK_WIDGET(d), entries);
+        for (GtkEntry* e : entries) gtk_entry_set_text(e, "typed");
+        gtk_dialog_response(d, GTK_RESPONSE_CANCEL);
+    }};
+    cancel.arm();
+    EXPECT_TRUE(showMultiTextBox("Dealership", {{"Name", name}, {"City", city}}, 0));
+    EXPECT_EQ(name, "Dealer Name");
+    EXPECT_EQ(city, "Neustadt");
+
+    // GTK must not have switched the process to the user's number format.
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(ofToString(0.5f), "0.5");
+    EXPECT_EQ(visibleDialog(), nullptr);
+}
+
+// Accepting a chooser from a timer waits on the chooser's own asynchronous
+// checks that never finish without a session bus, so this cancels; the
+// scripted backend covers the accepted path.
+TEST(GtkDialogs, SaveChooserProposesTheNameAndConfirmsOverwriting) {
+    ASSERT_TRUE(startGtkOrSkip()) << "GTK could not open the display";
+    ofxDeskhost::setDialogBackend(nullptr);
+    testing_support::TempDir dir;
+    std::string shownName;
+    bool overwriteConfirmed = false;
+    DialogCloser save{[&](GtkDialog* d) {
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
+        gchar* name = gtk_file_chooser_get_current_name(chooser);
+        shownName = name ? name : "";
+        g_free(name);
+        overwriteConfirmed = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
+        gtk_dialog_response(d, GTK_RESPONSE_CANCEL);
+    }};
+    save.arm();
+    ofFileDialogResult r = ofxSystemSaveDialog(dir.file("clip_h264_out.mp4"), "");
+    EXPECT_TRUE(save.acted);
+    EXPECT_EQ(shownName, "clip_h264_out.mp4");
+    EXPECT_TRUE(overwriteConfirmed);
+    EXPECT_FALSE(r.bSuccess);
+
+    DialogCloser cancel{[](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_CANCEL); }};
+    cancel.arm();
+    EXPECT_FALSE(ofxSystemLoadDialog("").bSuccess);
+    EXPECT_TRUE(cancel.acted);
+}
+
+TEST(GtkDialogs, MainWindowGetsItsInputBackAfterADialog) {
+    ASSERT_TRUE(startGtkOrSkip()) << "GTK could not open the display";
+    ofxDeskhost::setDialogBackend(nullptr);
+    testing_support::TestWindow window(320, 240, true);
+    ASSERT_TRUE(window.ok());
+    struct Releases {
+        int count = 0;
+        void onReleased(ofMouseEventArgs&) { ++count; }
+    } releases;
+    ofAddListener(ofEvents().mouseReleased, &releases, &Releases::onReleased);
+
+    // The press that opened the dialog; its release goes to the dialog.
+    window.moveMouse(10, 10);
+    window.pressMouse();
+    ASSERT_TRUE(ofGetMousePressed(OF_MOUSE_BUTTON_LEFT));
+    DialogCloser yes{[](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_YES); }};
+    yes.arm();
+    EXPECT_TRUE(ofxShowYesNoDialog("Question", ""));
+    EXPECT_FALSE(ofGetMousePressed());
+    EXPECT_EQ(releases.count, 1);
+    ofRemoveListener(ofEvents().mouseReleased, &releases, &Releases::onReleased);
+}
