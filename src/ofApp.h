@@ -44,4 +44,6 @@ public:
     int cursorType = 0;
     // Played when a render finishes.
     ofxFlimAudioPlayer renderDoneSound;
+    // The audio output stream; opened in setup.
+    ofSoundStream soundStream;
 };

@@ -327,3 +327,48 @@ TEST(FontStash, InitSetsAtlasDensityAndScale) {
     EXPECT_FLOAT_EQ(fonts->fontScale, 1.3f);
     kui::KuiConfig::fontAtlasSize = atlas;
 }
+
+TEST(Caches, ClearFreesTexturesAndImagesButKeepsFonts) {
+    TestWindow window(64, 64);
+    ASSERT_TRUE(window.ok());
+    auto* texture = new ofTexture();
+    texture->allocate(8, 8, GL_RGBA);
+    auto* image = new ofImage();
+    image->allocate(4, 4, OF_IMAGE_COLOR);
+    kui::Helpers::textures["t"] = texture;
+    kui::Helpers::images["i"] = image;
+    ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
+    fonts->addFont("kept", std::string(VELMAR_SOURCE_DIR) + "/data/fonts/VelmarType-Normal_4.03.ttf");
+
+    testing::internal::CaptureStderr();
+    kui::Helpers::clearCaches();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "CLEAR CACHE NOT FOR REALLY IMPLEMENTED FOR FONTS. GOING TO LEAK\n");
+    EXPECT_TRUE(kui::Helpers::textures.empty());
+    EXPECT_TRUE(kui::Helpers::images.empty());
+    EXPECT_TRUE(fonts->isFontLoaded("kept"));
+    kui::Helpers::clearCaches();  // empty caches: nothing to free, the line all the same
+}
+
+TEST(Scissor, ToolkitUnitsBecomeWindowPixelsAtScaleTwo) {
+    KuiConfigGuard guard;
+    TestWindow window(100, 60);
+    ASSERT_TRUE(window.ok());
+    kui::KuiConfig::scaleFactor = 2;
+    glDisable(GL_SCISSOR_TEST);
+    clearTo(0, 0, 0);
+    kui::Helpers::pushScissor(nullptr, 5, 5, 10, 10);  // pixels 10..29 both ways
+    clearTo(0, 0, 1);
+    kui::Helpers::popScissor();
+    glFinish();
+    auto blueAt = [](int x, int yTop) {
+        unsigned char p[4];
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, 60 - 1 - yTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return p[2] == 255 && p[0] == 0;
+    };
+    EXPECT_TRUE(blueAt(10, 10));
+    EXPECT_TRUE(blueAt(29, 29));
+    EXPECT_FALSE(blueAt(30, 29));
+    EXPECT_FALSE(blueAt(9, 10));
+    EXPECT_FALSE(blueAt(20, 30));
+}

@@ -16,6 +16,8 @@ namespace kui {
 
 ofxFontStash2::Fonts Helpers::fontStash;
 std::stack<ofRectangle> Helpers::scissorStack;
+std::map<std::string, ofTexture*> Helpers::textures;
+std::map<std::string, ofImage*> Helpers::images;
 std::map<short, GLFWcursor*> Helpers::cursorIdToData;
 std::map<std::string, short> Helpers::cursorNameToId;
 
@@ -132,6 +134,20 @@ ofRectangle Helpers::alignBoxIn(float areaWidth, float areaHeight, const Inset& 
         default: y = (areaHeight - inset.top - inset.bottom - h) * 0.5f + inset.top; break;
     }
     return ofRectangle(x, y, w, h);
+}
+
+void Helpers::clearCaches() {
+    for (auto& [name, image] : images) {
+        image->clear();
+        delete image;
+    }
+    for (auto& [name, texture] : textures) {
+        texture->clear();
+        delete texture;
+    }
+    images.clear();
+    textures.clear();
+    std::cerr << "CLEAR CACHE NOT FOR REALLY IMPLEMENTED FOR FONTS. GOING TO LEAK" << std::endl;
 }
 
 GLFWcursor* Helpers::getCustomCursorData(short id) {

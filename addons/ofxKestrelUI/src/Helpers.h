@@ -13,6 +13,8 @@
 #include "KuiTypes.h"
 #include "TextureAtlas.h"
 #include "ofEvents.h"
+#include "ofImage.h"
+#include "ofTexture.h"
 #include "ofxFontStash2.h"
 #include "ofRectangle.h"
 #include "ofVectors.h"
@@ -103,6 +105,9 @@ public:
         return t;
     }
 
+    // Frees the cached textures and images; fonts and the atlas stay.
+    static void clearCaches();
+
     static GLFWcursor* getCustomCursorData(short id);
 
     // Interface images from the toolkit's sprite atlas, drawn in batches:
@@ -116,6 +121,9 @@ public:
 
     static ofxFontStash2::Fonts fontStash;
     static std::stack<ofRectangle> scissorStack;
+    // Owned; emptied by clearCaches.
+    static std::map<std::string, ofTexture*> textures;
+    static std::map<std::string, ofImage*> images;
     static std::map<short, GLFWcursor*> cursorIdToData;
     static std::map<std::string, short> cursorNameToId;
 
