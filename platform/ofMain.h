@@ -37,5 +37,6 @@
 #include "ofUtils.h"
 #include "ofVectors.h"
 #include "ofxFontStash2.h"
+#include "ofxSvgLoader.h"
 #include "ofXml.h"
 #include "ofxXmlPoco.h"

@@ -612,6 +612,23 @@ TEST(RootLifetime, DestroyingTheRootUnhooksItAndClearsTheInstance) {
     orphan.remove();
 }
 
+TEST_F(RootTest, ReloadingTexturesWalksTheTreeAndEmptiesTheCaches) {
+    struct Reloader : kui::Container {
+        int reloads = 0;
+        Reloader() : Container(0, 0, 1, 1) {}
+        void reloadTextures() override { ++reloads; }
+    } a, b;
+    root->add(&a);
+    a.add(&b);
+    kui::Helpers::images["probe"] = new ofImage();
+    testing::internal::CaptureStderr();
+    root->handleReloadTextures();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a.reloads, 1);
+    EXPECT_EQ(b.reloads, 1);
+    EXPECT_TRUE(kui::Helpers::images.empty());
+}
+
 TEST_F(RootTest, RunOnUiThreadRunsAtTheNextUpdate) {
     int runs = 0;
     root->runOnUiThread([&] { ++runs; });

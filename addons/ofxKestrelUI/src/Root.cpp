@@ -516,7 +516,7 @@ void Root::setDisplayScaling(float scale) {
     ofEvents().notifyWindowResized(ofGetWidth(), ofGetHeight());
 }
 
-void Root::reloadTextures() {}
+void Root::reloadTextures() { Helpers::clearCaches(); }
 
 void Root::applyCursor(const Cursor& wanted) { kuiSetCursor(wanted); }
 

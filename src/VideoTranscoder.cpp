@@ -1,0 +1,482 @@
+// Input side: opening the footage, decoding, the time window, drawing each
+// frame through the video callback and converting each audio block.
+#include "VideoTranscoder.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "ofFileUtils.h"
+#include "ofGraphics.h"
+#include "ofTime.h"
+#include "StageTimer.h"
+#include "ofxFlimUtils.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// Skipping before the window gives the frame loop back after this long.
+constexpr uint64_t kSkipBudgetMs = 201;
+constexpr int kFramebufferSamples = 8;
+
+const int* coefficientsFor(AVColorSpace space) {
+    switch (space) {
+        case AVCOL_SPC_BT709:
+        case AVCOL_SPC_FCC:
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+        case AVCOL_SPC_SMPTE240M:
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return sws_getCoefficients(int(space));
+        default:
+            return sws_getCoefficients(SWS_CS_DEFAULT);
+    }
+}
+
+bool isFullRangeFormat(AVPixelFormat format) {
+    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
+           format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
+}
+
+const char* formatName(int format) {
+    const char* name = av_get_pix_fmt_name(AVPixelFormat(format));
+    return name ? name : "none";
+}
+
+}  // namespace
+
+VideoTranscoder::VideoTranscoder() = default;
+
+VideoTranscoder::~VideoTranscoder() {
+    if (loaded) finishOutput(true);
+    closeOutput();
+    unload();
+    av_channel_layout_uninit(&outLayout);
+}
+
+void VideoTranscoder::setup(VideoCallback video, AudioCallback audio) {
+    videoCallback = std::move(video);
+    audioCallback = std::move(audio);
+}
+
+AVRational VideoTranscoder::frameRate() const {
+    if (!input || videoStreamIndex < 0) return {25, 1};
+    const AVStream* stream = input->streams[videoStreamIndex];
+    if (stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0) return stream->r_frame_rate;
+    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) return stream->avg_frame_rate;
+    return {25, 1};
+}
+
+AVRational VideoTranscoder::inputVideoTimeBase() const {
+    if (!input || videoStreamIndex < 0) return {1, 25};
+    return input->streams[videoStreamIndex]->time_base;
+}
+
+double VideoTranscoder::getFrameRate() const { return av_q2d(frameRate()); }
+
+bool VideoTranscoder::load(const std::string& inputPath, const std::string& outputPath, AVCodecID videoCodec,
+                           AVPixelFormat pixelFormat, int bitrateMbps, AVCodecID audioCodec) {
+    if (loaded) finishOutput(true);
+    closeOutput();
+    unload();
+    lastError.clear();
+    stageTimes = StageTimes();
+    outSampleRate = 48000;
+    outChannels = 2;
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_default(&outLayout, 2);
+    bitrate = int64_t(bitrateMbps) * 1000000;
+    imageSequence = videoCodec == AV_CODEC_ID_NONE;
+
+    if (!openInput(inputPath)) return false;
+
+    const bool wantsSound = !imageSequence && audioCodec != AV_CODEC_ID_NONE;
+    if (wantsSound && ofxFlimUtils::openCodecContext(&audioStreamIndex, &audioDecoder, input, AVMEDIA_TYPE_AUDIO) < 0) {
+        // A file without sound is rendered with silence.
+        audioStreamIndex = -1;
+        audioDecoder = nullptr;
+    }
+
+    inputStart = input->start_time != AV_NOPTS_VALUE ? double(input->start_time) / AV_TIME_BASE : 0.0;
+    origin = startTime >= 0 ? std::max(startTime, inputStart) : inputStart;
+
+    const bool outputOpen = imageSequence ? openImageFolder(outputPath)
+                                          : openOutputFile(outputPath, videoCodec, pixelFormat, audioCodec);
+    if (!outputOpen || !allocateFramebuffer()) {
+        closeOutput();
+        unload();
+        return false;
+    }
+    loaded = true;
+    return true;
+}
+
+bool VideoTranscoder::openInput(const std::string& path) {
+    ofxFlimUtils::init();
+    const std::string resolved = ofToDataPath(path, true);
+    int result = ofxFlimUtils::openInput(&input, resolved);
+    if (result < 0) {
+        unload();
+        std::cerr << "Could not open file" << std::endl;
+        lastError = "Could not open file " + resolved + " (" + ofxFlimUtils::errorString(result) + ")";
+        return false;
+    }
+    result = avformat_find_stream_info(input, nullptr);
+    if (result < 0) {
+        unload();
+        std::cerr << "Could not find file info" << std::endl;
+        lastError = "Could not find file info in " + resolved + " (" + ofxFlimUtils::errorString(result) + ")";
+        return false;
+    }
+    if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO) < 0) {
+        unload();
+        std::cerr << "Could not find a video stream" << std::endl;
+        lastError = "Could not find a video stream in " + resolved;
+        return false;
+    }
+    width = videoDecoder->width;
+    height = videoDecoder->height;
+    colorSpace = videoDecoder->colorspace;
+    if (av_image_check_size(unsigned(std::max(width, 0)), unsigned(std::max(height, 0)), 0, nullptr) < 0) {
+        unload();
+        std::cerr << "Could not allocate raw video buffer" << std::endl;
+        lastError = "Could not allocate raw video buffer for a picture of " + std::to_string(width) + " x " +
+                    std::to_string(height);
+        return false;
+    }
+    picture.assign(size_t(width) * size_t(height) * 3, 0);
+
+    const AVStream* stream = input->streams[videoStreamIndex];
+    durationMs = 0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        durationMs = double(stream->duration) * 1000.0 * av_q2d(stream->time_base);
+    if (durationMs <= 0 && input->duration != AV_NOPTS_VALUE && input->duration > 0)
+        durationMs = double(input->duration) * 1000.0 / AV_TIME_BASE;
+
+    av_dump_format(input, 0, resolved.c_str(), 0);
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (!packet || !frame) {
+        unload();
+        lastError = "Could not allocate the decoding buffers";
+        std::cerr << lastError << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool VideoTranscoder::allocateFramebuffer() {
+    ofFboSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.internalformat = withAlpha ? GL_RGBA8 : GL_RGB;
+    settings.useDepth = true;
+    settings.useStencil = true;
+    settings.numSamples = kFramebufferSamples;
+    if (!fbo.allocate(settings)) {
+        lastError = "Could not allocate the frame buffer";
+        std::cerr << lastError << std::endl;
+        return false;
+    }
+    fbo.begin();
+    ofClear(0, 0);
+    fbo.end();
+    pixels.allocate(size_t(width), size_t(height), size_t(withAlpha ? 4 : 3));
+    return true;
+}
+
+void VideoTranscoder::unload() {
+    loaded = false;
+    fbo.clear();
+    totalSamples = 0;
+    frameCount = 0;
+    durationMs = 0;
+    videoState = audioState = -1;
+    videoProgress = audioProgress = progress = 0;
+    firstWindowFrameTime = lastFrameTime = -1;
+    audioStarted = false;
+    nextAudioTime = 0;
+    pending = Pending::None;
+    draining = videoDrained = audioDrained = false;
+    sourceFormat = AV_PIX_FMT_NONE;
+    picture.clear();
+    picture.shrink_to_fit();
+    videoStreamIndex = audioStreamIndex = -1;
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&videoDecoder);
+    avcodec_free_context(&audioDecoder);
+    avformat_close_input(&input);
+    sws_freeContext(inputScaler);
+    inputScaler = nullptr;
+    swr_free(&resampler);
+}
+
+void VideoTranscoder::cancel() {
+    if (loaded) finishOutput(true);
+    unload();
+}
+
+bool VideoTranscoder::fail(const std::string& message) {
+    if (!message.empty()) outputError(message);
+    finishOutput(false);
+    unload();
+    return false;
+}
+
+bool VideoTranscoder::nextPacket() {
+    if (!loaded) return false;
+    const uint64_t started = ofGetSystemTime();
+    while (true) {
+        const bool audioPassed = audioDecoder == nullptr || audioState == 1;
+        if (audioPassed && videoState == 1) {
+            finishOutput(true);
+            return false;
+        }
+        if (pending != Pending::None) {
+            const Step step = receiveFrom(pending);
+            if (step == Step::Delivered) return true;
+            if (step == Step::Failed || !loaded) return false;
+            if (ofGetSystemTime() - started >= kSkipBudgetMs) return true;
+            continue;
+        }
+        if (draining) {
+            std::cout << "ok, done" << std::endl;
+            finishOutput(true);
+            return true;
+        }
+        const int result = timed(stageTimes.decode, [&] { return av_read_frame(input, packet); });
+        if (result < 0) {
+            // End of the file (or a read error, which ends it as well): empty
+            // the decoders so no picture or sound is lost.
+            draining = true;
+            avcodec_send_packet(videoDecoder, nullptr);
+            if (audioDecoder) avcodec_send_packet(audioDecoder, nullptr);
+            pending = Pending::Video;
+            continue;
+        }
+        if (packet->stream_index == videoStreamIndex) {
+            const int sent = timed(stageTimes.decode, [&] { return avcodec_send_packet(videoDecoder, packet); });
+            av_packet_unref(packet);
+            if (sent < 0 && sent != AVERROR(EAGAIN)) {
+                fprintf(stderr, "Error decoding video frame (%s)\n", ofxFlimUtils::errorString(sent).c_str());
+                return false;
+            }
+            pending = Pending::Video;
+        } else if (audioDecoder && packet->stream_index == audioStreamIndex) {
+            const int sent = timed(stageTimes.decode, [&] { return avcodec_send_packet(audioDecoder, packet); });
+            av_packet_unref(packet);
+            if (sent < 0 && sent != AVERROR(EAGAIN)) {
+                fprintf(stderr, "Error decoding audio frame (%s)\n", ofxFlimUtils::errorString(sent).c_str());
+                return false;
+            }
+            pending = Pending::Audio;
+        } else {
+            // A stream the render does not use (sound for images, timecode, subtitles).
+            av_packet_unref(packet);
+            if (ofGetSystemTime() - started >= kSkipBudgetMs) return true;
+        }
+    }
+}
+
+VideoTranscoder::Step VideoTranscoder::receiveFrom(Pending which) {
+    AVCodecContext* decoder = which == Pending::Video ? videoDecoder : audioDecoder;
+    const int result = timed(stageTimes.decode, [&] { return avcodec_receive_frame(decoder, frame); });
+    if (result == 0) {
+        const Step step = which == Pending::Video ? handleVideoFrame() : handleAudioFrame();
+        if (frame) av_frame_unref(frame);
+        return step;
+    }
+    // This decoder has nothing more for now.
+    pending = draining && which == Pending::Video && audioDecoder ? Pending::Audio : Pending::None;
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return Step::Skipped;
+    fprintf(stderr, "Error decoding %s frame (%s)\n", which == Pending::Video ? "video" : "audio",
+            ofxFlimUtils::errorString(result).c_str());
+    return Step::Failed;
+}
+
+void VideoTranscoder::updateWindow(double time, double blockEnd, double windowEnd, float& streamProgress,
+                                   int& state) {
+    const double s = startTime, e = endTime;
+    double value;
+    if (s < 0) {
+        state = 0;
+        value = (time - inputStart) * 1000.0 / std::max(durationMs, 1.0);
+    } else {
+        // The part before the window takes a tenth of the bar at most.
+        const double share = e > 0 ? (1.0 - (e - s) / e) * 0.1 : 0.0;
+        const bool before = blockEnd > time ? blockEnd <= s : time < s;
+        if (before) {
+            state = -1;
+            value = time * share / std::max(s, 1e-3);
+        } else if (time <= windowEnd) {
+            state = 0;
+            value = std::min(1.0, share + (time - s) * (1.0 - share) / std::max(e - s, 1e-3));
+        } else {
+            state = 1;
+            value = 1.0;
+        }
+    }
+    streamProgress = float(std::clamp(value, 0.0, 1.0));
+    progress = audioDecoder ? (videoProgress + audioProgress) / 2 : videoProgress;
+}
+
+VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
+    const AVRational timeBase = inputVideoTimeBase();
+    int64_t timestamp = frame->best_effort_timestamp;
+    if (timestamp == AV_NOPTS_VALUE) timestamp = frame->pts;
+    if (timestamp == AV_NOPTS_VALUE) {
+        const double guess = lastFrameTime >= 0 ? lastFrameTime + 1.0 / getFrameRate() : inputStart;
+        timestamp = int64_t(std::llround(guess / av_q2d(timeBase)));
+    }
+    const double time = double(timestamp) * av_q2d(timeBase);
+    updateWindow(time, time, endTime, videoProgress, videoState);
+    if (videoState != 0) return Step::Skipped;
+
+    const AVPixelFormat format = AVPixelFormat(frame->format);
+    if (frame->width != width || frame->height != height ||
+        (sourceFormat != AV_PIX_FMT_NONE && format != sourceFormat)) {
+        fprintf(stderr,
+                "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, "
+                "height or pixel format of the input video changed:\nold: width = %d, height = %d, format = "
+                "%s\nnew: width = %d, height = %d, format = %s\n",
+                width, height, formatName(AV_PIX_FMT_RGB24), frame->width, frame->height, formatName(format));
+        return Step::Delivered;
+    }
+    if (!inputScaler) {
+        sourceFormat = format;
+        inputScaler = sws_getContext(width, height, format, width, height, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR,
+                                     nullptr, nullptr, nullptr);
+        if (!inputScaler) {
+            fail("Could not create the picture converter");
+            return Step::Failed;
+        }
+        // The footage's own colour coefficients, so the render has the preview's colours.
+        const AVColorSpace space = frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : colorSpace;
+        const int fullRange = frame->color_range == AVCOL_RANGE_JPEG || isFullRangeFormat(format) ? 1 : 0;
+        sws_setColorspaceDetails(inputScaler, coefficientsFor(space), fullRange,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
+    uint8_t* destination[4] = {picture.data(), nullptr, nullptr, nullptr};
+    int destinationStride[4] = {width * 3, 0, 0, 0};
+    timed(stageTimes.conversion, [&] {
+        return sws_scale(inputScaler, frame->data, frame->linesize, 0, height, destination, destinationStride);
+    });
+
+    Clock clock;
+    clock.frame = frameCount;
+    clock.samples = totalSamples;
+    clock.time = time;
+    timed(stageTimes.uploadAndDraw, [&] { texture.loadData(picture.data(), width, height, GL_RGB); });
+    if (!drawAndReadBack(clock)) {
+            fail("Could not read the rendered frame back");
+            return Step::Failed;
+        }
+    if (firstWindowFrameTime < 0) firstWindowFrameTime = time;
+    lastFrameTime = time;
+    if (!writeFrame(time, timestamp)) {
+            fail("");
+            return Step::Failed;
+        }
+    return Step::Delivered;
+}
+
+bool VideoTranscoder::drawAndReadBack(const Clock& clock) {
+    {
+        StageTimer drawing(stageTimes.uploadAndDraw);
+        ofPushStyle();
+        fbo.begin();
+        ofClear(255, 0);
+        if (withAlpha) ofDisableSmoothing();
+        else ofEnableSmoothing();
+        ofEnableAntiAliasing();
+        ofEnableAlphaBlending();
+        ofDisableDepthTest();
+        if (videoCallback) videoCallback(clock, fbo, texture, *this);
+        fbo.end();
+        ofPopStyle();
+    }
+    return timed(stageTimes.readBack, [&] { return fbo.readToPixels(pixels); });
+}
+
+VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
+    const AVRational timeBase = input->streams[audioStreamIndex]->time_base;
+    const int inputRate = frame->sample_rate > 0 ? frame->sample_rate : audioDecoder->sample_rate;
+    const int64_t timestamp = frame->best_effort_timestamp;
+    const double time = timestamp != AV_NOPTS_VALUE ? double(timestamp) * av_q2d(timeBase) : nextAudioTime;
+    const double blockEnd = time + (inputRate > 0 ? double(frame->nb_samples) / inputRate : 0.0);
+    nextAudioTime = blockEnd;
+    // Sound runs on to the end of the last picture, a little past the window's end.
+    const double soundEnd = outAudioStream ? origin + double(audioLimit()) / outSampleRate : endTime;
+    updateWindow(time, blockEnd, std::max(endTime, soundEnd - 1e-9), audioProgress, audioState);
+    if (audioState != 0 || !outAudioStream || frame->nb_samples <= 0) return Step::Skipped;
+
+    if (!resampler) {
+        AVChannelLayout inputLayout{};
+        if (frame->ch_layout.nb_channels > 0 && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_copy(&inputLayout, &frame->ch_layout);
+        else
+            av_channel_layout_default(&inputLayout, std::max(frame->ch_layout.nb_channels,
+                                                             audioDecoder->ch_layout.nb_channels));
+        const int made = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLT, outSampleRate, &inputLayout,
+                                             AVSampleFormat(frame->format), inputRate, 0, nullptr);
+        av_channel_layout_uninit(&inputLayout);
+        if (made < 0 || swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            {
+            fail("Could not allocate resampler context");
+            return Step::Failed;
+        }
+        }
+    }
+    const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+    if (capacity <= 0) return Step::Skipped;
+    block.resize(size_t(capacity) * size_t(outChannels));
+    uint8_t* destination[1] = {reinterpret_cast<uint8_t*>(block.data())};
+    int converted = timed(stageTimes.conversion, [&] {
+        return swr_convert(resampler, destination, capacity, const_cast<const uint8_t**>(frame->extended_data),
+                           frame->nb_samples);
+    });
+    if (converted < 0) {
+        fprintf(stderr, "Error converting audio frame (%s)\n", ofxFlimUtils::errorString(converted).c_str());
+        return Step::Failed;
+    }
+
+    float* samples = block.data();
+    double blockTime = time;
+    if (!audioStarted) {
+        // The first block is placed at its time from the origin: sound before
+        // the origin is cut, a late start is preceded by silence.
+        audioStarted = true;
+        const int64_t position = std::llround((time - origin) * outSampleRate);
+        if (position < 0) {
+            const int dropped = int(std::min<int64_t>(-position, converted));
+            samples += size_t(dropped) * size_t(outChannels);
+            converted -= dropped;
+            blockTime += double(dropped) / outSampleRate;
+        } else if (position > 0 && !emitSilence(position, origin, frameCount)) {
+            {
+            fail("");
+            return Step::Failed;
+        }
+        }
+    }
+    const int64_t limit = audioLimit();
+    if (totalSamples + converted > limit) converted = int(std::max<int64_t>(0, limit - totalSamples));
+    if (converted <= 0) return Step::Skipped;
+    if (!emitAudio(samples, converted, blockTime, frameCount)) {
+            fail("");
+            return Step::Failed;
+        }
+    return Step::Delivered;
+}

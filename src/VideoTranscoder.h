@@ -1,0 +1,187 @@
+#pragma once
+// Renders a footage file: each decoded frame inside the time window is drawn
+// into a framebuffer through the owner's video callback, read back and
+// encoded (or saved as a numbered image file); each audio block is converted
+// to interleaved float, handed to the audio callback and encoded.
+//
+// There is no thread: the owner calls nextPacket() once per application frame
+// on the thread that holds the OpenGL context, so the frame loop paces the
+// render. Failures never end the process: load() returns false, or the render
+// stops, and getError() says why.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ofFbo.h"
+#include "ofPixels.h"
+#include "ofTexture.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+struct SwsContext;
+struct SwrContext;
+
+class VideoTranscoder {
+public:
+    struct Clock {
+        int frame = 0;         // output frame number (video callback)
+        int64_t samples = 0;   // sample frames handed to the audio callback before this block
+        double time = 0;       // source time of the frame or block, in seconds
+    };
+    using VideoCallback = std::function<void(Clock clock, ofFbo& fbo, ofTexture& frame, VideoTranscoder& transcoder)>;
+    using AudioCallback =
+        std::function<void(Clock clock, float* samples, int frames, int channels, VideoTranscoder& transcoder)>;
+
+    // Source time in s where output begins; -1 renders the whole footage.
+    double startTime = -1;
+    // Source time in s after which the render ends (with startTime >= 0).
+    double endTime = -1;
+    // Image-sequence file extension without the dot ("tiff").
+    std::string imageExtension;
+    // Framebuffer and read-back in RGBA instead of RGB.
+    bool withAlpha = true;
+
+    VideoTranscoder();
+    // Closes a running render's output properly so what was written stays playable.
+    ~VideoTranscoder();
+    VideoTranscoder(const VideoTranscoder&) = delete;
+    VideoTranscoder& operator=(const VideoTranscoder&) = delete;
+
+    void setup(VideoCallback videoCallback, AudioCallback audioCallback);
+
+    // Opens input and output. videoCodec AV_CODEC_ID_NONE writes numbered image
+    // files into the folder output; audioCodec AV_CODEC_ID_NONE writes no sound.
+    bool load(const std::string& input, const std::string& output, AVCodecID videoCodec, AVPixelFormat pixelFormat,
+              int bitrateMbps, AVCodecID audioCodec);
+    // One step: one frame or audio block inside the window, or up to ~200 ms of
+    // skipping before it. The render is over when isLoaded() turns false.
+    bool nextPacket();
+    bool isLoaded() const { return loaded; }
+    float getProgress() const { return progress; }
+    // Finishes the output written so far (a valid, playable file) and closes the input.
+    void cancel();
+    double getFrameRate() const;
+    // 48000 when the footage has no sound, else its rate (when the encoder takes it).
+    int getOutputSampleRate() const { return outSampleRate; }
+    int getOutputChannels() const { return outChannels; }
+    // Closes the input side.
+    void unload();
+
+    // Why the last load or render failed; empty when it did not.
+    const std::string& getError() const { return lastError; }
+    // Frames written or saved by the current (or last) render.
+    int getFrameCount() const { return frameCount; }
+
+    // Where the current (or last) render spent its time, in seconds.
+    struct StageTimes {
+        double decode = 0;         // reading and decoding
+        double uploadAndDraw = 0;  // texture upload and the video callback
+        double readBack = 0;       // framebuffer to pixels
+        double conversion = 0;     // picture and sound format conversion
+        double encoding = 0;       // the encoders
+        double muxing = 0;         // writing packets and images
+    };
+    const StageTimes& getStageTimes() const { return stageTimes; }
+
+private:
+    enum class Step { Delivered, Skipped, Failed };
+    enum class Pending { None, Video, Audio };
+
+    // input side (VideoTranscoder.cpp)
+    bool openInput(const std::string& path);
+    bool allocateFramebuffer();
+    Step receiveFrom(Pending which);
+    Step handleVideoFrame();
+    Step handleAudioFrame();
+    bool drawAndReadBack(const Clock& clock);
+    void updateWindow(double time, double blockEnd, double windowEnd, float& streamProgress, int& state);
+    bool fail(const std::string& message);
+    AVRational frameRate() const;
+    AVRational inputVideoTimeBase() const;
+
+    // output side (VideoTranscoderOutput.cpp)
+    bool openImageFolder(const std::string& folder);
+    bool openOutputFile(const std::string& path, AVCodecID videoCodec, AVPixelFormat pixelFormat, AVCodecID audioCodec);
+    bool addVideoStream(AVCodecID codecId, AVPixelFormat pixelFormat);
+    bool addAudioStream(AVCodecID codecId);
+    bool writeFrame(double time, int64_t sourcePts);
+    bool writeVideoFrame(int64_t sourcePts);
+    bool saveImageFrame();
+    bool emitSilence(int64_t frames, double time, int frameNumber);
+    bool emitAudio(float* samples, int frames, double time, int frameNumber);
+    bool addAudio(const float* samples, int64_t count, bool flush);
+    bool encodeAudioFrame(int frames);
+    bool writePackets(AVCodecContext* encoder, AVStream* stream);
+    int64_t audioLimit() const;
+    bool finishOutput(bool complete);
+    void closeOutput();
+    bool outputError(const std::string& message);
+
+    VideoCallback videoCallback;
+    AudioCallback audioCallback;
+    std::string lastError;
+    bool loaded = false;
+    StageTimes stageTimes;
+
+    // input
+    AVFormatContext* input = nullptr;
+    AVCodecContext* videoDecoder = nullptr;
+    AVCodecContext* audioDecoder = nullptr;
+    int videoStreamIndex = -1;
+    int audioStreamIndex = -1;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    Pending pending = Pending::None;
+    bool draining = false;
+    bool videoDrained = false;
+    bool audioDrained = false;
+    int width = 0, height = 0;
+    AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
+    std::vector<uint8_t> picture;  // RGB24, rows packed
+    SwsContext* inputScaler = nullptr;
+    SwrContext* resampler = nullptr;
+    std::vector<float> block;      // interleaved float at the output rate
+    std::vector<float> silence;
+    AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
+    ofTexture texture;
+    ofFbo fbo;
+    ofPixels pixels;
+    double inputStart = 0;         // the container's start time in s
+    double origin = 0;             // source time that becomes 0 in the output
+    double durationMs = 0;
+    int64_t totalSamples = 0;
+    int frameCount = 0;
+    int videoState = -1, audioState = -1;
+    float videoProgress = 0, audioProgress = 0, progress = 0;
+    double firstWindowFrameTime = -1;
+    double lastFrameTime = -1;
+    bool audioStarted = false;
+    double nextAudioTime = 0;
+
+    // output
+    bool imageSequence = false;
+    std::string imageFolder, baseName;
+    int64_t bitrate = 0;
+    AVFormatContext* output = nullptr;
+    AVCodecContext* videoEncoder = nullptr;
+    AVCodecContext* audioEncoder = nullptr;
+    AVStream* outVideoStream = nullptr;
+    AVStream* outAudioStream = nullptr;
+    bool headerWritten = false;
+    AVFrame* encodePicture = nullptr;
+    AVFrame* audioFrame = nullptr;
+    AVPacket* outPacket = nullptr;
+    SwsContext* outputScaler = nullptr;
+    std::vector<uint8_t> padded;   // the read-back picture grown to the encoder's even size
+    int outSampleRate = 48000;
+    int outChannels = 2;
+    AVChannelLayout outLayout{};
+    std::vector<float> audioFrameBuffer;  // interleaved, one encoder frame
+    int64_t audioFill = 0;                // floats in audioFrameBuffer
+    int64_t samplesEncoded = 0;
+    int64_t lastVideoPts = INT64_MIN;
+};

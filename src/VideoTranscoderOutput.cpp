@@ -1,0 +1,478 @@
+// Output side: the container and its encoders, or a folder of numbered image
+// files; timing of what is written; draining and closing.
+#include "VideoTranscoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <limits>
+
+#include "ofFileUtils.h"
+#include "ofImage.h"
+#include "ofUtils.h"
+#include "StageTimer.h"
+#include "ofxFlimUtils.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int64_t kDefaultBitrate = 20971520;
+constexpr int kAudioBufferFloats = 131072;
+constexpr int kSilenceChunkFrames = 4096;
+constexpr int kAacBitrate = 320000;
+
+const int* coefficientsFor(AVColorSpace space) {
+    switch (space) {
+        case AVCOL_SPC_BT709:
+        case AVCOL_SPC_FCC:
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+        case AVCOL_SPC_SMPTE240M:
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return sws_getCoefficients(int(space));
+        default:
+            return sws_getCoefficients(SWS_CS_DEFAULT);
+    }
+}
+
+bool isRgbFormat(AVPixelFormat format) {
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_RGB);
+}
+
+bool supportsRate(const AVCodec* codec, int rate) {
+    if (!codec->supported_samplerates) return true;
+    for (const int* r = codec->supported_samplerates; *r; ++r)
+        if (*r == rate) return true;
+    return false;
+}
+
+bool supportsLayout(const AVCodec* codec, const AVChannelLayout& layout) {
+    if (!codec->ch_layouts) return true;
+    for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l)
+        if (av_channel_layout_compare(l, &layout) == 0) return true;
+    return false;
+}
+
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+bool VideoTranscoder::outputError(const std::string& message) {
+    std::cerr << message << std::endl;
+    if (lastError.empty()) lastError = message;
+    return false;
+}
+
+bool VideoTranscoder::openImageFolder(const std::string& folder) {
+    imageFolder = ofToDataPath(withoutTrailingSlash(folder), true);
+    baseName = ofFilePath::getBaseName(imageFolder);
+    if (!ofDirectory::createDirectory(imageFolder, false, false))
+        return outputError("Could not create the image folder " + imageFolder);
+    return true;
+}
+
+bool VideoTranscoder::openOutputFile(const std::string& path, AVCodecID videoCodec, AVPixelFormat pixelFormat,
+                                     AVCodecID audioCodec) {
+    const std::string resolved = ofToDataPath(path, true);
+    // The render kind decides the container whatever the name's extension says.
+    const AVOutputFormat* format = nullptr;
+    if (videoCodec == AV_CODEC_ID_H264) format = av_guess_format("mp4", nullptr, nullptr);
+    else if (videoCodec == AV_CODEC_ID_QTRLE) format = av_guess_format("mov", nullptr, nullptr);
+    else format = av_guess_format(nullptr, resolved.c_str(), nullptr);
+    if (!format) {
+        std::cout << "Could not deduce output format from file extension: using MPEG container." << std::endl;
+        format = av_guess_format("mpeg", nullptr, nullptr);
+    }
+    if (!format) return outputError("Could not find suitable output format");
+
+    const std::string url = "file:" + resolved;
+    if (avformat_alloc_output_context2(&output, format, nullptr, url.c_str()) < 0 || !output)
+        return outputError("Memory error");
+
+    std::cout << "adding video stream" << std::endl;
+    if (!addVideoStream(videoCodec, pixelFormat)) return false;
+    if (audioCodec != AV_CODEC_ID_NONE) {
+        std::cout << "adding audio stream" << std::endl;
+        if (!addAudioStream(audioCodec)) return false;
+    }
+    av_dump_format(output, 0, resolved.c_str(), 1);
+
+    if (!(format->flags & AVFMT_NOFILE)) {
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const int opened = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0) {
+            fprintf(stderr, "Could not open '%s'\n", resolved.c_str());
+            std::cerr << "couldn't open file" << std::endl;
+            lastError = "Could not open '" + resolved + "' for writing (" + ofxFlimUtils::errorString(opened) + ")";
+            return false;
+        }
+    }
+    const int written = avformat_write_header(output, nullptr);
+    if (written < 0)
+        return outputError("Could not write the header of '" + resolved + "' (" + ofxFlimUtils::errorString(written) +
+                           ")");
+    headerWritten = true;
+    outPacket = av_packet_alloc();
+    if (!outPacket) return outputError("Memory error");
+    return true;
+}
+
+bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelFormat) {
+    const AVCodec* codec = avcodec_find_encoder(codecId);
+    if (!codec) return outputError(std::string("Could not find encoder for '") + avcodec_get_name(codecId) + "'");
+    outVideoStream = avformat_new_stream(output, nullptr);
+    if (!outVideoStream) return outputError("Could not alloc stream");
+    outVideoStream->id = int(output->nb_streams) - 1;
+    videoEncoder = avcodec_alloc_context3(codec);
+    if (!videoEncoder) return outputError("Could not alloc stream");
+
+    const bool h264 = codecId == AV_CODEC_ID_H264;
+    // 4:2:0 cannot hold an odd size: the picture grows by its last column or row.
+    const int encodedWidth = h264 ? (width + 1) & ~1 : width;
+    const int encodedHeight = h264 ? (height + 1) & ~1 : height;
+    const AVRational timeBase = inputVideoTimeBase();
+    std::cout << "Setting time base to " << timeBase.num << "/" << timeBase.den << std::endl;
+
+    AVCodecContext* enc = videoEncoder;
+    enc->codec_id = codecId;
+    enc->codec_type = AVMEDIA_TYPE_VIDEO;
+    enc->width = encodedWidth;
+    enc->height = encodedHeight;
+    enc->pix_fmt = pixelFormat;
+    enc->time_base = timeBase;
+    enc->framerate = frameRate();
+    outVideoStream->time_base = timeBase;
+    if (!isRgbFormat(pixelFormat)) {
+        enc->colorspace = colorSpace;
+        enc->color_range = AVCOL_RANGE_MPEG;
+    }
+    if (h264) {
+        // An average bit rate of 9.5 times the chosen Mbit/s, every frame an I frame.
+        enc->bit_rate = int64_t(double(bitrate) * 9.5);
+        enc->gop_size = 1;
+        // Options an encoder lacks are ignored.
+        av_opt_set_int(enc, "max_nal_size", 131072, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set(enc, "profile", "baseline", AV_OPT_SEARCH_CHILDREN);
+        av_opt_set(enc, "level", "5.1", AV_OPT_SEARCH_CHILDREN);
+        av_opt_set(enc, "preset", "slow", AV_OPT_SEARCH_CHILDREN);
+    } else {
+        enc->bit_rate = bitrate > 0 ? bitrate : kDefaultBitrate;
+        enc->gop_size = 0;
+        enc->qcompress = 0;
+        enc->qblur = 0;
+        enc->qmin = enc->qmax = 0;
+        if (codecId == AV_CODEC_ID_MPEG2VIDEO) enc->max_b_frames = 2;
+        if (codecId == AV_CODEC_ID_MPEG1VIDEO) enc->mb_decision = 2;
+    }
+    if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    int result = avcodec_open2(enc, codec, nullptr);
+    if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
+    result = avcodec_parameters_from_context(outVideoStream->codecpar, enc);
+    if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
+
+    encodePicture = av_frame_alloc();
+    if (!encodePicture) return outputError("Could not allocate picture");
+    encodePicture->format = pixelFormat;
+    encodePicture->width = encodedWidth;
+    encodePicture->height = encodedHeight;
+    if (av_frame_get_buffer(encodePicture, 32) < 0) return outputError("Could not allocate picture");
+
+    const AVPixelFormat readBackFormat = withAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+    outputScaler = sws_getContext(encodedWidth, encodedHeight, readBackFormat, encodedWidth, encodedHeight,
+                                  pixelFormat, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!outputScaler) return outputError("Could not create the picture converter");
+    if (!isRgbFormat(pixelFormat))
+        sws_setColorspaceDetails(outputScaler, sws_getCoefficients(SWS_CS_DEFAULT), 1, coefficientsFor(colorSpace), 0,
+                                 0, 1 << 16, 1 << 16);
+    if (encodedWidth != width || encodedHeight != height)
+        padded.assign(size_t(encodedWidth) * size_t(encodedHeight) * (withAlpha ? 4 : 3), 0);
+    return true;
+}
+
+bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
+    const AVCodec* codec = avcodec_find_encoder(codecId);
+    if (!codec) return outputError(std::string("Could not find encoder for '") + avcodec_get_name(codecId) + "'");
+    if (codecId != AV_CODEC_ID_AAC && codecId != AV_CODEC_ID_PCM_F32LE)
+        return outputError("unsupported audio codec: " + std::to_string(int(codecId)));
+    outAudioStream = avformat_new_stream(output, nullptr);
+    if (!outAudioStream) return outputError("Could not alloc stream");
+    outAudioStream->id = int(output->nb_streams) - 1;
+    audioEncoder = avcodec_alloc_context3(codec);
+    if (!audioEncoder) return outputError("Could not alloc stream");
+
+    int rate = 48000;
+    AVChannelLayout layout{};
+    if (audioDecoder) {
+        rate = audioDecoder->sample_rate;
+        if (audioDecoder->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && audioDecoder->ch_layout.nb_channels > 0)
+            av_channel_layout_copy(&layout, &audioDecoder->ch_layout);
+        else
+            av_channel_layout_default(&layout, audioDecoder->ch_layout.nb_channels);
+    }
+    if (layout.nb_channels <= 0 || !supportsLayout(codec, layout)) {
+        av_channel_layout_uninit(&layout);
+        av_channel_layout_default(&layout, 2);
+    }
+    if (rate <= 0 || !supportsRate(codec, rate)) rate = 48000;
+
+    AVCodecContext* enc = audioEncoder;
+    enc->codec_type = AVMEDIA_TYPE_AUDIO;
+    enc->sample_rate = rate;
+    av_channel_layout_copy(&enc->ch_layout, &layout);
+    av_channel_layout_uninit(&layout);
+    enc->time_base = {1, rate};
+    outAudioStream->time_base = {1, rate};
+    if (codecId == AV_CODEC_ID_PCM_F32LE) {
+        enc->sample_fmt = AV_SAMPLE_FMT_FLT;
+    } else {
+        enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        enc->bit_rate = kAacBitrate;
+    }
+    if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    int result = avcodec_open2(enc, codec, nullptr);
+    if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
+    result = avcodec_parameters_from_context(outAudioStream->codecpar, enc);
+    if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
+
+    outSampleRate = enc->sample_rate;
+    outChannels = enc->ch_layout.nb_channels;
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_copy(&outLayout, &enc->ch_layout);
+    const bool fixedFrames = enc->frame_size > 0 && !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    const int frames = fixedFrames ? enc->frame_size : kAudioBufferFloats / outChannels;
+    audioFrameBuffer.assign(size_t(frames) * size_t(outChannels), 0.0f);
+    audioFill = 0;
+    audioFrame = av_frame_alloc();
+    if (!audioFrame) return outputError("Memory error");
+    return true;
+}
+
+bool VideoTranscoder::writeFrame(double time, int64_t sourcePts) {
+    if (!(imageSequence ? saveImageFrame() : writeVideoFrame(sourcePts))) return false;
+    // Footage without sound gets the silence that belongs to this frame, so the
+    // sound track follows the pictures.
+    if (!audioDecoder && outAudioStream) {
+        const AVRational rate = frameRate();
+        const int64_t due = int64_t(frameCount) * outSampleRate * rate.den / rate.num;
+        if (due > totalSamples && !emitSilence(due - totalSamples, time, frameCount - 1)) return false;
+    }
+    return true;
+}
+
+bool VideoTranscoder::writeVideoFrame(int64_t sourcePts) {
+    {
+        StageTimer converting(stageTimes.conversion);
+        const int channels = withAlpha ? 4 : 3;
+        const uint8_t* source = pixels.getData();
+        int stride = width * channels;
+        if (!padded.empty()) {
+            const int paddedWidth = videoEncoder->width, paddedHeight = videoEncoder->height;
+            const size_t rowBytes = size_t(paddedWidth) * size_t(channels);
+            for (int y = 0; y < paddedHeight; ++y) {
+                const uint8_t* from = source + size_t(std::min(y, height - 1)) * size_t(stride);
+                uint8_t* to = padded.data() + size_t(y) * rowBytes;
+                std::memcpy(to, from, size_t(stride));
+                for (int x = width; x < paddedWidth; ++x)
+                    std::memcpy(to + x * channels, from + (width - 1) * channels, size_t(channels));
+            }
+            source = padded.data();
+            stride = int(rowBytes);
+        }
+        if (av_frame_make_writable(encodePicture) < 0) return outputError("Could not allocate picture");
+        const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
+        const int sourceStrides[4] = {stride, 0, 0, 0};
+        sws_scale(outputScaler, sourcePlanes, sourceStrides, 0, videoEncoder->height, encodePicture->data,
+                  encodePicture->linesize);
+    }
+
+    // Both streams count from one origin: the window start or the footage's start.
+    const AVRational timeBase = inputVideoTimeBase();
+    int64_t pts = sourcePts - std::llround(origin / av_q2d(timeBase));
+    if (lastVideoPts != std::numeric_limits<int64_t>::min() && pts <= lastVideoPts) pts = lastVideoPts + 1;
+    lastVideoPts = pts;
+    encodePicture->pts = av_rescale_q(pts, timeBase, videoEncoder->time_base);
+    frameCount += 1;
+
+    const int sent = timed(stageTimes.encoding, [&] { return avcodec_send_frame(videoEncoder, encodePicture); });
+    if (sent < 0) return outputError("Error encoding video frame: " + ofxFlimUtils::errorString(sent));
+    return writePackets(videoEncoder, outVideoStream);
+}
+
+bool VideoTranscoder::saveImageFrame() {
+    const std::string path =
+        imageFolder + "/" + baseName + "_" + ofToString(frameCount, 5, '0') + "." + imageExtension;
+    frameCount += 1;
+    const bool saved = timed(stageTimes.muxing, [&] { return ofSaveImage(pixels, path, OF_IMAGE_QUALITY_BEST); });
+    if (!saved) return outputError("Could not save the image " + path);
+    return true;
+}
+
+bool VideoTranscoder::writePackets(AVCodecContext* encoder, AVStream* stream) {
+    const bool video = encoder == videoEncoder;
+    while (true) {
+        const int received = timed(stageTimes.encoding, [&] { return avcodec_receive_packet(encoder, outPacket); });
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
+        if (received < 0)
+            return outputError(std::string(video ? "Error encoding video frame: " : "Error encoding audio frame: ") +
+                               ofxFlimUtils::errorString(received));
+        if (video && outPacket->duration == 0 && encoder->framerate.num > 0)
+            outPacket->duration = av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
+        av_packet_rescale_ts(outPacket, encoder->time_base, stream->time_base);
+        outPacket->stream_index = stream->index;
+        const int written = timed(stageTimes.muxing, [&] { return av_interleaved_write_frame(output, outPacket); });
+        if (written < 0)
+            return outputError(std::string(video ? "Error while writing video frame: "
+                                                 : "Error while writing audio frame: ") +
+                               ofxFlimUtils::errorString(written));
+    }
+}
+
+bool VideoTranscoder::emitSilence(int64_t frames, double time, int frameNumber) {
+    while (frames > 0) {
+        const int chunk = int(std::min<int64_t>(frames, kSilenceChunkFrames));
+        silence.assign(size_t(chunk) * size_t(outChannels), 0.0f);
+        if (!emitAudio(silence.data(), chunk, time, frameNumber)) return false;
+        time += double(chunk) / outSampleRate;
+        frames -= chunk;
+    }
+    return true;
+}
+
+bool VideoTranscoder::emitAudio(float* samples, int frames, double time, int frameNumber) {
+    Clock clock;
+    clock.frame = frameNumber;
+    clock.samples = totalSamples;
+    clock.time = time;
+    if (audioCallback) audioCallback(clock, samples, frames, outChannels, *this);
+    totalSamples += frames;
+    return addAudio(samples, int64_t(frames) * outChannels, false);
+}
+
+bool VideoTranscoder::addAudio(const float* samples, int64_t count, bool flush) {
+    if (!audioEncoder) return true;
+    const int64_t capacity = int64_t(audioFrameBuffer.size());
+    int64_t offset = 0;
+    while (offset < count) {
+        const int64_t n = std::min(capacity - audioFill, count - offset);
+        std::memcpy(audioFrameBuffer.data() + audioFill, samples + offset, size_t(n) * sizeof(float));
+        audioFill += n;
+        offset += n;
+        if (audioFill == capacity) {
+            if (!encodeAudioFrame(int(audioFill / outChannels))) return false;
+            audioFill = 0;
+        }
+    }
+    // A fixed-size encoder waits for a full frame; raw PCM takes each block as it is.
+    const bool fixedFrames = audioEncoder->frame_size > 0 &&
+                             !(audioEncoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    if ((flush || !fixedFrames) && audioFill > 0) {
+        if (!encodeAudioFrame(int(audioFill / outChannels))) return false;
+        audioFill = 0;
+    }
+    return true;
+}
+
+bool VideoTranscoder::encodeAudioFrame(int frames) {
+    av_frame_unref(audioFrame);
+    audioFrame->nb_samples = frames;
+    audioFrame->format = audioEncoder->sample_fmt;
+    audioFrame->sample_rate = audioEncoder->sample_rate;
+    if (av_channel_layout_copy(&audioFrame->ch_layout, &audioEncoder->ch_layout) < 0 ||
+        av_frame_get_buffer(audioFrame, 0) < 0)
+        return outputError("Could not allocate audio frame");
+    {
+        StageTimer converting(stageTimes.conversion);
+        const float* source = audioFrameBuffer.data();
+        if (audioEncoder->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+            for (int c = 0; c < outChannels; ++c) {
+                float* plane = reinterpret_cast<float*>(audioFrame->extended_data[c]);
+                for (int i = 0; i < frames; ++i) plane[i] = source[size_t(i) * size_t(outChannels) + size_t(c)];
+            }
+        } else {
+            std::memcpy(audioFrame->data[0], source, size_t(frames) * size_t(outChannels) * sizeof(float));
+        }
+    }
+    // Timestamps come from the sample count; the encoder's delay is the muxer's business.
+    audioFrame->pts = samplesEncoded;
+    samplesEncoded += frames;
+    const int sent = timed(stageTimes.encoding, [&] { return avcodec_send_frame(audioEncoder, audioFrame); });
+    if (sent < 0) return outputError("Error encoding audio frame: " + ofxFlimUtils::errorString(sent));
+    return writePackets(audioEncoder, outAudioStream);
+}
+
+int64_t VideoTranscoder::audioLimit() const {
+    if (startTime < 0) return std::numeric_limits<int64_t>::max();
+    // The sound of a window ends where its last picture ends.
+    const double fps = getFrameRate();
+    double end = endTime + 1.0 / fps;
+    if (firstWindowFrameTime >= 0) {
+        const double frames = std::floor((endTime - firstWindowFrameTime) * fps + 1e-6);
+        end = firstWindowFrameTime + (frames + 1) / fps;
+    }
+    return std::llround((end - origin) * outSampleRate);
+}
+
+bool VideoTranscoder::finishOutput(bool complete) {
+    bool ok = true;
+    if (!imageSequence && output && headerWritten) {
+        if (complete && outAudioStream && audioDecoder && lastFrameTime >= 0) {
+            // Sound that ends before the pictures is followed by silence.
+            const int64_t pictureEnd = std::llround((lastFrameTime + 1.0 / getFrameRate() - origin) * outSampleRate);
+            if (pictureEnd > totalSamples) ok = emitSilence(pictureEnd - totalSamples, lastFrameTime, frameCount - 1);
+        }
+        // Drain both encoders before the trailer: nothing is lost at the end.
+        if (audioEncoder) {
+            if (!addAudio(nullptr, 0, true)) ok = false;
+            avcodec_send_frame(audioEncoder, nullptr);
+            if (!writePackets(audioEncoder, outAudioStream)) ok = false;
+        }
+        if (videoEncoder) {
+            avcodec_send_frame(videoEncoder, nullptr);
+            if (!writePackets(videoEncoder, outVideoStream)) ok = false;
+        }
+        const int trailer = timed(stageTimes.muxing, [&] { return av_write_trailer(output); });
+        if (trailer < 0)
+            ok = outputError("Could not finish the output file (" + ofxFlimUtils::errorString(trailer) + ")");
+    }
+    closeOutput();
+    loaded = false;
+    return ok;
+}
+
+void VideoTranscoder::closeOutput() {
+    if (output) {
+        if (output->pb && !(output->oformat->flags & AVFMT_NOFILE)) avio_closep(&output->pb);
+        avformat_free_context(output);
+        output = nullptr;
+    }
+    outVideoStream = outAudioStream = nullptr;
+    avcodec_free_context(&videoEncoder);
+    avcodec_free_context(&audioEncoder);
+    av_frame_free(&encodePicture);
+    av_frame_free(&audioFrame);
+    av_packet_free(&outPacket);
+    sws_freeContext(outputScaler);
+    outputScaler = nullptr;
+    padded.clear();
+    audioFrameBuffer.clear();
+    audioFill = 0;
+    samplesEncoded = 0;
+    headerWritten = false;
+    lastVideoPts = std::numeric_limits<int64_t>::min();
+}

@@ -1,0 +1,232 @@
+#pragma once
+// Footage made with the ffmpeg command line, a render driver for
+// VideoTranscoder, and readers of what ffprobe and ffmpeg say about the output.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestWindow.h"
+#include "VideoTranscoder.h"
+
+namespace transcoder_fixtures {
+
+inline testing_support::TempDir& folder() {
+    static testing_support::TempDir dir;
+    return dir;
+}
+
+// Footage is shared by every test process of the build: each file is named
+// after its recipe and appears whole (written aside, then renamed).
+inline std::string sharedFolder() {
+    const std::string dir = std::string(VELMAR_BINARY_DIR) + "/test-fixtures/transcoder";
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    return dir;
+}
+
+// Runs ffmpeg with args writing name (once per build); returns its path.
+inline std::string make(const std::string& name, const std::vector<std::string>& args) {
+    std::string recipe;
+    for (const auto& a : args) recipe += a + '\n';
+    const std::string path = sharedFolder() + "/" + std::to_string(std::hash<std::string>()(recipe)) + "-" + name;
+    if (std::filesystem::exists(path)) return path;
+    const std::string aside = sharedFolder() + "/" + std::to_string(getpid()) + "-partial-" + name;
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(aside);
+    std::string log;
+    EXPECT_EQ(testing_support::runCommand(argv, &log), 0) << log;
+    std::filesystem::rename(aside, path);
+    return path;
+}
+
+// 64x48, 25 fps, 2 s (50 frames) of lossless RGB: frame n has red 8n mod 256,
+// green 200 in the top half and 40 in the bottom half, blue 0. Stereo float
+// sound at 48 kHz that never repeats itself.
+inline std::string indexed() {
+    return make("indexed.mov",
+                {"-f", "lavfi", "-i",
+                 "color=c=black:s=64x48:r=25:d=2,format=gbrp,"
+                 "geq=r='mod(8*N,256)':g='if(lt(Y,24),200,40)':b='0'",
+                 "-f", "lavfi", "-i",
+                 "aevalsrc=exprs='0.5*sin(2*PI*(220+100*t)*t)|0.25*sin(2*PI*97*t*t)-0.1':s=48000:d=2",
+                 "-c:v", "png", "-pix_fmt", "rgb24", "-c:a", "pcm_f32le", "-shortest"});
+}
+
+// 64x48, 25 fps, 1 s of H.264 pictures without sound.
+inline std::string silent() {
+    return make("silent.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=1", "-c:v", "libx264",
+                               "-pix_fmt", "yuv420p", "-an"});
+}
+
+// Odd size: 63x47, 0.4 s, lossless RGB; the right column and bottom row are
+// pure blue, everything else black.
+inline std::string oddSize() {
+    return make("odd.mkv", {"-f", "lavfi", "-i",
+                            "color=c=black:s=63x47:r=25:d=0.4,format=gbrp,"
+                            "geq=r='0':g='0':b='if(gte(X,62)+gte(Y,46),255,0)'",
+                            "-c:v", "ffv1", "-an"});
+}
+
+// MPEG-TS (its timestamps start at 1.4 s) with one white frame at 1 s of
+// footage and a click at the same moment.
+inline std::string flashAndClick() {
+    return make("flash.ts", {"-f", "lavfi", "-i",
+                             "color=c=black:s=64x48:r=25:d=2,drawbox=x=0:y=0:w=64:h=48:color=white:t=fill:"
+                             "enable='eq(n,25)'",
+                             "-f", "lavfi", "-i", "aevalsrc=exprs='if(between(t,1,1.002),0.9,0)':s=48000:d=2",
+                             "-c:v", "mpeg2video", "-q:v", "2", "-c:a", "mp2", "-b:a", "192k", "-shortest"});
+}
+
+// Dense noise, 320x240 at 1000 fps for 0.05 s, so the bit rate decides the size.
+inline std::string noise() {
+    return make("noise.mkv", {"-f", "lavfi", "-i",
+                              "nullsrc=s=320x240:r=1000:d=0.05,geq=lum='random(1)*255':cb=128:cr=128",
+                              "-c:v", "mpeg4", "-q:v", "2", "-an"});
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ffprobe's answer (csv, no keys) for one stream selector and its entries.
+inline std::string probe(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"ffprobe", "-v", "error"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(path);
+    std::string out;
+    EXPECT_EQ(testing_support::runCommand(argv, &out), 0) << out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// Every field ffprobe reports for one stream (e.g. "v:0"), by name.
+inline std::map<std::string, std::string> streamInfo(const std::string& path, const std::string& stream) {
+    std::map<std::string, std::string> info;
+    std::istringstream in(probe(path, {"-select_streams", stream, "-show_streams", "-of", "default=nw=1"}));
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && !info.count(line.substr(0, eq))) info[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return info;
+}
+
+// One field of every frame or packet of a stream, in order.
+inline std::vector<std::string> perItem(const std::string& path, const std::string& stream, const std::string& item,
+                                        const std::string& field);
+
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) result.push_back(line);
+    return result;
+}
+
+inline std::vector<std::string> perItem(const std::string& path, const std::string& stream, const std::string& item,
+                                        const std::string& field) {
+    return lines(probe(path, {"-select_streams", stream, "-show_entries", item + "=" + field, "-of",
+                              "default=nw=1:nk=1"}));
+}
+
+// Every decoded picture as packed RGB24.
+inline std::string decodeRgb(const std::string& path) {
+    static int counter = 0;
+    const std::string out = folder().file("decoded-" + std::to_string(counter++) + ".rgb");
+    std::string log;
+    EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:v:0",
+                                           "-vsync", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", out},
+                                          &log),
+              0)
+        << log;
+    return readFile(out);
+}
+
+// The sound as interleaved 32-bit floats at its own rate and channels.
+inline std::vector<float> decodeFloats(const std::string& path) {
+    static int counter = 0;
+    const std::string out = folder().file("decoded-" + std::to_string(counter++) + ".f32");
+    std::string log;
+    EXPECT_EQ(testing_support::runCommand(
+                  {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:a:0", "-f", "f32le", out}, &log),
+              0)
+        << log;
+    const std::string bytes = readFile(out);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+struct RgbPixel {
+    int r = 0, g = 0, b = 0;
+};
+
+inline RgbPixel pixelAt(const std::string& frames, int width, int height, int frame, int x, int y) {
+    const size_t at = (size_t(frame) * width * height + size_t(y) * width + x) * 3;
+    RgbPixel p;
+    if (at + 2 < frames.size()) {
+        p.r = static_cast<unsigned char>(frames[at]);
+        p.g = static_cast<unsigned char>(frames[at + 1]);
+        p.b = static_cast<unsigned char>(frames[at + 2]);
+    }
+    return p;
+}
+
+// What a render saw through its callbacks.
+struct RenderLog {
+    std::vector<VideoTranscoder::Clock> frames;
+    std::vector<VideoTranscoder::Clock> blocks;
+    std::vector<int> blockSizes;
+    std::vector<float> progress;
+    int steps = 0;
+};
+
+// Draws the decoded frame over the whole buffer and passes the sound through.
+inline void installPassThrough(VideoTranscoder& transcoder, RenderLog& log) {
+    transcoder.setup(
+        [&log](VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& frame, VideoTranscoder&) {
+            log.frames.push_back(clock);
+            ofSetColor(255);
+            frame.draw(0, 0, fbo.getWidth(), fbo.getHeight());
+        },
+        [&log](VideoTranscoder::Clock clock, float*, int frames, int, VideoTranscoder&) {
+            log.blocks.push_back(clock);
+            log.blockSizes.push_back(frames);
+        });
+}
+
+// Steps the render until it ends (or maxSteps); stopAfterFrames > 0 cancels
+// once that many frames were written.
+inline void runRender(VideoTranscoder& transcoder, RenderLog& log, int stopAfterFrames = 0, int maxSteps = 100000) {
+    while (transcoder.isLoaded() && log.steps < maxSteps) {
+        transcoder.nextPacket();
+        ++log.steps;
+        log.progress.push_back(transcoder.getProgress());
+        if (stopAfterFrames > 0 && transcoder.getFrameCount() >= stopAfterFrames) {
+            transcoder.cancel();
+            break;
+        }
+    }
+}
+
+// Plays the whole file through ffmpeg; true when it decodes without a complaint.
+inline bool playsCleanly(const std::string& path, std::string* log = nullptr) {
+    std::string out;
+    const int status =
+        testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}, &out);
+    if (log) *log = out;
+    return status == 0 && out.empty();
+}
+
+}  // namespace transcoder_fixtures
