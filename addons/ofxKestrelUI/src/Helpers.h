@@ -11,6 +11,7 @@
 #include <string>
 
 #include "KuiTypes.h"
+#include "TextureAtlas.h"
 #include "ofEvents.h"
 #include "ofImage.h"
 #include "ofTexture.h"
@@ -108,6 +109,15 @@ public:
     static void clearCaches();
 
     static GLFWcursor* getCustomCursorData(short id);
+
+    // Interface images from the toolkit's sprite atlas, drawn in batches:
+    // beginImages, any number of drawImage, then endImages.
+    static void beginImages();
+    // Queues the named image (without its ending) at the caller's size; the
+    // double-resolution variant is used when KuiConfig::useRetinaAssets is set.
+    static void drawImage(std::string name, float x, float y, float w, float h);
+    static void endImages();
+    static TextureAtlas atlas;
 
     static ofxFontStash2::Fonts fontStash;
     static std::stack<ofRectangle> scissorStack;

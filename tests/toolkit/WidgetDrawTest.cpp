@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Button.h"
+#include "Helpers.h"
+#include "Label.h"
+#include "Root.h"
+#include "SegmentedSelect.h"
+#include "Slider.h"
+#include "TestWindow.h"
+#include "ofMain.h"
+
+namespace {
+
+struct EmptyApp : ofBaseApp {};
+
+const ofColor kBackground(60);
+
+class WidgetDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kui::KuiConfig::detectRetina = false;
+        kui::KuiConfig::scaleFactor = 1;
+        kui::KuiConfig::debugDraw = false;
+        retina = kui::KuiConfig::useRetinaAssets;
+        dataPath = kui::KuiConfig::dataPath;
+        kui::KuiConfig::dataPath = std::string(VELMAR_SOURCE_DIR) + "/data";
+        kui::Helpers::atlas = kui::TextureAtlas();
+        ofSetBackgroundColor(kBackground);
+        ASSERT_TRUE(window.ok());
+        ASSERT_TRUE(ofLoadImage(sheet, std::string(VELMAR_SOURCE_DIR) + "/data/kui/atlas/ui.png"));
+    }
+    void TearDown() override {
+        window.finish();
+        widgets.clear();
+        root.reset();
+        // The sheet's texture belongs to this window's context.
+        kui::Helpers::atlas = kui::TextureAtlas();
+        kui::KuiConfig::detectRetina = true;
+        kui::KuiConfig::useRetinaAssets = retina;
+        kui::KuiConfig::dataPath = dataPath;
+    }
+    template <class W, class... Args>
+    W* make(Args&&... args) {
+        auto w = std::make_unique<W>(std::forward<Args>(args)...);
+        W* raw = w.get();
+        widgets.push_back(std::move(w));
+        root->add(raw);
+        return raw;
+    }
+    // Pixels in the rectangle whose colour satisfies pred.
+    template <class Pred>
+    int count(int x, int y, int w, int h, Pred pred) {
+        int n = 0;
+        for (int j = y; j < y + h; ++j) {
+            for (int i = x; i < x + w; ++i) n += pred(window.pixel(i, j));
+        }
+        return n;
+    }
+    // How many opaque pixels of a sheet rectangle appear unchanged at (x, y), and how many differ.
+    std::pair<int, int> compareSprite(int x, int y, const ofRectangle& source) {
+        int same = 0, different = 0;
+        for (int j = 0; j < int(source.height); ++j) {
+            for (int i = 0; i < int(source.width); ++i) {
+                ofColor s = sheet.getColor(size_t(source.x) + size_t(i), size_t(source.y) + size_t(j));
+                if (s.a != 255) continue;
+                ofColor p = window.pixel(x + i, y + j);
+                (p.r == s.r && p.g == s.g && p.b == s.b ? same : different)++;
+            }
+        }
+        return {same, different};
+    }
+
+    testing_support::TestWindow window{320, 240};
+    std::unique_ptr<kui::Root> root = std::make_unique<kui::Root>();
+    std::vector<std::unique_ptr<kui::Container>> widgets;
+    ofPixels sheet;
+    bool retina = true;
+    std::string dataPath;
+};
+
+TEST_F(WidgetDrawTest, ButtonLabelAndSliderSpritesReachTheScreen) {
+    kui::KuiConfig::useRetinaAssets = false;  // sheet pixels one to one
+    auto* button = make<kui::Button>("OK", 10, 10, 100, 30);
+    button->bg = ofColor(200, 100, 40, 255);
+    auto* label = make<kui::Label>("Label", 10, 60, 200, 30);
+    label->fg = ofColor(255, 0, 0);
+    auto* slider = make<kui::Slider>(10, 120, 222, 30, 0, 100, 50);
+    window.start(new EmptyApp);
+    window.step(2);
+
+    // Button: its background, with white title pixels in the middle only.
+    EXPECT_EQ(window.pixel(12, 12), ofColor(200, 100, 40));
+    EXPECT_EQ(window.pixel(107, 37), ofColor(200, 100, 40));
+    auto whiteish = [](const ofColor& c) { return c.r > 230 && c.g > 200 && c.b > 180; };
+    EXPECT_GT(count(40, 10, 40, 30, whiteish), 10);
+    EXPECT_EQ(count(10, 10, 25, 30, whiteish), 0);
+
+    // Label: red text near its left edge, nothing else changed.
+    auto reddish = [](const ofColor& c) { return c.r > 150 && c.g < 60 && c.b < 60; };
+    EXPECT_GT(count(10, 60, 60, 30, reddish), 10);
+    EXPECT_EQ(count(120, 60, 90, 30, [](const ofColor& c) { return c != kBackground; }), 0);
+
+    // Slider at 50: handle centred on 111, track at 10 below the slider's top.
+    ofRectangle handle = *kui::Helpers::atlas.getRectRef("slider_handle.png");
+    auto handleMatch = compareSprite(10 + 111 - 13, 120, handle);
+    EXPECT_GT(handleMatch.first, 50);
+    EXPECT_EQ(handleMatch.second, 0);
+    auto leftMatch = compareSprite(10, 130, *kui::Helpers::atlas.getRectRef("slider_active_left.png"));
+    EXPECT_GT(leftMatch.first, 0);
+    EXPECT_EQ(leftMatch.second, 0);
+    auto rightMatch = compareSprite(10 + 217, 130, *kui::Helpers::atlas.getRectRef("slider_inactive_right.png"));
+    EXPECT_GT(rightMatch.first, 0);
+    EXPECT_EQ(rightMatch.second, 0);
+    EXPECT_EQ(window.pixel(5, 135), kBackground);
+    EXPECT_EQ(slider->value, 50);
+
+    // A pressed button darkens to half its colour.
+    window.moveMouse(20, 20);
+    window.pressMouse();
+    window.step();
+    EXPECT_TRUE(button->pressed);
+    EXPECT_EQ(window.pixel(12, 12), ofColor(100, 50, 20));
+    window.releaseMouse();
+    window.step();
+    EXPECT_EQ(window.pixel(12, 12), ofColor(200, 100, 40));
+}
+
+TEST_F(WidgetDrawTest, SegmentsDrawSelectedDimmedAndSeparated) {
+    auto* select = make<kui::SegmentedSelect<int>>(10, 10, 300, 30);
+    select->equalWidths = true;
+    auto* a = select->addSegment("a", 1);
+    select->addSegment("b", 2);
+    auto* c = select->addSegment("c", 3);
+    select->setSelected(1);
+    c->ignoreEvents = true;
+    window.start(new EmptyApp);
+    window.step(2);
+    EXPECT_EQ(window.pixel(14, 14), ofColor(150));               // selected
+    EXPECT_EQ(window.pixel(10 + 100 + 4, 14), ofColor(100));     // plain
+    EXPECT_EQ(window.pixel(10 + 99, 14), ofColor(255));          // separator of the first
+    EXPECT_EQ(window.pixel(10 + 199, 14), ofColor(255));
+    // The last segment has no separator and, disabled, draws grey 50 at alpha 127 over the grey 60.
+    EXPECT_NEAR(window.pixel(10 + 299, 14).r, 55, 1);
+    EXPECT_NEAR(window.pixel(10 + 204, 14).r, 55, 1);
+    EXPECT_TRUE(a->selected);
+}
+
+}  // namespace
