@@ -2,6 +2,8 @@
 // frame through the video callback and converting each audio block.
 #include "VideoTranscoder.h"
 
+#include "SwsColorSpace.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -27,21 +29,6 @@ namespace {
 // Skipping before the window gives the frame loop back after this long.
 constexpr uint64_t kSkipBudgetMs = 201;
 constexpr int kFramebufferSamples = 8;
-
-const int* coefficientsFor(AVColorSpace space) {
-    switch (space) {
-        case AVCOL_SPC_BT709:
-        case AVCOL_SPC_FCC:
-        case AVCOL_SPC_BT470BG:
-        case AVCOL_SPC_SMPTE170M:
-        case AVCOL_SPC_SMPTE240M:
-        case AVCOL_SPC_BT2020_NCL:
-        case AVCOL_SPC_BT2020_CL:
-            return sws_getCoefficients(int(space));
-        default:
-            return sws_getCoefficients(SWS_CS_DEFAULT);
-    }
-}
 
 bool isFullRangeFormat(AVPixelFormat format) {
     return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
@@ -364,7 +351,7 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
         // The footage's own colour coefficients, so the render has the preview's colours.
         const AVColorSpace space = frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : colorSpace;
         const int fullRange = frame->color_range == AVCOL_RANGE_JPEG || isFullRangeFormat(format) ? 1 : 0;
-        sws_setColorspaceDetails(inputScaler, coefficientsFor(space), fullRange,
+        sws_setColorspaceDetails(inputScaler, swsCoefficientsFor(space), fullRange,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
     uint8_t* destination[4] = {picture.data(), nullptr, nullptr, nullptr};

@@ -2,6 +2,8 @@
 // files; timing of what is written; draining and closing.
 #include "VideoTranscoder.h"
 
+#include "SwsColorSpace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,21 +29,6 @@ constexpr int64_t kDefaultBitrate = 20971520;
 constexpr int kAudioBufferFloats = 131072;
 constexpr int kSilenceChunkFrames = 4096;
 constexpr int kAacBitrate = 320000;
-
-const int* coefficientsFor(AVColorSpace space) {
-    switch (space) {
-        case AVCOL_SPC_BT709:
-        case AVCOL_SPC_FCC:
-        case AVCOL_SPC_BT470BG:
-        case AVCOL_SPC_SMPTE170M:
-        case AVCOL_SPC_SMPTE240M:
-        case AVCOL_SPC_BT2020_NCL:
-        case AVCOL_SPC_BT2020_CL:
-            return sws_getCoefficients(int(space));
-        default:
-            return sws_getCoefficients(SWS_CS_DEFAULT);
-    }
-}
 
 bool isRgbFormat(AVPixelFormat format) {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
@@ -197,7 +184,7 @@ bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelForma
                                   pixelFormat, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!outputScaler) return outputError("Could not create the picture converter");
     if (!isRgbFormat(pixelFormat))
-        sws_setColorspaceDetails(outputScaler, sws_getCoefficients(SWS_CS_DEFAULT), 1, coefficientsFor(colorSpace), 0,
+        sws_setColorspaceDetails(outputScaler, sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(colorSpace), 0,
                                  0, 1 << 16, 1 << 16);
     if (encodedWidth != width || encodedHeight != height)
         padded.assign(size_t(encodedWidth) * size_t(encodedHeight) * (withAlpha ? 4 : 3), 0);
