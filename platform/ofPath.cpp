@@ -43,24 +43,23 @@ void ofPath::quadBezierTo(const glm::vec3& cp, const glm::vec3& to) {
     add(c);
 }
 
-void ofPath::arc(const glm::vec3& centre, float radiusX, float radiusY, float angleBegin, float angleEnd) {
-    Command c{CommandType::Arc};
+ofPath::Command ofPath::arcCommand(CommandType type, const glm::vec3& centre, float radiusX, float radiusY,
+                                  float angleBegin, float angleEnd) {
+    Command c{type};
     c.to = centre;
     c.radiusX = radiusX;
     c.radiusY = radiusY;
     c.angleBegin = angleBegin;
     c.angleEnd = angleEnd;
-    add(c);
+    return c;
+}
+
+void ofPath::arc(const glm::vec3& centre, float radiusX, float radiusY, float angleBegin, float angleEnd) {
+    add(arcCommand(CommandType::Arc, centre, radiusX, radiusY, angleBegin, angleEnd));
 }
 
 void ofPath::arcNegative(const glm::vec3& centre, float radiusX, float radiusY, float angleBegin, float angleEnd) {
-    Command c{CommandType::ArcNegative};
-    c.to = centre;
-    c.radiusX = radiusX;
-    c.radiusY = radiusY;
-    c.angleBegin = angleBegin;
-    c.angleEnd = angleEnd;
-    add(c);
+    add(arcCommand(CommandType::ArcNegative, centre, radiusX, radiusY, angleBegin, angleEnd));
 }
 
 void ofPath::close() { add(Command{CommandType::Close}); }

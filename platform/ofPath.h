@@ -105,6 +105,8 @@ private:
     };
 
     void add(const Command& c);
+    static Command arcCommand(CommandType type, const glm::vec3& centre, float radiusX, float radiusY,
+                              float angleBegin, float angleEnd);
     void changed();
     void flatten() const;
     void transformPoints(const glm::mat2& linear, const glm::vec3& offset);

@@ -171,29 +171,24 @@ Container* Root::handleTouchDown(ofTouchEventArgs& touch) {
 Container* Root::handleTouchMoved(ofTouchEventArgs& touch) {
     if (!isTouchId(touch.id)) return nullptr;
     ofTouchEventArgs t = scaled(touch);
-    Container* answer = Container::handleTouchMoved(t);
-    Container* responder = touchResponder[touch.id];
-    if (responder && answer != responder) {
-        ofTouchEventArgs local = Helpers::translateTouch(t, this, responder);
-        responder->touchMovedOutside(local);
-        responder->onTouchMovedOutside.notify(local);
-        return responder;
-    }
-    return answer;
+    return keepResponderMovingOutside(t, touch.id, Container::handleTouchMoved(t));
 }
 
 Container* Root::handleTouchHover(ofTouchEventArgs& touch) {
     if (!isTouchId(touch.id)) return nullptr;
     ofTouchEventArgs t = scaled(touch);
-    Container* answer = Container::handleTouchHover(t);
-    Container* responder = touchResponder[touch.id];
-    if (responder && answer != responder) {
-        ofTouchEventArgs local = Helpers::translateTouch(t, this, responder);
-        responder->touchMovedOutside(local);
-        responder->onTouchMovedOutside.notify(local);
-        return responder;
-    }
-    return answer;
+    return keepResponderMovingOutside(t, touch.id, Container::handleTouchHover(t));
+}
+
+// A view that owns the touch keeps getting it after the pointer leaves it,
+// so a dragged slider follows the mouse past its edge.
+Container* Root::keepResponderMovingOutside(ofTouchEventArgs& scaledTouch, int id, Container* answer) {
+    Container* responder = touchResponder[id];
+    if (!responder || answer == responder) return answer;
+    ofTouchEventArgs local = Helpers::translateTouch(scaledTouch, this, responder);
+    responder->touchMovedOutside(local);
+    responder->onTouchMovedOutside.notify(local);
+    return responder;
 }
 
 Container* Root::handleTouchUp(ofTouchEventArgs& touch) {

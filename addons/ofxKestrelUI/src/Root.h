@@ -112,6 +112,7 @@ private:
     static bool isTouchId(int id) { return id >= 0 && id < kMaxTouches; }
     static ofTouchEventArgs scaled(const ofTouchEventArgs& touch);
     static ofTouchEventArgs mouseTouch(float x, float y);
+    Container* keepResponderMovingOutside(ofTouchEventArgs& scaledTouch, int id, Container* answer);
     // Re-runs hover or drag at the current mouse position after a key.
     void refreshPointer();
     void forgetSubtree(Container* view);
