@@ -14,10 +14,11 @@
 #include "ofFileUtils.h"
 #include "ofLog.h"
 #include "ofMath.h"
+#include "ofxFlimPicturePool.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
-#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -64,6 +65,7 @@ std::string aspectLabel(int width, int height) {
 ofxFlimVideoPlayer::ofxFlimVideoPlayer() {
     ofxFlimUtils::init();
     packet = av_packet_alloc();
+    pictureToShow = av_frame_alloc();
     frameTime = [] { return ofGetLastFrameTime(); };
     unload();
 }
@@ -71,6 +73,7 @@ ofxFlimVideoPlayer::ofxFlimVideoPlayer() {
 ofxFlimVideoPlayer::~ofxFlimVideoPlayer() {
     unload();
     av_packet_free(&packet);
+    av_frame_free(&pictureToShow);
     av_channel_layout_uninit(&outChannelLayout);
 }
 
@@ -143,18 +146,26 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     const bool sizeOk = width > 0 && height > 0 && width <= largestSide && height <= largestSide;
     const int ringSize = static_cast<int>(ofClamp(static_cast<float>(fps * 1.4), 30, 70));
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogError() << "[ofxFlimVideoPlayer] Buffering " << ringSize;
-    {
+    if (sizeOk && ringFormat != AV_PIX_FMT_NONE) {
         std::lock_guard<std::mutex> lock(frameMutex);
-        for (int i = 0; sizeOk && ringFormat != AV_PIX_FMT_NONE && i < ringSize; ++i) {
+        for (int i = 0; i < ringSize; ++i) {
             auto* slot = new ofxFlimVideoData();
-            if (av_image_alloc(slot->data, slot->linesize, width, height, ringFormat, 32) < 0) {
+            slot->picture = av_frame_alloc();
+            if (!slot->picture) {
                 delete slot;
                 break;
             }
             ring.push_back(slot);
         }
+        // Besides the ring's pictures the decoder holds those it hasn't put
+        // out yet, one per frame thread, the one being decoded; the shown one
+        // is held while it converts.
+        const int spare = std::max(videoCodecContext->has_b_frames, videoStream->codecpar->video_delay) +
+                          std::max(1, videoCodecContext->thread_count) + 3;
+        picturePool = ofxFlimPicturePool::create(videoCodecContext, ringSize + spare);
+        if (picturePool) ofxFlimPicturePool::attach(videoCodecContext, picturePool);
     }
-    if (static_cast<int>(ring.size()) != ringSize) {
+    if (static_cast<int>(ring.size()) != ringSize || !picturePool) {
         unload();
         std::cerr << "Could not allocate raw video buffer" << std::endl;
         return false;
@@ -241,7 +252,7 @@ void ofxFlimVideoPlayer::unload() {
     {
         std::lock_guard<std::mutex> lock(frameMutex);
         for (auto* slot : ring) {
-            av_freep(&slot->data[0]);
+            av_frame_free(&slot->picture);
             delete slot;
         }
         ring.clear();
@@ -252,8 +263,12 @@ void ofxFlimVideoPlayer::unload() {
     audioStream = nullptr;
     if (packet) av_packet_unref(packet);
     av_frame_free(&frame);
+    av_frame_unref(pictureToShow);
     avcodec_free_context(&videoCodecContext);
     avcodec_free_context(&audioCodecContext);
+    // After the decoder: it may still have asked for a picture until freed.
+    if (picturePool) picturePool->release();
+    picturePool = nullptr;
     avformat_close_input(&formatContext);
     swr_free(&resampler);
     sws_freeContext(scaler);
@@ -532,9 +547,13 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
     if (ring.empty()) return false;
     ringWrite = (ringWrite + 1) % static_cast<int>(ring.size());
     ofxFlimVideoData* slot = ring[ringWrite];
-    av_image_copy(slot->data, slot->linesize, const_cast<const uint8_t**>(frame->data), frame->linesize, ringFormat,
-                  width, height);
     const int64_t pts = timestampOf(frame);
+    // The decoded picture moves into the slot; the one it held goes back to
+    // the pool for the decoder to reuse.
+    av_frame_unref(slot->picture);
+    av_frame_move_ref(slot->picture, frame);
+    std::copy(slot->picture->data, slot->picture->data + 4, slot->data);
+    std::copy(slot->picture->linesize, slot->picture->linesize + 4, slot->linesize);
     slot->pts = pts;
     slot->time = pts == AV_NOPTS_VALUE
                      ? lastDecodedTime + 1.0 / fps
@@ -546,6 +565,8 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
 
 void ofxFlimVideoPlayer::invalidate_ring_vlocked() {
     for (auto* slot : ring) {
+        av_frame_unref(slot->picture);
+        std::fill(slot->data, slot->data + 4, nullptr);
         slot->pts = -1;
         slot->time = -1;
     }
@@ -588,31 +609,42 @@ void ofxFlimVideoPlayer::update() {
         }
     }
 
-    std::lock_guard<std::mutex> lock(frameMutex);
-    if (ring.empty()) return;
-    ofxFlimVideoData* nearest = ring[nearest_slot_vlocked(clockTime)];
-    if (nearest->pts != -1 && nearest->pts != shownPts) {
-        if (texture.getWidth() != width || texture.getHeight() != height) texture.allocate(width, height, GL_RGB);
-        copy_to_pixels_vlocked(pixels, nearest);
-        texture.loadData(pixels);
-        shownPts = nearest->pts;
-        shownTime = nearest->time;
-    }
+    // The picture to show is taken by reference under the lock and converted
+    // after it, so the decoder thread never waits for a conversion or upload.
+    int64_t newPts = -1;
+    double newTime = -1;
+    {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        if (ring.empty()) return;
+        const ofxFlimVideoData* nearest = ring[nearest_slot_vlocked(clockTime)];
+        if (nearest->pts != -1 && nearest->pts != shownPts && av_frame_ref(pictureToShow, nearest->picture) >= 0) {
+            newPts = nearest->pts;
+            newTime = nearest->time;
+        }
 
-    const double ahead = clockTime + 8 * d;
-    if (!playing && shownPts != -1) {
-        if (ahead > lastDecodedTime) wantFrames = true;
-        return;
+        const double ahead = clockTime + 8 * d;
+        if (!playing && (newPts != -1 || shownPts != -1)) {
+            if (ahead > lastDecodedTime) wantFrames = true;
+        } else {
+            const double t2 = ring[nearest_slot_vlocked(ahead)]->time;
+            // Past the last picture nothing can lag.
+            const bool lagging = !demuxerAtEnd && (t2 == -1 || t2 < ahead - 0.5 * d);
+            if (lagging) wantFrames = true;
+            // Measured afresh on every frame while playing, so a lag left from
+            // a seek made while paused doesn't hold the clock back once play resumes.
+            if (kind == ClockKind::Silent && waitForVideo && playing)
+                videoLag = lagging && ahead - t2 > 4 * d ? ahead - t2 - 2 * d : 0.0;
+            if (clockTime - t2 > 2 * d && isProRes) skipRequest = true;
+        }
     }
-    const double t2 = ring[nearest_slot_vlocked(ahead)]->time;
-    // Past the last picture nothing can lag.
-    const bool lagging = !demuxerAtEnd && (t2 == -1 || t2 < ahead - 0.5 * d);
-    if (lagging) wantFrames = true;
-    // Measured afresh on every frame while playing, so a lag left from a seek
-    // made while paused doesn't hold the clock back once play resumes.
-    if (kind == ClockKind::Silent && waitForVideo && playing)
-        videoLag = lagging && ahead - t2 > 4 * d ? ahead - t2 - 2 * d : 0.0;
-    if (clockTime - t2 > 2 * d && isProRes) skipRequest = true;
+    if (newPts != -1) {
+        if (texture.getWidth() != width || texture.getHeight() != height) texture.allocate(width, height, GL_RGB);
+        copy_to_pixels(pixels, pictureToShow);
+        av_frame_unref(pictureToShow);
+        texture.loadData(pixels);
+        shownPts = newPts;
+        shownTime = newTime;
+    }
 
     if (kind == ClockKind::Frame && playing) {
         clockTime = clockTime + frameTime();
@@ -620,7 +652,7 @@ void ofxFlimVideoPlayer::update() {
     }
 }
 
-void ofxFlimVideoPlayer::copy_to_pixels_vlocked(ofPixels& out, ofxFlimVideoData* slot) {
+void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
     if (!scaler) {
         scaler = sws_getContext(width, height, ringFormat, width, height, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR,
                                 nullptr, nullptr, nullptr);
@@ -640,7 +672,7 @@ void ofxFlimVideoPlayer::copy_to_pixels_vlocked(ofPixels& out, ofxFlimVideoData*
         out.allocate(width, height, 3);
     uint8_t* destination[4] = {out.getData(), nullptr, nullptr, nullptr};
     int destinationStride[4] = {width * 3, 0, 0, 0};
-    sws_scale(scaler, slot->data, slot->linesize, 0, height, destination, destinationStride);
+    sws_scale(scaler, picture->data, picture->linesize, 0, height, destination, destinationStride);
 }
 
 void ofxFlimVideoPlayer::play() { playing = static_cast<bool>(loaded); }

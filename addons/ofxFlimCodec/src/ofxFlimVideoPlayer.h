@@ -26,9 +26,12 @@ extern "C" {
 
 struct SwsContext;
 struct SwrContext;
+class ofxFlimPicturePool;
 
-// One picture of the ring, in the decoder's pixel format.
+// One picture of the ring, in the decoder's pixel format. The ring keeps the
+// decoded picture itself by reference (no copy); data and linesize point into it.
 struct ofxFlimVideoData {
+    AVFrame* picture = nullptr;
     uint8_t* data[4] = {nullptr, nullptr, nullptr, nullptr};
     int linesize[4] = {0, 0, 0, 0};
     int64_t pts = -1;    // -1 while empty
@@ -125,7 +128,7 @@ private:
     bool decode_until(double t, double& reached, int64_t target);
     bool queue_decoded_video_frame_vlocked();
     bool queue_decoded_audio_frame_alocked();
-    void copy_to_pixels_vlocked(ofPixels& out, ofxFlimVideoData* slot);
+    void copy_to_pixels(ofPixels& out, const AVFrame* picture);
     int nearest_slot_vlocked(double t) const;
     void invalidate_ring_vlocked();
     void clear_audio_queue_alocked();
@@ -178,6 +181,8 @@ private:
     mutable std::mutex frameMutex;
     std::vector<ofxFlimVideoData*> ring;
     int ringWrite = 0;
+    ofxFlimPicturePool* picturePool = nullptr;  // the memory the ring's pictures are decoded into
+    AVFrame* pictureToShow = nullptr;           // main thread: a reference held while converting
     ofPixels pixels;
 
     std::mutex audioMutex;
