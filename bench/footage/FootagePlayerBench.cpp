@@ -1,10 +1,24 @@
 // Plays a 10-second 1080p 60 fps clip with sound through the footage player
 // at real time (sound pulled by a thread at 48 kHz in 512-frame blocks,
-// pictures taken at 60 updates per second), reports stale and missed
-// pictures, then compares the player's decode throughput with
-// `ffmpeg -threads 1 -i clip -f null -` on the same clip.
+// pictures taken at 60 updates per second) and reports the pictures the
+// player failed to have ready; then compares the player's decode throughput
+// with `ffmpeg -threads 1 -i clip -f null -` on the same clip.
+//
+// A picture counts as dropped when an update showed an older picture than
+// the one nearest the clock during that update: the player didn't have it
+// ready. Pictures that no update asked for (the sound clock moves in 10.7 ms
+// steps, the updates every 16.7 ms, so the nearest picture sometimes moves by
+// two) are counted apart; they are not the player's doing.
+//
+// Throughput is measured three ways: the decoder loop run flat out on this
+// thread (reading, decoding sound and pictures, resampling, filling the
+// ring; the conversion for display timed apart), wall and CPU time; and the
+// CPU time of the player's own decoder thread during the real-time run.
+// ffmpeg's figures are its own -benchmark times, which like the player's
+// leave out opening and probing the file.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +28,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,14 +41,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int run(const std::vector<std::string>& args) {
+// Runs a program with an argument vector; its standard error is returned
+// through errorText when given.
+int run(const std::vector<std::string>& args, std::string* errorText = nullptr) {
+    int pipeEnds[2] = {-1, -1};
+    if (errorText && pipe(pipeEnds) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
+        if (errorText) {
+            dup2(pipeEnds[1], STDERR_FILENO);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+        }
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
+    }
+    if (errorText) {
+        close(pipeEnds[1]);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) errorText->append(buffer, static_cast<size_t>(n));
+        close(pipeEnds[0]);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -43,6 +75,37 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of this process's thread with the given name, -1 if none.
+double namedThreadCpuSeconds(const std::string& name) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    double seconds = -1;
+    while (dirent* entry = readdir(tasks)) {
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        std::ifstream(task + "/comm") >> comm;
+        if (comm != name) continue;
+        long long nanoseconds = -1;
+        std::ifstream(task + "/schedstat") >> nanoseconds;
+        if (nanoseconds >= 0) seconds = static_cast<double>(nanoseconds) * 1e-9;
+    }
+    closedir(tasks);
+    return seconds;
+}
+
+// A value "key=1.234s" from ffmpeg's -benchmark line, -1 if missing.
+double benchValue(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key + "=");
+    if (at == std::string::npos) return -1;
+    return std::atof(text.c_str() + at + key.size() + 1);
+}
+
 }  // namespace
 
 int main() {
@@ -50,6 +113,7 @@ int main() {
     const std::string folder = mkdtemp(folderTemplate);
     const std::string clip = folder + "/clip.mp4";
     const int fps = 60, seconds = 10, pictures = fps * seconds;
+    const double lastPicture = (pictures - 1) / static_cast<double>(fps);
     std::printf("making %s ...\n", clip.c_str());
     if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
              "testsrc2=size=1920x1080:rate=60:duration=10", "-f", "lavfi", "-i",
@@ -72,77 +136,125 @@ int main() {
     glewInit();
 
     // Real time.
-    int updates = 0, stale = 0;
-    std::set<long> shown;
+    int updates = 0, staleUpdates = 0, lateUpdates = 0;
+    double loadSeconds = 0, decoderThreadCpu = -1, showing = 0;
+    std::set<long> shown, dropped;
     {
         ofxFlimVideoPlayer player;
         player.setupAudioOut(2, 48000);
+        const auto loadStart = Clock::now();
         if (!player.load(clip)) return 1;
-        std::atomic<bool> stop{false};
+        loadSeconds = secondsSince(loadStart);
+        std::atomic<bool> stop{false}, soundStarted{false};
         std::thread sound([&] {
             std::vector<float> out(512 * 2);
             auto next = Clock::now();
             while (!stop) {
-                player.audioOut(out.data(), 512, 2);
+                if (player.audioOut(out.data(), 512, 2).frames > 0) soundStarted = true;
                 next += std::chrono::microseconds(512 * 1000000LL / 48000);
                 std::this_thread::sleep_until(next);
             }
         });
         const auto start = Clock::now();
         auto next = start;
+        auto previous = start;
         while (player.getIsPlaying() && secondsSince(start) < seconds + 3) {
+            const auto now = Clock::now();
+            if (now - previous > std::chrono::milliseconds(25)) ++lateUpdates;
+            previous = now;
+            // The clock may move while update runs; the picture nearest any
+            // clock in between is the right one.
+            const bool running = soundStarted;
+            const double clockBefore = player.getClockTime();
             player.update();
-            const double clockTime = player.getClockTime();
+            showing += secondsSince(now);
             const double shownTime = player.getShownTime();
             ++updates;
             if (shownTime >= 0) shown.insert(std::lround(shownTime * fps));
-            if (clockTime > 0.1 && std::fabs(shownTime - clockTime) > 1.0 / fps) ++stale;
+            const double wanted = std::min(clockBefore, lastPicture);
+            if (running && shownTime < wanted - 0.5 / fps - 1e-6) {
+                ++staleUpdates;
+                dropped.insert(std::lround(wanted * fps));
+            }
             next += std::chrono::microseconds(1000000 / fps);
             std::this_thread::sleep_until(next);
         }
+        decoderThreadCpu = namedThreadCpuSeconds("flim-decoder");
         stop = true;
         sound.join();
     }
-    const int missed = pictures - static_cast<int>(shown.size());
-    std::printf("real time: %d updates, %d stale (shown picture more than a frame from the clock), "
-                "%d of %d pictures never shown\n",
-                updates, stale, missed, pictures);
+    const int neverAskedFor = pictures - static_cast<int>(shown.size()) - static_cast<int>(dropped.size());
+    std::printf("load (opening, probing, the ring's memory): %.0f ms\n", loadSeconds * 1000);
+    std::printf("real time: %d updates (%d late by more than 8 ms), %d showed an older picture than the clock's; "
+                "%d pictures dropped (not ready when asked for)\n",
+                updates, lateUpdates, staleUpdates, static_cast<int>(dropped.size()));
+    std::printf("           %d pictures no update asked for (sound clock steps of 10.7 ms against updates every "
+                "16.7 ms)\n",
+                std::max(0, neverAskedFor));
+    std::printf("           update (choosing, converting to RGB, uploading): %.2f ms on average\n",
+                showing * 1000 / std::max(1, updates));
 
-    // Decode throughput: the player's decoder loop run as fast as it goes
-    // (reading, decoding, filling the ring); conversion and upload, which run
-    // on the main thread in parallel, are timed apart.
-    double decoding = 0, showing = 0;
-    {
-        ofxFlimVideoPlayer player;
-        player.startDecoderThread = false;
-        player.frameTime = [fps] { return 1.0 / fps; };
-        if (!player.load(clip)) return 1;
-        int frames = 0;
-        while (player.getIsPlaying() && frames < pictures * 2) {
-            const auto decodeStart = Clock::now();
-            for (int i = 0; i < 10000 && player.run_decoder_pass(); ++i) {
+    // Decode throughput: the decoder loop run flat out on this thread with
+    // sound set up as above (pulling the sound and showing pictures between
+    // passes is timed apart), and ffmpeg's -benchmark times; taken by turns,
+    // three times each, best of each, so a change in the machine's load
+    // weighs on both alike.
+    double decodingWall = 1e9, decodingCpu = 1e9, ffmpegWall = 1e9, ffmpegCpu = 1e9;
+    int leastShown = pictures;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        double wall = 0, cpu = 0;
+        {
+            ofxFlimVideoPlayer player;
+            player.startDecoderThread = false;
+            player.setupAudioOut(2, 48000);
+            if (!player.load(clip)) return 1;
+            std::vector<float> out(800 * 2);
+            std::set<long> shownFlatOut;
+            int rounds = 0;
+            while (player.getIsPlaying() && rounds < pictures * 4) {
+                const auto wallStart = Clock::now();
+                const double cpuStart = threadCpuSeconds();
+                for (int i = 0; i < 10000 && player.run_decoder_pass(); ++i) {
+                }
+                cpu += threadCpuSeconds() - cpuStart;
+                wall += secondsSince(wallStart);
+                player.audioOut(out.data(), 800, 2);  // 1/60 s
+                player.update();
+                if (player.getShownTime() >= 0) shownFlatOut.insert(std::lround(player.getShownTime() * fps));
+                ++rounds;
             }
-            decoding += secondsSince(decodeStart);
-            const auto showStart = Clock::now();
-            player.update();
-            showing += secondsSince(showStart);
-            ++frames;
+            // The clock moves one picture per round, so every decoded picture is shown.
+            leastShown = std::min(leastShown, static_cast<int>(shownFlatOut.size()));
         }
-    }
-    const double playerFps = pictures / decoding;
+        decodingWall = std::min(decodingWall, wall);
+        decodingCpu = std::min(decodingCpu, cpu);
 
-    double ffmpegSeconds = 1e9;
-    for (int i = 0; i < 2; ++i) {
-        const auto ffmpegStart = Clock::now();
-        run({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
-        ffmpegSeconds = std::min(ffmpegSeconds, secondsSince(ffmpegStart));
+        std::string text;
+        run({"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-benchmark", "-threads", "1", "-i", clip, "-f",
+             "null", "-"},
+            &text);
+        const double user = benchValue(text, "utime"), system = benchValue(text, "stime"),
+                     real = benchValue(text, "rtime");
+        if (real <= 0) {
+            std::fprintf(stderr, "no -benchmark line from ffmpeg:\n%s\n", text.c_str());
+            return 1;
+        }
+        ffmpegWall = std::min(ffmpegWall, real);
+        ffmpegCpu = std::min(ffmpegCpu, user + system);
     }
-    const double ffmpegFps = pictures / ffmpegSeconds;
-    std::printf("decode throughput: player %.1f pictures/s, ffmpeg -threads 1 %.1f pictures/s, ratio %.2f "
-                "(goal >= 0.9)\n",
-                playerFps, ffmpegFps, playerFps / ffmpegFps);
-    std::printf("conversion to RGB and upload: %.1f ms per picture\n", showing * 1000 / pictures);
-    std::printf("dropped or stale: %d (goal 0)\n", stale + missed);
+
+    auto rate = [&](double secondsTaken) { return secondsTaken > 0 ? pictures / secondsTaken : 0.0; };
+    const double wallRatio = rate(decodingWall) / rate(ffmpegWall);
+    const double cpuRatio = rate(decodingCpu) / rate(ffmpegCpu);
+    std::printf("decode throughput, pictures per second:\n");
+    std::printf("  player, decoder loop flat out (best of 3): %.1f wall, %.1f CPU\n", rate(decodingWall), rate(decodingCpu));
+    if (decoderThreadCpu > 0)
+        std::printf("    (every picture decoded: %d of %d shown in the least complete run)\n", leastShown, pictures);
+    std::printf("  player, its decoder thread at real time: %.1f CPU (%.2f s for %d pictures)\n",
+                    rate(decoderThreadCpu), decoderThreadCpu, pictures);
+    std::printf("  ffmpeg -threads 1 (best of 3):             %.1f wall, %.1f CPU\n", rate(ffmpegWall), rate(ffmpegCpu));
+    std::printf("ratio: %.2f wall, %.2f CPU (goal >= 0.9)\n", wallRatio, cpuRatio);
+    std::printf("dropped: %d (goal 0)\n", static_cast<int>(dropped.size()));
 
     glfwDestroyWindow(window);
     glfwTerminate();

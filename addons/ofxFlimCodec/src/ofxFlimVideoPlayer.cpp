@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -217,7 +218,11 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     playing = true;
     // The thread starts with a seek to the beginning.
     seekTarget = 0;
-    if (startDecoderThread) decoderThread = std::thread([this] { run_decoder(); });
+    if (startDecoderThread) {
+        decoderThread = std::thread([this] { run_decoder(); });
+        // Named for profilers and the playback benchmark.
+        pthread_setname_np(decoderThread.native_handle(), "flim-decoder");
+    }
     return true;
 }
 
