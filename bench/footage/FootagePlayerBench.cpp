@@ -136,7 +136,7 @@ int main() {
     glewInit();
 
     // Real time.
-    int updates = 0, staleUpdates = 0, lateUpdates = 0;
+    int updates = 0, staleUpdates = 0, lateUpdates = 0, crudeStale = 0;
     double loadSeconds = 0, decoderThreadCpu = -1, showing = 0;
     std::set<long> shown, dropped;
     {
@@ -169,6 +169,8 @@ int main() {
             player.update();
             showing += secondsSince(now);
             const double shownTime = player.getShownTime();
+            const double clockAfter = player.getClockTime();
+            if (clockAfter > 0.1 && std::fabs(shownTime - clockAfter) > 1.0 / fps) ++crudeStale;
             ++updates;
             if (shownTime >= 0) shown.insert(std::lround(shownTime * fps));
             const double wanted = std::min(clockBefore, lastPicture);
@@ -191,6 +193,9 @@ int main() {
     std::printf("           %d pictures no update asked for (sound clock steps of 10.7 ms against updates every "
                 "16.7 ms)\n",
                 std::max(0, neverAskedFor));
+    std::printf("           crude count: %d updates with the shown picture more than a frame from the clock read "
+                "after the update, %d pictures never shown\n",
+                crudeStale, pictures - static_cast<int>(shown.size()));
     std::printf("           update (choosing, converting to RGB, uploading): %.2f ms on average\n",
                 showing * 1000 / std::max(1, updates));
 
