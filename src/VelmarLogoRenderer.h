@@ -1,6 +1,7 @@
 #pragma once
 // The brand-logo animation over the footage: the six animation types with
 // their per-type records, and the renderer's state that the drawing reads.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,14 @@ public:
     void setType(Type newType);
     Type getType() const { return type; }
 
+    // Decodes the current type's audio logo whole at `rate` (main thread).
+    // A rate of 0 or less installs an empty buffer.
+    void setupAudioOut(int rate);
+    // Fades the sound in `buffer` out over two seconds from the clip start and
+    // adds the audio logo. `position`: frames between the clip start and the
+    // block. Safe on the audio thread against setupAudioOut; allocates and frees nothing.
+    void audioOut(float* buffer, int frames, int channels, int64_t position);
+
     // The logo's rectangle for a placed frame, in the frame's coordinates.
     ofRectangle getRingTargetRect(ofRectangle frame, bool* sizeAdjustable);
     ofRectangle getRingRect(ofRectangle frame);
@@ -86,10 +95,13 @@ public:
     VelmarLogoRendererUi ui;
     Type type = Opener;
     int sampleRate = 0;
+    // Swapped whole with std::atomic_load/atomic_exchange; carries its own rate.
     std::shared_ptr<ofSoundBuffer> audioLogo;
     ShaderLoader maskShader;
     VelmarLogoClaim claimSvg;
 
 private:
+    // Replaced audio logos the audio thread may still hold; freed on the main thread.
+    std::vector<std::shared_ptr<ofSoundBuffer>> retiredAudioLogos;
     void drawDealerTexts(float x0, float frameHeight, int alpha);
 };
