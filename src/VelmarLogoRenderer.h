@@ -16,6 +16,9 @@
 struct MaskMetrics;
 class ofSoundBuffer;
 class ofTexture;
+namespace velmar_frame {
+struct ClaimPlan;
+}
 
 class VelmarLogoRenderer {
 public:
@@ -39,6 +42,16 @@ public:
             ringMetrics;
     };
 
+    // Where a frame lies in the logo clip.
+    struct Clock {
+        // Seconds since the clip's start: 0 before it, just above the clip's
+        // length after it.
+        double time = 0;
+        double clipDuration = 0;
+        // The footage's frame rate in the preview, the output's in a render.
+        double fps = 0;
+    };
+
     VelmarLogoRenderer();
     ~VelmarLogoRenderer() = default;
     // The shader loader inside listens to events by address.
@@ -58,6 +71,10 @@ public:
     ofRectangle getRingTargetRect(ofRectangle frame, bool* sizeAdjustable);
     ofRectangle getRingRect(ofRectangle frame);
     ofRectangle getMaskRect(ofRectangle frame);
+
+    // One frame of the animation at the clock over the footage, letterboxed
+    // into area (current coordinates). Returns the placed frame.
+    ofRectangle draw(ofRectangle area, Clock clock, ofTexture& video);
 
     // After the rings: the claim and the dealer texts fading in at clip time
     // `time`, in the frame whose corner is the current origin.
@@ -91,5 +108,5 @@ public:
     VelmarLogoClaim claimSvg;
 
 private:
-    void drawDealerTexts(float x0, float frameHeight, int alpha);
+    void drawClaimPlan(MaskMetrics& metrics, const velmar_frame::ClaimPlan& plan);
 };
