@@ -288,6 +288,12 @@ TEST_F(LogoCompose, ClaimAppearsWhereTheLayoutPutsItOnlyInItsWindow) {
     for (auto [x, y] : {std::pair{126, 144}, std::pair{386, 144}, std::pair{256, 116}, std::pair{256, 171}}) {
         EXPECT_TRUE(near(full.getColor(x, y), beneath(x, y), 1.5f)) << x << ", " << y;
     }
+    // For an image sequence with alpha: only the claim on transparent white.
+    r.transparentBackground = true;
+    const ofPixels alone = compose(r, 3.5);
+    EXPECT_EQ(alone.getColor(256, 144), ofColor(0, 0, 255, 255));
+    EXPECT_EQ(alone.getColor(100, 50), ofColor(255, 255, 255, 0));
+    EXPECT_EQ(alone.getColor(kRingCentres[0], kRingTop), ofColor(255, 255, 255, 0));
 }
 
 TEST_F(LogoCompose, LetterboxLeavesEverythingOutsideThePlacedFrame) {
