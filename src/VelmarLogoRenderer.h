@@ -17,6 +17,9 @@
 struct MaskMetrics;
 class ofSoundBuffer;
 class ofTexture;
+namespace velmar_frame {
+struct ClaimPlan;
+}
 
 class VelmarLogoRenderer {
 public:
@@ -38,6 +41,16 @@ public:
         std::function<void(double& radiusMin, double& radiusMax, ofRectangle& range, VelmarLogoRenderer* renderer,
                            double width, double height)>
             ringMetrics;
+    };
+
+    // Where a frame lies in the logo clip.
+    struct Clock {
+        // Seconds since the clip's start: 0 before it, just above the clip's
+        // length after it.
+        double time = 0;
+        double clipDuration = 0;
+        // The footage's frame rate in the preview, the output's in a render.
+        double fps = 0;
     };
 
     VelmarLogoRenderer();
@@ -67,6 +80,10 @@ public:
     ofRectangle getRingTargetRect(ofRectangle frame, bool* sizeAdjustable);
     ofRectangle getRingRect(ofRectangle frame);
     ofRectangle getMaskRect(ofRectangle frame);
+
+    // One frame of the animation at the clock over the footage, letterboxed
+    // into area (current coordinates). Returns the placed frame.
+    ofRectangle draw(ofRectangle area, Clock clock, ofTexture& video);
 
     // After the rings: the claim and the dealer texts fading in at clip time
     // `time`, in the frame whose corner is the current origin.
@@ -103,5 +120,5 @@ public:
 private:
     // Replaced audio logos the audio thread may still hold; freed on the main thread.
     std::vector<std::shared_ptr<ofSoundBuffer>> retiredAudioLogos;
-    void drawDealerTexts(float x0, float frameHeight, int alpha);
+    void drawClaimPlan(MaskMetrics& metrics, const velmar_frame::ClaimPlan& plan);
 };
