@@ -205,6 +205,7 @@ int main() {
     // three times each, best of each, so a change in the machine's load
     // weighs on both alike.
     double decodingWall = 1e9, decodingCpu = 1e9, ffmpegWall = 1e9, ffmpegCpu = 1e9;
+    std::string playerAttempts, ffmpegAttempts;  // wall-clock pictures per second of each attempt
     int leastShown = pictures;
     for (int attempt = 0; attempt < 3; ++attempt) {
         double wall = 0, cpu = 0;
@@ -232,6 +233,7 @@ int main() {
             leastShown = std::min(leastShown, static_cast<int>(shownFlatOut.size()));
         }
         decodingWall = std::min(decodingWall, wall);
+        playerAttempts += " " + std::to_string(std::lround(pictures / wall));
         decodingCpu = std::min(decodingCpu, cpu);
 
         std::string text;
@@ -245,6 +247,7 @@ int main() {
             return 1;
         }
         ffmpegWall = std::min(ffmpegWall, real);
+        ffmpegAttempts += " " + std::to_string(std::lround(pictures / real));
         ffmpegCpu = std::min(ffmpegCpu, user + system);
     }
 
@@ -258,6 +261,7 @@ int main() {
     std::printf("  player, its decoder thread at real time: %.1f CPU (%.2f s for %d pictures)\n",
                     rate(decoderThreadCpu), decoderThreadCpu, pictures);
     std::printf("  ffmpeg -threads 1 (best of 3):             %.1f wall, %.1f CPU\n", rate(ffmpegWall), rate(ffmpegCpu));
+    std::printf("  each attempt, wall: player%s; ffmpeg%s\n", playerAttempts.c_str(), ffmpegAttempts.c_str());
     std::printf("ratio: %.2f wall, %.2f CPU (goal >= 0.9)\n", wallRatio, cpuRatio);
     std::printf("dropped: %d (goal 0)\n", static_cast<int>(dropped.size()));
 

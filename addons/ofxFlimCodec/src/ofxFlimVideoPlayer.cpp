@@ -148,19 +148,20 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     const int ringSize = static_cast<int>(ofClamp(static_cast<float>(fps * 1.4), 30, 70));
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogError() << "[ofxFlimVideoPlayer] Buffering " << ringSize;
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) {
-        std::lock_guard<std::mutex> lock(frameMutex);
-        for (int i = 0; i < ringSize; ++i) {
-            auto* slot = new ofxFlimVideoData();
-            slot->picture = av_frame_alloc();
-            if (!slot->picture) {
-                delete slot;
-                break;
+        {
+            std::lock_guard<std::mutex> lock(frameMutex);
+            for (int i = 0; i < ringSize; ++i) {
+                auto* slot = new ofxFlimVideoData();
+                slot->picture = av_frame_alloc();
+                if (!slot->picture) {
+                    delete slot;
+                    break;
+                }
+                ring.push_back(slot);
             }
-            ring.push_back(slot);
         }
-        // Besides the ring's pictures the decoder holds those it hasn't put
-        // out yet, one per frame thread, the one being decoded; the shown one
-        // is held while it converts.
+        // Besides the ring's pictures, the decoder holds those it hasn't put
+        // out yet and one per thread, and update holds the one it converts.
         const int spare = std::max(videoCodecContext->has_b_frames, videoStream->codecpar->video_delay) +
                           std::max(1, videoCodecContext->thread_count) + 3;
         picturePool = ofxFlimPicturePool::create(videoCodecContext, ringSize + spare);
