@@ -19,6 +19,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <dirent.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,7 +204,13 @@ int main() {
     // sound set up as above (pulling the sound and showing pictures between
     // passes is timed apart), and ffmpeg's -benchmark times; taken by turns,
     // three times each, best of each, so a change in the machine's load
-    // weighs on both alike.
+    // weighs on both alike. Both run on one core (ffmpeg inherits this
+    // thread's affinity): on a virtual machine one core can be a third
+    // slower than another for as long as its hardware twin is busy.
+    cpu_set_t oneCore;
+    CPU_ZERO(&oneCore);
+    CPU_SET(sched_getcpu(), &oneCore);
+    sched_setaffinity(0, sizeof oneCore, &oneCore);
     double decodingWall = 1e9, decodingCpu = 1e9, ffmpegWall = 1e9, ffmpegCpu = 1e9;
     std::string playerAttempts, ffmpegAttempts;  // wall-clock pictures per second of each attempt
     int leastShown = pictures;
