@@ -203,8 +203,8 @@ int main() {
     // Decode throughput: the decoder loop run flat out on this thread with
     // sound set up as above (pulling the sound and showing pictures between
     // passes is timed apart), and ffmpeg's -benchmark times; taken by turns,
-    // three times each, best of each, so a change in the machine's load
-    // weighs on both alike. Both run on one core (ffmpeg inherits this
+    // five times each, so a change in the machine's load weighs on both
+    // alike: the best of each, and the median of the pairs' ratios. Both run on one core (ffmpeg inherits this
     // thread's affinity): on a virtual machine one core can be a third
     // slower than another for as long as its hardware twin is busy.
     cpu_set_t oneCore;
@@ -213,8 +213,10 @@ int main() {
     sched_setaffinity(0, sizeof oneCore, &oneCore);
     double decodingWall = 1e9, decodingCpu = 1e9, ffmpegWall = 1e9, ffmpegCpu = 1e9;
     std::string playerAttempts, ffmpegAttempts;  // wall-clock pictures per second of each attempt
+    std::vector<double> pairRatios;
     int leastShown = pictures;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const int attempts = 5;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         double wall = 0, cpu = 0;
         {
             ofxFlimVideoPlayer player;
@@ -256,21 +258,30 @@ int main() {
         ffmpegWall = std::min(ffmpegWall, real);
         ffmpegAttempts += " " + std::to_string(std::lround(pictures / real));
         ffmpegCpu = std::min(ffmpegCpu, user + system);
+        pairRatios.push_back(real / wall);
     }
+    std::sort(pairRatios.begin(), pairRatios.end());
+    const double medianRatio = pairRatios[pairRatios.size() / 2];
 
     auto rate = [&](double secondsTaken) { return secondsTaken > 0 ? pictures / secondsTaken : 0.0; };
     const double wallRatio = rate(decodingWall) / rate(ffmpegWall);
     const double cpuRatio = rate(decodingCpu) / rate(ffmpegCpu);
     std::printf("decode throughput, pictures per second:\n");
-    std::printf("  player, decoder loop flat out (best of 3): %.1f wall, %.1f CPU\n", rate(decodingWall), rate(decodingCpu));
+    std::printf("  player, decoder loop flat out (best of %d): %.1f wall, %.1f CPU\n", attempts, rate(decodingWall),
+                rate(decodingCpu));
+    std::printf("    (every picture decoded: %d of %d shown in the least complete run)\n", leastShown, pictures);
     if (decoderThreadCpu > 0)
-        std::printf("    (every picture decoded: %d of %d shown in the least complete run)\n", leastShown, pictures);
-    std::printf("  player, its decoder thread at real time: %.1f CPU (%.2f s for %d pictures)\n",
+        std::printf("  player, its decoder thread at real time: %.1f CPU (%.2f s for %d pictures)\n",
                     rate(decoderThreadCpu), decoderThreadCpu, pictures);
-    std::printf("  ffmpeg -threads 1 (best of 3):             %.1f wall, %.1f CPU\n", rate(ffmpegWall), rate(ffmpegCpu));
+    std::printf("  ffmpeg -threads 1 (best of %d):             %.1f wall, %.1f CPU\n", attempts, rate(ffmpegWall),
+                rate(ffmpegCpu));
     std::printf("  each attempt, wall: player%s; ffmpeg%s\n", playerAttempts.c_str(), ffmpegAttempts.c_str());
-    std::printf("ratio: %.2f wall, %.2f CPU (goal >= 0.9)\n", wallRatio, cpuRatio);
-    std::printf("dropped: %d (goal 0)\n", static_cast<int>(dropped.size()));
+    std::printf("ratio: best %.2f wall, %.2f CPU; median of the pairs %.2f wall (goal >= 0.9)\n", wallRatio, cpuRatio,
+                medianRatio);
+    std::string droppedList;
+    for (long index : dropped) droppedList += " " + std::to_string(index);
+    std::printf("dropped: %d (goal 0)%s%s\n", static_cast<int>(dropped.size()), dropped.empty() ? "" : ": pictures",
+                droppedList.c_str());
 
     glfwDestroyWindow(window);
     glfwTerminate();
