@@ -35,6 +35,50 @@ bool isFullRangeFormat(AVPixelFormat format) {
            format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
 
+// Opens the best stream of a kind with its decoder. Unlike the player's, the
+// video decoder takes as many threads as the machine offers: a render is not
+// paced by the clock and wants every frame as soon as possible.
+int openDecoder(int* streamIndex, AVCodecContext** decoderContext, AVFormatContext* input, AVMediaType type) {
+    const char* typeName = av_get_media_type_string(type);
+    if (!typeName) typeName = "unknown";
+    const int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
+    if (index < 0) {
+        fprintf(stderr, "Could not find %s stream in input file\n", typeName);
+        return index;
+    }
+    const AVStream* stream = input->streams[index];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) {
+        fprintf(stderr, "Failed to find %s codec\n", typeName);
+        return AVERROR(EINVAL);
+    }
+    AVCodecContext* context = avcodec_alloc_context3(decoder);
+    if (!context) {
+        fprintf(stderr, "Failed to allocate the %s codec context\n", typeName);
+        return AVERROR(ENOMEM);
+    }
+    int result = avcodec_parameters_to_context(context, stream->codecpar);
+    if (result < 0) {
+        fprintf(stderr, "Failed to copy %s codec parameters to decoder context\n", typeName);
+        avcodec_free_context(&context);
+        return result;
+    }
+    context->pkt_timebase = stream->time_base;
+    if (type == AVMEDIA_TYPE_VIDEO) {
+        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        context->thread_count = 0;  // one per core
+    }
+    result = avcodec_open2(context, decoder, nullptr);
+    if (result < 0) {
+        fprintf(stderr, "Failed to open %s codec\n", typeName);
+        avcodec_free_context(&context);
+        return result;
+    }
+    *streamIndex = index;
+    *decoderContext = context;
+    return 0;
+}
+
 const char* formatName(int format) {
     const char* name = av_get_pix_fmt_name(AVPixelFormat(format));
     return name ? name : "none";
@@ -78,6 +122,7 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     unload();
     lastError.clear();
     stageTimes = StageTimes();
+    outputTimes.conversion = outputTimes.encoding = outputTimes.muxing = 0;
     outSampleRate = 48000;
     outChannels = 2;
     av_channel_layout_uninit(&outLayout);
@@ -88,7 +133,7 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     if (!openInput(inputPath)) return false;
 
     const bool wantsSound = !imageSequence && audioCodec != AV_CODEC_ID_NONE;
-    if (wantsSound && ofxFlimUtils::openCodecContext(&audioStreamIndex, &audioDecoder, input, AVMEDIA_TYPE_AUDIO) < 0) {
+    if (wantsSound && openDecoder(&audioStreamIndex, &audioDecoder, input, AVMEDIA_TYPE_AUDIO) < 0) {
         // A file without sound is rendered with silence.
         audioStreamIndex = -1;
         audioDecoder = nullptr;
@@ -104,8 +149,18 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
         unload();
         return false;
     }
+    if (!imageSequence) startWorker();
     loaded = true;
     return true;
+}
+
+VideoTranscoder::StageTimes VideoTranscoder::getStageTimes() const {
+    StageTimes times = stageTimes;
+    times.conversion += double(outputTimes.conversion.load(std::memory_order_relaxed)) * 1e-9;
+    times.encoding += double(outputTimes.encoding.load(std::memory_order_relaxed)) * 1e-9;
+    times.muxing += double(outputTimes.muxing.load(std::memory_order_relaxed)) * 1e-9;
+    times.encoderWait = worker.getWaitTime();
+    return times;
 }
 
 bool VideoTranscoder::openInput(const std::string& path) {
@@ -125,7 +180,7 @@ bool VideoTranscoder::openInput(const std::string& path) {
         lastError = "Could not find file info in " + resolved + " (" + ofxFlimUtils::errorString(result) + ")";
         return false;
     }
-    if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO) < 0) {
+    if (openDecoder(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO) < 0) {
         unload();
         std::cerr << "Could not find a video stream" << std::endl;
         lastError = "Could not find a video stream in " + resolved;
@@ -223,6 +278,7 @@ bool VideoTranscoder::fail(const std::string& message) {
 
 bool VideoTranscoder::nextPacket() {
     if (!loaded) return false;
+    if (workerFailed()) return fail("");
     const uint64_t started = ofGetSystemTime();
     while (true) {
         const bool audioPassed = audioDecoder == nullptr || audioState == 1;
@@ -365,20 +421,26 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     clock.samples = totalSamples;
     clock.time = time;
     timed(stageTimes.uploadAndDraw, [&] { texture.loadData(picture.data(), width, height, GL_RGB); });
-    if (!drawAndReadBack(clock)) {
-            fail("Could not read the rendered frame back");
-            return Step::Failed;
-        }
+    // A file's pictures are read straight into a buffer the encoding thread takes over.
+    ofPixels* target = worker.isRunning() ? worker.takePictureBuffer() : &pixels;
+    if (!target) {
+        fail("");
+        return Step::Failed;
+    }
+    if (!drawAndReadBack(clock, *target)) {
+        fail("Could not read the rendered frame back");
+        return Step::Failed;
+    }
     if (firstWindowFrameTime < 0) firstWindowFrameTime = time;
     lastFrameTime = time;
-    if (!writeFrame(time, timestamp)) {
-            fail("");
-            return Step::Failed;
-        }
+    if (!writeFrame(time, timestamp, *target)) {
+        fail("");
+        return Step::Failed;
+    }
     return Step::Delivered;
 }
 
-bool VideoTranscoder::drawAndReadBack(const Clock& clock) {
+bool VideoTranscoder::drawAndReadBack(const Clock& clock, ofPixels& target) {
     {
         StageTimer drawing(stageTimes.uploadAndDraw);
         ofPushStyle();
@@ -393,7 +455,7 @@ bool VideoTranscoder::drawAndReadBack(const Clock& clock) {
         fbo.end();
         ofPopStyle();
     }
-    return timed(stageTimes.readBack, [&] { return fbo.readToPixels(pixels); });
+    return timed(stageTimes.readBack, [&] { return fbo.readToPixels(target); });
 }
 
 VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
@@ -420,10 +482,8 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
         av_channel_layout_uninit(&inputLayout);
         if (made < 0 || swr_init(resampler) < 0) {
             swr_free(&resampler);
-            {
             fail("Could not allocate resampler context");
             return Step::Failed;
-        }
         }
     }
     const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
@@ -452,18 +512,16 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
             converted -= dropped;
             blockTime += double(dropped) / outSampleRate;
         } else if (position > 0 && !emitSilence(position, origin, frameCount)) {
-            {
             fail("");
             return Step::Failed;
-        }
         }
     }
     const int64_t limit = audioLimit();
     if (totalSamples + converted > limit) converted = int(std::max<int64_t>(0, limit - totalSamples));
     if (converted <= 0) return Step::Skipped;
     if (!emitAudio(samples, converted, blockTime, frameCount)) {
-            fail("");
-            return Step::Failed;
-        }
+        fail("");
+        return Step::Failed;
+    }
     return Step::Delivered;
 }

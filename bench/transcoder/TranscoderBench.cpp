@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
          {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-b:v", rate, "-g", "1", "-profile:v", "baseline", "-level", "5.1",
           "-preset", "slow", "-c:a", "aac", "-b:a", "320k"}},
         {"MOV (QuickTime Animation/float PCM)", "mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_PCM_F32LE,
-         {"-c:v", "qtrle", "-pix_fmt", "rgb24", "-c:a", "pcm_f32le"}},
+         {"-c:v", "qtrle", "-pix_fmt", "rgb24", "-g", "0", "-c:a", "pcm_f32le"}},
     };
     int worse = 0;
     for (const Kind& kind : kinds) {
@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
         std::printf("  conversion        %7.2f ms/frame\n", perFrame(t.conversion));
         std::printf("  encoding          %7.2f ms/frame\n", perFrame(t.encoding));
         std::printf("  muxing            %7.2f ms/frame\n", perFrame(t.muxing));
+        std::printf("  encoder wait      %7.2f ms/frame (drawing thread idle)\n", perFrame(t.encoderWait));
         std::printf("  total             %7.2f ms/frame (%.2f s)\n", perFrame(ourTime), ourTime);
         std::printf("  ffmpeg CLI        %7.2f ms/frame (%.2f s)\n", perFrame(cliTime), cliTime);
         std::printf("  ratio             %7.2f (goal <= 1.15)%s\n", ratio, ratio <= 1.15 ? "" : "  ** above goal **");
