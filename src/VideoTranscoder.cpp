@@ -259,8 +259,7 @@ void VideoTranscoder::unload() {
     avcodec_free_context(&videoDecoder);
     avcodec_free_context(&audioDecoder);
     avformat_close_input(&input);
-    sws_freeContext(inputScaler);
-    inputScaler = nullptr;
+    inputScaler.clear();
     swr_free(&resampler);
 }
 
@@ -396,25 +395,23 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
                 width, height, formatName(AV_PIX_FMT_RGB24), frame->width, frame->height, formatName(format));
         return Step::Delivered;
     }
-    if (!inputScaler) {
+    if (!inputScaler.isReady()) {
         sourceFormat = format;
-        inputScaler = sws_getContext(width, height, format, width, height, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR,
-                                     nullptr, nullptr, nullptr);
-        if (!inputScaler) {
+        if (!inputScaler.setup(width, height, format, AV_PIX_FMT_RGB24)) {
             fail("Could not create the picture converter");
             return Step::Failed;
         }
         // The footage's own colour coefficients, so the render has the preview's colours.
         const AVColorSpace space = frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : colorSpace;
         const int fullRange = frame->color_range == AVCOL_RANGE_JPEG || isFullRangeFormat(format) ? 1 : 0;
-        sws_setColorspaceDetails(inputScaler, swsCoefficientsFor(space), fullRange,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        inputScaler.setColorspace(swsCoefficientsFor(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1);
     }
     uint8_t* destination[4] = {picture.data(), nullptr, nullptr, nullptr};
-    int destinationStride[4] = {width * 3, 0, 0, 0};
-    timed(stageTimes.conversion, [&] {
-        return sws_scale(inputScaler, frame->data, frame->linesize, 0, height, destination, destinationStride);
-    });
+    const int destinationStride[4] = {width * 3, 0, 0, 0};
+    if (!timed(stageTimes.conversion, [&] { return inputScaler.scale(frame, destination, destinationStride); })) {
+        fail("Could not convert the picture");
+        return Step::Failed;
+    }
 
     Clock clock;
     clock.frame = frameCount;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "EncodeWorker.h"
+#include "ThreadedScaler.h"
 #include "ofFbo.h"
 #include "ofPixels.h"
 #include "ofTexture.h"
@@ -157,7 +158,7 @@ private:
     int width = 0, height = 0;
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
     std::vector<uint8_t> picture;  // RGB24, rows packed
-    SwsContext* inputScaler = nullptr;
+    ThreadedScaler inputScaler;
     SwrContext* resampler = nullptr;
     std::vector<float> block;      // interleaved float at the output rate
     std::vector<float> silence;
@@ -191,7 +192,7 @@ private:
     std::vector<AVFrame*> encodePictures;
     AVFrame* audioFrame = nullptr;
     AVPacket* outPacket = nullptr;
-    SwsContext* outputScaler = nullptr;
+    ThreadedScaler outputScaler;
     std::vector<uint8_t> padded;   // the read-back picture grown to the encoder's even size
     int outSampleRate = 48000;
     int outChannels = 2;

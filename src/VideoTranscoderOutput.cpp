@@ -216,12 +216,10 @@ bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelForma
     }
 
     const AVPixelFormat readBackFormat = withAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
-    outputScaler = sws_getContext(encodedWidth, encodedHeight, readBackFormat, encodedWidth, encodedHeight,
-                                  pixelFormat, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!outputScaler) return outputError("Could not create the picture converter");
+    if (!outputScaler.setup(encodedWidth, encodedHeight, readBackFormat, pixelFormat))
+        return outputError("Could not create the picture converter");
     if (!isRgbFormat(pixelFormat))
-        sws_setColorspaceDetails(outputScaler, sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(colorSpace), 0,
-                                 0, 1 << 16, 1 << 16);
+        outputScaler.setColorspace(sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(colorSpace), 0);
     if (encodedWidth != width || encodedHeight != height)
         padded.assign(size_t(encodedWidth) * size_t(encodedHeight) * (withAlpha ? 4 : 3), 0);
     return true;
@@ -339,8 +337,8 @@ bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts) {
         }
         const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
         const int sourceStrides[4] = {stride, 0, 0, 0};
-        sws_scale(outputScaler, sourcePlanes, sourceStrides, 0, videoEncoder->height, encodePicture->data,
-                  encodePicture->linesize);
+        if (!outputScaler.scale(sourcePlanes, sourceStrides, encodePicture->data, encodePicture->linesize))
+            return outputError("Could not convert the picture");
     }
 
     // The encoder's time base is the input video's.
@@ -508,8 +506,7 @@ void VideoTranscoder::closeOutput() {
     encodePictures.clear();
     av_frame_free(&audioFrame);
     av_packet_free(&outPacket);
-    sws_freeContext(outputScaler);
-    outputScaler = nullptr;
+    outputScaler.clear();
     padded.clear();
     audioFrameBuffer.clear();
     audioFill = 0;
