@@ -196,7 +196,7 @@ bool VideoTranscoder::openInput(const std::string& path) {
                     std::to_string(height);
         return false;
     }
-    picture.assign(size_t(width) * size_t(height) * 3, 0);
+    picture.assign(size_t(width) * size_t(height) * 4, 0);
 
     const AVStream* stream = input->streams[videoStreamIndex];
     durationMs = 0;
@@ -397,7 +397,8 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     }
     if (!inputScaler.isReady()) {
         sourceFormat = format;
-        if (!inputScaler.setup(width, height, format, AV_PIX_FMT_RGB24)) {
+        // Four bytes a pixel in the order the renderer stores them: the upload is a plain copy.
+        if (!inputScaler.setup(width, height, format, AV_PIX_FMT_BGRA)) {
             fail("Could not create the picture converter");
             return Step::Failed;
         }
@@ -407,7 +408,7 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
         inputScaler.setColorspace(swsCoefficientsFor(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1);
     }
     uint8_t* destination[4] = {picture.data(), nullptr, nullptr, nullptr};
-    const int destinationStride[4] = {width * 3, 0, 0, 0};
+    const int destinationStride[4] = {width * 4, 0, 0, 0};
     if (!timed(stageTimes.conversion, [&] { return inputScaler.scale(frame, destination, destinationStride); })) {
         fail("Could not convert the picture");
         return Step::Failed;
@@ -417,7 +418,7 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     clock.frame = frameCount;
     clock.samples = totalSamples;
     clock.time = time;
-    timed(stageTimes.uploadAndDraw, [&] { texture.loadData(picture.data(), width, height, GL_RGB); });
+    timed(stageTimes.uploadAndDraw, [&] { uploadPicture(); });
     // A file's pictures are read straight into a buffer the encoding thread takes over.
     ofPixels* target = worker.isRunning() ? worker.takePictureBuffer() : &pixels;
     if (!target) {
@@ -452,7 +453,36 @@ bool VideoTranscoder::drawAndReadBack(const Clock& clock, ofPixels& target) {
         fbo.end();
         ofPopStyle();
     }
-    return timed(stageTimes.readBack, [&] { return fbo.readToPixels(target); });
+    // Image files want top-down rows in their own layout; the encoders take
+    // the renderer's own rows, which the converter turns right way up.
+    return timed(stageTimes.readBack, [&] { return imageSequence ? fbo.readToPixels(target) : readBackRows(target); });
+}
+
+void VideoTranscoder::uploadPicture() {
+    // The frame texture stays RGB, as the callback expects.
+    if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height)
+        texture.allocate(width, height, GL_RGB);
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, texture.getTextureId());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+}
+
+bool VideoTranscoder::readBackRows(ofPixels& target) {
+    if (target.getWidth() != size_t(width) || target.getHeight() != size_t(height) || target.getNumChannels() != 4)
+        target.allocate(size_t(width), size_t(height), size_t(4));
+    if (!fbo.isAllocated()) return false;
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, fbo.getTexture().getTextureId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, target.getData());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    return true;
 }
 
 VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {

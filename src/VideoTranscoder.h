@@ -104,7 +104,9 @@ private:
     Step receiveFrom(Pending which);
     Step handleVideoFrame();
     Step handleAudioFrame();
+    void uploadPicture();
     bool drawAndReadBack(const Clock& clock, ofPixels& target);
+    bool readBackRows(ofPixels& target);
     void updateWindow(double time, double blockEnd, double windowEnd, float& streamProgress, int& state);
     bool fail(const std::string& message);
     AVRational frameRate() const;
@@ -157,7 +159,7 @@ private:
     bool audioDrained = false;
     int width = 0, height = 0;
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
-    std::vector<uint8_t> picture;  // RGB24, rows packed
+    std::vector<uint8_t> picture;  // BGRA, rows packed
     ThreadedScaler inputScaler;
     SwrContext* resampler = nullptr;
     std::vector<float> block;      // interleaved float at the output rate
@@ -193,7 +195,7 @@ private:
     AVFrame* audioFrame = nullptr;
     AVPacket* outPacket = nullptr;
     ThreadedScaler outputScaler;
-    std::vector<uint8_t> padded;   // the read-back picture grown to the encoder's even size
+    std::vector<uint8_t> padded;   // the read-back picture, top-down, grown to the encoder's even size
     int outSampleRate = 48000;
     int outChannels = 2;
     AVChannelLayout outLayout{};

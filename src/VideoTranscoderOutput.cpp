@@ -215,13 +215,14 @@ bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelForma
         if (av_frame_get_buffer(picture, 32) < 0) return outputError("Could not allocate picture");
     }
 
-    const AVPixelFormat readBackFormat = withAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+    // The drawing thread hands over the renderer's BGRA rows (see readBackRows).
+    const AVPixelFormat readBackFormat = AV_PIX_FMT_BGRA;
     if (!outputScaler.setup(encodedWidth, encodedHeight, readBackFormat, pixelFormat))
         return outputError("Could not create the picture converter");
     if (!isRgbFormat(pixelFormat))
         outputScaler.setColorspace(sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(colorSpace), 0);
     if (encodedWidth != width || encodedHeight != height)
-        padded.assign(size_t(encodedWidth) * size_t(encodedHeight) * (withAlpha ? 4 : 3), 0);
+        padded.assign(size_t(encodedWidth) * size_t(encodedHeight) * 4, 0);
     return true;
 }
 
@@ -319,21 +320,23 @@ bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts) {
     if (!encodePicture) return outputError("Could not allocate picture");
     {
         SharedStageTimer converting(outputTimes.conversion);
-        const int channels = withAlpha ? 4 : 3;
-        const uint8_t* source = picture.getData();
-        int stride = width * channels;
+        // BGRA rows, bottom row first: read from the last row up, through a negative stride.
+        constexpr int channels = 4;
+        const ptrdiff_t rowBytes = ptrdiff_t(width) * channels;
+        const uint8_t* source = picture.getData() + (height - 1) * rowBytes;
+        int stride = -int(rowBytes);
         if (!padded.empty()) {
             const int paddedWidth = videoEncoder->width, paddedHeight = videoEncoder->height;
-            const size_t rowBytes = size_t(paddedWidth) * size_t(channels);
+            const size_t paddedRowBytes = size_t(paddedWidth) * channels;
             for (int y = 0; y < paddedHeight; ++y) {
-                const uint8_t* from = source + size_t(std::min(y, height - 1)) * size_t(stride);
-                uint8_t* to = padded.data() + size_t(y) * rowBytes;
-                std::memcpy(to, from, size_t(stride));
+                const uint8_t* from = source + ptrdiff_t(std::min(y, height - 1)) * stride;
+                uint8_t* to = padded.data() + size_t(y) * paddedRowBytes;
+                std::memcpy(to, from, size_t(rowBytes));
                 for (int x = width; x < paddedWidth; ++x)
                     std::memcpy(to + x * channels, from + (width - 1) * channels, size_t(channels));
             }
             source = padded.data();
-            stride = int(rowBytes);
+            stride = int(paddedRowBytes);
         }
         const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
         const int sourceStrides[4] = {stride, 0, 0, 0};
