@@ -46,6 +46,11 @@ ofPixels* EncodeWorker::takePictureBuffer() {
     return buffer;
 }
 
+void EncodeWorker::returnPictureBuffer(ofPixels* buffer) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (buffer) freePictures.push_back(buffer);
+}
+
 bool EncodeWorker::pushPicture(ofPixels* buffer, int64_t pts) {
     {
         std::lock_guard<std::mutex> lock(mutex);

@@ -34,6 +34,8 @@ public:
     // A buffer to read the next picture into; waits while every buffer is
     // queued. Null after a failure. Give it back with pushPicture.
     ofPixels* takePictureBuffer();
+    // Gives a buffer from takePictureBuffer back unused.
+    void returnPictureBuffer(ofPixels* buffer);
     // Queues a buffer from takePictureBuffer; false after a failure.
     bool pushPicture(ofPixels* buffer, int64_t pts);
     // Queues a copy of count floats; false after a failure.

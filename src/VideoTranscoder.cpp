@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "ofFileUtils.h"
+#include "ofGLUtils.h"
 #include "ofGraphics.h"
 #include "ofTime.h"
 #include "StageTimer.h"
@@ -418,27 +419,27 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     clock.frame = frameCount;
     clock.samples = totalSamples;
     clock.time = time;
-    timed(stageTimes.uploadAndDraw, [&] { uploadPicture(); });
-    // A file's pictures are read straight into a buffer the encoding thread takes over.
-    ofPixels* target = worker.isRunning() ? worker.takePictureBuffer() : &pixels;
-    if (!target) {
+    // The renderer has drawn the last picture meanwhile: it is read back before
+    // the frame buffer takes the next.
+    if (!readBackPendingPicture()) {
         fail("");
         return Step::Failed;
     }
-    if (!drawAndReadBack(clock, *target)) {
+    timed(stageTimes.uploadAndDraw, [&] { uploadPicture(); });
+    if (!draw(clock)) {
         fail("Could not read the rendered frame back");
         return Step::Failed;
     }
     if (firstWindowFrameTime < 0) firstWindowFrameTime = time;
     lastFrameTime = time;
-    if (!writeFrame(time, timestamp, *target)) {
+    if (!writeFrame(time, timestamp)) {
         fail("");
         return Step::Failed;
     }
     return Step::Delivered;
 }
 
-bool VideoTranscoder::drawAndReadBack(const Clock& clock, ofPixels& target) {
+bool VideoTranscoder::draw(const Clock& clock) {
     {
         StageTimer drawing(stageTimes.uploadAndDraw);
         ofPushStyle();
@@ -452,10 +453,23 @@ bool VideoTranscoder::drawAndReadBack(const Clock& clock, ofPixels& target) {
         if (videoCallback) videoCallback(clock, fbo, texture, *this);
         fbo.end();
         ofPopStyle();
+        // Start the renderer on it now; a file's picture is read back on the next step.
+        glFlush();
     }
-    // Image files want top-down rows in their own layout; the encoders take
-    // the renderer's own rows, which the converter turns right way up.
-    return timed(stageTimes.readBack, [&] { return imageSequence ? fbo.readToPixels(target) : readBackRows(target); });
+    return !imageSequence || timed(stageTimes.readBack, [&] { return fbo.readToPixels(pixels); });
+}
+
+bool VideoTranscoder::readBackPendingPicture() {
+    if (!hasPendingPicture) return true;
+    hasPendingPicture = false;
+    // Read straight into a buffer the encoding thread takes over.
+    ofPixels* target = worker.takePictureBuffer();
+    if (!target) return false;
+    if (!timed(stageTimes.readBack, [&] { return readBackRows(*target); })) {
+        worker.returnPictureBuffer(target);
+        return outputError("Could not read the rendered frame back");
+    }
+    return worker.pushPicture(target, pendingPicturePts);
 }
 
 void VideoTranscoder::uploadPicture() {
@@ -474,7 +488,7 @@ void VideoTranscoder::uploadPicture() {
 bool VideoTranscoder::readBackRows(ofPixels& target) {
     if (target.getWidth() != size_t(width) || target.getHeight() != size_t(height) || target.getNumChannels() != 4)
         target.allocate(size_t(width), size_t(height), size_t(4));
-    if (!fbo.isAllocated()) return false;
+    if (!fbo.isAllocated() || !ofIsGLContextCurrent()) return false;
     GLint previousAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

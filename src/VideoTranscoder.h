@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "EncodeWorker.h"
-#include "ThreadedScaler.h"
+#include "PictureScaler.h"
 #include "ofFbo.h"
 #include "ofPixels.h"
 #include "ofTexture.h"
@@ -105,7 +105,8 @@ private:
     Step handleVideoFrame();
     Step handleAudioFrame();
     void uploadPicture();
-    bool drawAndReadBack(const Clock& clock, ofPixels& target);
+    bool draw(const Clock& clock);
+    bool readBackPendingPicture();
     bool readBackRows(ofPixels& target);
     void updateWindow(double time, double blockEnd, double windowEnd, float& streamProgress, int& state);
     bool fail(const std::string& message);
@@ -117,7 +118,7 @@ private:
     bool openOutputFile(const std::string& path, AVCodecID videoCodec, AVPixelFormat pixelFormat, AVCodecID audioCodec);
     bool addVideoStream(AVCodecID codecId, AVPixelFormat pixelFormat);
     bool addAudioStream(AVCodecID codecId);
-    bool writeFrame(double time, int64_t sourcePts, ofPixels& picture);
+    bool writeFrame(double time, int64_t sourcePts);
     bool writeVideoFrame(const ofPixels& picture, int64_t pts);
     AVFrame* writablePicture();
     bool saveImageFrame(const ofPixels& picture);
@@ -160,7 +161,7 @@ private:
     int width = 0, height = 0;
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
     std::vector<uint8_t> picture;  // BGRA, rows packed
-    ThreadedScaler inputScaler;
+    PictureScaler inputScaler;
     SwrContext* resampler = nullptr;
     std::vector<float> block;      // interleaved float at the output rate
     std::vector<float> silence;
@@ -194,7 +195,7 @@ private:
     std::vector<AVFrame*> encodePictures;
     AVFrame* audioFrame = nullptr;
     AVPacket* outPacket = nullptr;
-    ThreadedScaler outputScaler;
+    PictureScaler outputScaler;
     std::vector<uint8_t> padded;   // the read-back picture, top-down, grown to the encoder's even size
     int outSampleRate = 48000;
     int outChannels = 2;
@@ -203,6 +204,9 @@ private:
     int64_t audioFill = 0;                // floats in audioFrameBuffer
     int64_t samplesEncoded = 0;
     int64_t lastVideoPts = INT64_MIN;
+    // A file's last drawn picture, not yet read back.
+    bool hasPendingPicture = false;
+    int64_t pendingPicturePts = 0;
     EncodeWorker worker;
     std::string workerError;  // written by the worker only, read after it failed
 };

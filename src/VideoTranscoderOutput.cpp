@@ -285,9 +285,9 @@ bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
     return true;
 }
 
-bool VideoTranscoder::writeFrame(double time, int64_t sourcePts, ofPixels& picture) {
+bool VideoTranscoder::writeFrame(double time, int64_t sourcePts) {
     if (imageSequence) {
-        if (!saveImageFrame(picture)) return false;
+        if (!saveImageFrame(pixels)) return false;
     } else {
         // Both streams count from one origin: the window start or the footage's start.
         const AVRational timeBase = inputVideoTimeBase();
@@ -295,7 +295,9 @@ bool VideoTranscoder::writeFrame(double time, int64_t sourcePts, ofPixels& pictu
         if (lastVideoPts != std::numeric_limits<int64_t>::min() && pts <= lastVideoPts) pts = lastVideoPts + 1;
         lastVideoPts = pts;
         frameCount += 1;
-        if (!worker.pushPicture(&picture, pts)) return false;
+        // Read back later (see readBackPendingPicture), once the renderer has had time to finish it.
+        pendingPicturePts = pts;
+        hasPendingPicture = true;
     }
     // Footage without sound gets the silence that belongs to this frame, so the
     // sound track follows the pictures.
@@ -469,6 +471,7 @@ int64_t VideoTranscoder::audioLimit() const {
 bool VideoTranscoder::finishOutput(bool complete) {
     bool ok = true;
     if (!imageSequence && output && headerWritten) {
+        if (!readBackPendingPicture()) ok = false;
         if (complete && outAudioStream && audioDecoder && lastFrameTime >= 0) {
             // Sound that ends before the pictures is followed by silence.
             const int64_t pictureEnd = std::llround((lastFrameTime + 1.0 / getFrameRate() - origin) * outSampleRate);
@@ -497,6 +500,7 @@ bool VideoTranscoder::finishOutput(bool complete) {
 
 void VideoTranscoder::closeOutput() {
     stopWorker();
+    hasPendingPicture = false;
     if (output) {
         if (output->pb && !(output->oformat->flags & AVFMT_NOFILE)) avio_closep(&output->pb);
         avformat_free_context(output);
