@@ -234,7 +234,9 @@ bool VideoTranscoder::allocateFramebuffer() {
     fbo.begin();
     ofClear(0, 0);
     fbo.end();
-    pixels.allocate(size_t(width), size_t(height), size_t(withAlpha ? 4 : 3));
+    // Only image files are read back here; a file's pictures go to the encoding thread's buffers.
+    if (imageSequence) pixels.allocate(size_t(width), size_t(height), size_t(withAlpha ? 4 : 3));
+    else pixels.clear();
     return true;
 }
 
@@ -398,7 +400,7 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     }
     if (!inputScaler.isReady()) {
         sourceFormat = format;
-        // Four bytes a pixel in the order the renderer stores them: the upload is a plain copy.
+        // Four bytes a pixel: the renderer takes them faster than three.
         if (!inputScaler.setup(width, height, format, AV_PIX_FMT_BGRA)) {
             fail("Could not create the picture converter");
             return Step::Failed;

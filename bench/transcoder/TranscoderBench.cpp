@@ -1,6 +1,10 @@
 // Unpaced render of a 10-second 1080p 25 fps clip with sound to MP4 and to
 // MOV, split into stages, against the ffmpeg command line doing the same
-// decode and encode. Run by hand on a display (xvfb-run works):
+// decode and encode with the same settings (libx264 and the video decoder
+// with automatic threads on both sides). Conversion, encoding and muxing run on
+// the transcoder's encoding thread, overlapping the other stages, so the
+// stages add up to more than the total; "encoder wait" is the drawing thread
+// waiting for it. Run by hand on a display (xvfb-run works):
 //   build/bin/velmar_transcoder_bench [seconds]
 #include <sys/wait.h>
 #include <unistd.h>
