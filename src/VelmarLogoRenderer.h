@@ -1,6 +1,7 @@
 #pragma once
 // The brand-logo animation over the footage: the six animation types with
 // their per-type records, and the renderer's state that the drawing reads.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@
 struct MaskMetrics;
 class ofSoundBuffer;
 class ofTexture;
+namespace velmar_frame {
+struct ClaimPlan;
+}
 
 class VelmarLogoRenderer {
 public:
@@ -39,6 +43,16 @@ public:
             ringMetrics;
     };
 
+    // Where a frame lies in the logo clip.
+    struct Clock {
+        // Seconds since the clip's start: 0 before it, just above the clip's
+        // length after it.
+        double time = 0;
+        double clipDuration = 0;
+        // The footage's frame rate in the preview, the output's in a render.
+        double fps = 0;
+    };
+
     VelmarLogoRenderer();
     ~VelmarLogoRenderer() = default;
     // The shader loader inside listens to events by address.
@@ -54,10 +68,22 @@ public:
     void setType(Type newType);
     Type getType() const { return type; }
 
+    // Decodes the current type's audio logo whole at `rate` (main thread).
+    // A rate of 0 or less installs an empty buffer.
+    void setupAudioOut(int rate);
+    // Fades the sound in `buffer` out over two seconds from the clip start and
+    // adds the audio logo. `position`: frames between the clip start and the
+    // block. Safe on the audio thread against setupAudioOut; allocates and frees nothing.
+    void audioOut(float* buffer, int frames, int channels, int64_t position);
+
     // The logo's rectangle for a placed frame, in the frame's coordinates.
     ofRectangle getRingTargetRect(ofRectangle frame, bool* sizeAdjustable);
     ofRectangle getRingRect(ofRectangle frame);
     ofRectangle getMaskRect(ofRectangle frame);
+
+    // One frame of the animation at the clock over the footage, letterboxed
+    // into area (current coordinates). Returns the placed frame.
+    ofRectangle draw(ofRectangle area, Clock clock, ofTexture& video);
 
     // After the rings: the claim and the dealer texts fading in at clip time
     // `time`, in the frame whose corner is the current origin.
@@ -86,10 +112,13 @@ public:
     VelmarLogoRendererUi ui;
     Type type = Opener;
     int sampleRate = 0;
+    // Swapped whole with std::atomic_load/atomic_exchange; carries its own rate.
     std::shared_ptr<ofSoundBuffer> audioLogo;
     ShaderLoader maskShader;
     VelmarLogoClaim claimSvg;
 
 private:
-    void drawDealerTexts(float x0, float frameHeight, int alpha);
+    // Replaced audio logos the audio thread may still hold; freed on the main thread.
+    std::vector<std::shared_ptr<ofSoundBuffer>> retiredAudioLogos;
+    void drawClaimPlan(MaskMetrics& metrics, const velmar_frame::ClaimPlan& plan);
 };

@@ -73,6 +73,13 @@ void Container::handleLayout() {
 void Container::handleDraw() {
     if (!visible) return;
     ofPushMatrix();
+    drawOwnLayers();
+    forEachChild([](Container* child) { child->handleDraw(); });
+    onDrawAbove.notify(this);
+    ofPopMatrix();
+}
+
+void Container::drawOwnLayers() {
     if (allowSubpixelTranslations) ofTranslate(x, y);
     else ofTranslate(std::trunc(x), std::trunc(y));
     if (opaque) {
@@ -88,9 +95,6 @@ void Container::handleDraw() {
         ofDrawRectangle(0, 0, width, height);
         ofFill();
     }
-    forEachChild([](Container* child) { child->handleDraw(); });
-    onDrawAbove.notify(this);
-    ofPopMatrix();
 }
 
 void Container::handleUpdate() {

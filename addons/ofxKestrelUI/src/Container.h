@@ -160,6 +160,9 @@ public:
     }
 
 protected:
+    // Under a pushed matrix: moves to the view's corner and draws its
+    // background, itself and the debug outline, children not included.
+    void drawOwnLayers();
     // Whether the point lies within [0, width] x [0, height]; NaN does not.
     bool contains(float px, float py) const {
         return px >= 0 && px <= width && py >= 0 && py <= height;

@@ -43,21 +43,7 @@ void ScrollPaneView::handleDraw() {
     Helpers::pushScissor(this, clip);
 
     ofPushMatrix();
-    if (allowSubpixelTranslations) ofTranslate(x, y);
-    else ofTranslate(std::trunc(x), std::trunc(y));
-    if (opaque) {
-        drawBackground();
-        onDrawBackground.notify(this);
-    }
-    if (needsLayout) handleLayout();
-    draw();
-    onDraw.notify(this);
-    if (KuiConfig::debugDraw) {
-        ofNoFill();
-        ofSetColor(255, 0, 0);
-        ofDrawRectangle(0, 0, width, height);
-        ofFill();
-    }
+    drawOwnLayers();
     const float vx = x, vy = y;
     forEachChild([&](Container* child) {
         const bool overlaps = child->x + child->width >= -vx && child->x <= paneWidth - vx &&

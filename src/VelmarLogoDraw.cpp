@@ -1,0 +1,85 @@
+// One frame of the logo animation over the footage: the planned layers drawn
+// in order, the rings through the mask shader.
+#include <GL/glew.h>
+
+#include <iostream>
+
+#include "VelmarLogoFramePlan.h"
+#include "VelmarLogoRenderer.h"
+#include "VelmarLogoRings.h"
+#include "ofGraphics.h"
+#include "ofTexture.h"
+
+using velmar_frame::FramePlan;
+
+namespace {
+
+void drawWholeFootage(ofTexture& video, const ofRectangle& zoomRect, int alpha) {
+    ofSetColor(ofColor(255, 255), alpha);
+    video.draw(zoomRect.x, zoomRect.y, zoomRect.width, zoomRect.height);
+    ofSetColor(255);
+}
+
+void drawBackdrop(const MaskMetrics& m, int alpha) {
+    const float fw = float(m.frameWidth);
+    const float fh = float(m.frameHeight);
+    ofPushMatrix();
+    ofTranslate(fw / 2, fh / 2);
+    ofSetColor(m.endColor.r, m.endColor.g, m.endColor.b, alpha);
+    ofDrawRectangle(-fw / 2, -fh / 2, fw, fh);
+    ofPopMatrix();
+}
+
+// The rings' colour carries the shader's weights; without a compiled program
+// it would show as a plain colour, so then the rings are left out.
+void drawMaskedRings(const ofShader& shader, const FramePlan& plan, ofTexture& video) {
+    if (!shader.isLoaded()) return;
+    const velmar_frame::MaskUniforms& u = plan.uniforms;
+    shader.begin();
+    shader.setUniformTexture("video", video, 1);
+    shader.setUniform1f("maskZoom", u.maskZoom);
+    shader.setUniform1f("maskX", u.maskX);
+    shader.setUniform1f("maskY", u.maskY);
+    shader.setUniform1f("videoW", u.videoW);
+    shader.setUniform1f("videoH", u.videoH);
+    shader.setUniform1f("imgW", u.imgW);
+    shader.setUniform1f("imgH", u.imgH);
+    shader.setUniform1f("solidColorBrightness", u.solidColorBrightness);
+    ofPushMatrix();
+    ofTranslate(plan.fit.width / 2, plan.fit.height / 2);
+    if (plan.rings.drawn) {
+        const velmar_frame::RingWeights& w = plan.rings.weights;
+        ofSetColor(w.red, w.green, w.blue, 255);
+        velmar_rings::drawRings(plan.rings.phase, plan.metrics);
+    }
+    ofSetColor(255);
+    ofPopMatrix();
+    shader.end();
+}
+
+}  // namespace
+
+ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& video) {
+    claimSvg.load(claim + (whiteRings ? "-w.svg" : "-b.svg"));
+    ui.elements.clear();
+    const FramePlan plan = velmar_frame::planFrame(*this, area, clock, video.getWidth(), video.getHeight());
+    MaskMetrics metrics = plan.metrics;
+
+    ofSetColor(255);
+    ofFill();
+    ofPushMatrix();
+    ofTranslate(area.x + plan.fit.x, area.y + plan.fit.y);
+    if (plan.transparent) {
+        ofBackground(255, 0);
+    } else {
+        if (plan.fullVideo) drawWholeFootage(video, plan.zoomRect, 200);
+        video.draw(0, 0, plan.fit.width, plan.fit.height);
+    }
+    if (plan.backdropAlpha >= 0) drawBackdrop(metrics, plan.backdropAlpha);
+    if (plan.dropThis) std::cout << "drop this!" << std::endl;
+    if (plan.shaderStep) drawMaskedRings(maskShader.shader, plan, video);
+    drawClaimPlan(metrics, plan.claim);
+    if (plan.fullVideo) drawWholeFootage(video, plan.zoomRect, 50);
+    ofPopMatrix();
+    return plan.placed;
+}
