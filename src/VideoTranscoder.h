@@ -8,8 +8,9 @@
 // holds the OpenGL context, so the frame loop paces the render; decoding,
 // drawing, read-back and both callbacks happen there. Converting, encoding and
 // writing a file's pictures and sound run on a worker thread meanwhile, in
-// order; finishing or cancelling waits for it, so nothing handed over is lost. Failures never end the process: load() returns false, or the render
-// stops, and getError() says why.
+// order; finishing or cancelling waits for it, so nothing handed over is lost.
+// Failures never end the process: load() returns false, or the render stops,
+// and getError() says why.
 #include <atomic>
 #include <cstdint>
 #include <functional>
