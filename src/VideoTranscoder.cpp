@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "ofFileUtils.h"
+#include "ofGLUtils.h"
 #include "ofGraphics.h"
 #include "ofTime.h"
 #include "StageTimer.h"
@@ -33,6 +34,50 @@ constexpr int kFramebufferSamples = 8;
 bool isFullRangeFormat(AVPixelFormat format) {
     return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
            format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
+}
+
+// Opens the best stream of a kind with its decoder. Unlike the player's, the
+// video decoder takes as many threads as the machine offers: a render is not
+// paced by the clock and wants every frame as soon as possible.
+int openDecoder(int* streamIndex, AVCodecContext** decoderContext, AVFormatContext* input, AVMediaType type) {
+    const char* typeName = av_get_media_type_string(type);
+    if (!typeName) typeName = "unknown";
+    const int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
+    if (index < 0) {
+        fprintf(stderr, "Could not find %s stream in input file\n", typeName);
+        return index;
+    }
+    const AVStream* stream = input->streams[index];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) {
+        fprintf(stderr, "Failed to find %s codec\n", typeName);
+        return AVERROR(EINVAL);
+    }
+    AVCodecContext* context = avcodec_alloc_context3(decoder);
+    if (!context) {
+        fprintf(stderr, "Failed to allocate the %s codec context\n", typeName);
+        return AVERROR(ENOMEM);
+    }
+    int result = avcodec_parameters_to_context(context, stream->codecpar);
+    if (result < 0) {
+        fprintf(stderr, "Failed to copy %s codec parameters to decoder context\n", typeName);
+        avcodec_free_context(&context);
+        return result;
+    }
+    context->pkt_timebase = stream->time_base;
+    if (type == AVMEDIA_TYPE_VIDEO) {
+        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        context->thread_count = 0;  // one per core
+    }
+    result = avcodec_open2(context, decoder, nullptr);
+    if (result < 0) {
+        fprintf(stderr, "Failed to open %s codec\n", typeName);
+        avcodec_free_context(&context);
+        return result;
+    }
+    *streamIndex = index;
+    *decoderContext = context;
+    return 0;
 }
 
 const char* formatName(int format) {
@@ -78,6 +123,7 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     unload();
     lastError.clear();
     stageTimes = StageTimes();
+    outputTimes.conversion = outputTimes.encoding = outputTimes.muxing = 0;
     outSampleRate = 48000;
     outChannels = 2;
     av_channel_layout_uninit(&outLayout);
@@ -88,7 +134,7 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     if (!openInput(inputPath)) return false;
 
     const bool wantsSound = !imageSequence && audioCodec != AV_CODEC_ID_NONE;
-    if (wantsSound && ofxFlimUtils::openCodecContext(&audioStreamIndex, &audioDecoder, input, AVMEDIA_TYPE_AUDIO) < 0) {
+    if (wantsSound && openDecoder(&audioStreamIndex, &audioDecoder, input, AVMEDIA_TYPE_AUDIO) < 0) {
         // A file without sound is rendered with silence.
         audioStreamIndex = -1;
         audioDecoder = nullptr;
@@ -104,8 +150,18 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
         unload();
         return false;
     }
+    if (!imageSequence) startWorker();
     loaded = true;
     return true;
+}
+
+VideoTranscoder::StageTimes VideoTranscoder::getStageTimes() const {
+    StageTimes times = stageTimes;
+    times.conversion += double(outputTimes.conversion.load(std::memory_order_relaxed)) * 1e-9;
+    times.encoding += double(outputTimes.encoding.load(std::memory_order_relaxed)) * 1e-9;
+    times.muxing += double(outputTimes.muxing.load(std::memory_order_relaxed)) * 1e-9;
+    times.encoderWait = worker.getWaitTime();
+    return times;
 }
 
 bool VideoTranscoder::openInput(const std::string& path) {
@@ -125,7 +181,7 @@ bool VideoTranscoder::openInput(const std::string& path) {
         lastError = "Could not find file info in " + resolved + " (" + ofxFlimUtils::errorString(result) + ")";
         return false;
     }
-    if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO) < 0) {
+    if (openDecoder(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO) < 0) {
         unload();
         std::cerr << "Could not find a video stream" << std::endl;
         lastError = "Could not find a video stream in " + resolved;
@@ -141,7 +197,7 @@ bool VideoTranscoder::openInput(const std::string& path) {
                     std::to_string(height);
         return false;
     }
-    picture.assign(size_t(width) * size_t(height) * 3, 0);
+    picture.assign(size_t(width) * size_t(height) * 4, 0);
 
     const AVStream* stream = input->streams[videoStreamIndex];
     durationMs = 0;
@@ -178,7 +234,9 @@ bool VideoTranscoder::allocateFramebuffer() {
     fbo.begin();
     ofClear(0, 0);
     fbo.end();
-    pixels.allocate(size_t(width), size_t(height), size_t(withAlpha ? 4 : 3));
+    // Only image files are read back here; a file's pictures go to the encoding thread's buffers.
+    if (imageSequence) pixels.allocate(size_t(width), size_t(height), size_t(withAlpha ? 4 : 3));
+    else pixels.clear();
     return true;
 }
 
@@ -204,8 +262,7 @@ void VideoTranscoder::unload() {
     avcodec_free_context(&videoDecoder);
     avcodec_free_context(&audioDecoder);
     avformat_close_input(&input);
-    sws_freeContext(inputScaler);
-    inputScaler = nullptr;
+    inputScaler.clear();
     swr_free(&resampler);
 }
 
@@ -223,6 +280,7 @@ bool VideoTranscoder::fail(const std::string& message) {
 
 bool VideoTranscoder::nextPacket() {
     if (!loaded) return false;
+    if (workerFailed()) return fail("");
     const uint64_t started = ofGetSystemTime();
     while (true) {
         const bool audioPassed = audioDecoder == nullptr || audioState == 1;
@@ -340,45 +398,50 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
                 width, height, formatName(AV_PIX_FMT_RGB24), frame->width, frame->height, formatName(format));
         return Step::Delivered;
     }
-    if (!inputScaler) {
+    if (!inputScaler.isReady()) {
         sourceFormat = format;
-        inputScaler = sws_getContext(width, height, format, width, height, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR,
-                                     nullptr, nullptr, nullptr);
-        if (!inputScaler) {
+        // Four bytes a pixel: the renderer takes them faster than three.
+        if (!inputScaler.setup(width, height, format, AV_PIX_FMT_BGRA)) {
             fail("Could not create the picture converter");
             return Step::Failed;
         }
         // The footage's own colour coefficients, so the render has the preview's colours.
         const AVColorSpace space = frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : colorSpace;
         const int fullRange = frame->color_range == AVCOL_RANGE_JPEG || isFullRangeFormat(format) ? 1 : 0;
-        sws_setColorspaceDetails(inputScaler, swsCoefficientsFor(space), fullRange,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        inputScaler.setColorspace(swsCoefficientsFor(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1);
     }
     uint8_t* destination[4] = {picture.data(), nullptr, nullptr, nullptr};
-    int destinationStride[4] = {width * 3, 0, 0, 0};
-    timed(stageTimes.conversion, [&] {
-        return sws_scale(inputScaler, frame->data, frame->linesize, 0, height, destination, destinationStride);
-    });
+    const int destinationStride[4] = {width * 4, 0, 0, 0};
+    if (!timed(stageTimes.conversion, [&] { return inputScaler.scale(frame, destination, destinationStride); })) {
+        fail("Could not convert the picture");
+        return Step::Failed;
+    }
 
     Clock clock;
     clock.frame = frameCount;
     clock.samples = totalSamples;
     clock.time = time;
-    timed(stageTimes.uploadAndDraw, [&] { texture.loadData(picture.data(), width, height, GL_RGB); });
-    if (!drawAndReadBack(clock)) {
-            fail("Could not read the rendered frame back");
-            return Step::Failed;
-        }
+    // The renderer has drawn the last picture meanwhile: it is read back before
+    // the frame buffer takes the next.
+    if (!readBackPendingPicture()) {
+        fail("");
+        return Step::Failed;
+    }
+    timed(stageTimes.uploadAndDraw, [&] { uploadPicture(); });
+    if (!draw(clock)) {
+        fail("Could not read the rendered frame back");
+        return Step::Failed;
+    }
     if (firstWindowFrameTime < 0) firstWindowFrameTime = time;
     lastFrameTime = time;
     if (!writeFrame(time, timestamp)) {
-            fail("");
-            return Step::Failed;
-        }
+        fail("");
+        return Step::Failed;
+    }
     return Step::Delivered;
 }
 
-bool VideoTranscoder::drawAndReadBack(const Clock& clock) {
+bool VideoTranscoder::draw(const Clock& clock) {
     {
         StageTimer drawing(stageTimes.uploadAndDraw);
         ofPushStyle();
@@ -392,8 +455,50 @@ bool VideoTranscoder::drawAndReadBack(const Clock& clock) {
         if (videoCallback) videoCallback(clock, fbo, texture, *this);
         fbo.end();
         ofPopStyle();
+        // Start the renderer on it now; a file's picture is read back on the next step.
+        glFlush();
     }
-    return timed(stageTimes.readBack, [&] { return fbo.readToPixels(pixels); });
+    return !imageSequence || timed(stageTimes.readBack, [&] { return fbo.readToPixels(pixels); });
+}
+
+bool VideoTranscoder::readBackPendingPicture() {
+    if (!hasPendingPicture) return true;
+    hasPendingPicture = false;
+    // Read straight into a buffer the encoding thread takes over.
+    ofPixels* target = worker.takePictureBuffer();
+    if (!target) return false;
+    if (!timed(stageTimes.readBack, [&] { return readBackRows(*target); })) {
+        worker.returnPictureBuffer(target);
+        return outputError("Could not read the rendered frame back");
+    }
+    return worker.pushPicture(target, pendingPicturePts);
+}
+
+void VideoTranscoder::uploadPicture() {
+    // The frame texture stays RGB, as the callback expects.
+    if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height)
+        texture.allocate(width, height, GL_RGB);
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, texture.getTextureId());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+}
+
+bool VideoTranscoder::readBackRows(ofPixels& target) {
+    if (target.getWidth() != size_t(width) || target.getHeight() != size_t(height) || target.getNumChannels() != 4)
+        target.allocate(size_t(width), size_t(height), size_t(4));
+    if (!fbo.isAllocated() || !ofIsGLContextCurrent()) return false;
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, fbo.getTexture().getTextureId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, target.getData());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    return true;
 }
 
 VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
@@ -420,10 +525,8 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
         av_channel_layout_uninit(&inputLayout);
         if (made < 0 || swr_init(resampler) < 0) {
             swr_free(&resampler);
-            {
             fail("Could not allocate resampler context");
             return Step::Failed;
-        }
         }
     }
     const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
@@ -452,18 +555,16 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
             converted -= dropped;
             blockTime += double(dropped) / outSampleRate;
         } else if (position > 0 && !emitSilence(position, origin, frameCount)) {
-            {
             fail("");
             return Step::Failed;
-        }
         }
     }
     const int64_t limit = audioLimit();
     if (totalSamples + converted > limit) converted = int(std::max<int64_t>(0, limit - totalSamples));
     if (converted <= 0) return Step::Skipped;
     if (!emitAudio(samples, converted, blockTime, frameCount)) {
-            fail("");
-            return Step::Failed;
-        }
+        fail("");
+        return Step::Failed;
+    }
     return Step::Delivered;
 }

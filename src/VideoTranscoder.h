@@ -4,15 +4,21 @@
 // encoded (or saved as a numbered image file); each audio block is converted
 // to interleaved float, handed to the audio callback and encoded.
 //
-// There is no thread: the owner calls nextPacket() once per application frame
-// on the thread that holds the OpenGL context, so the frame loop paces the
-// render. Failures never end the process: load() returns false, or the render
-// stops, and getError() says why.
+// The owner calls nextPacket() once per application frame on the thread that
+// holds the OpenGL context, so the frame loop paces the render; decoding,
+// drawing, read-back and both callbacks happen there. Converting, encoding and
+// writing a file's pictures and sound run on a worker thread meanwhile, in
+// order; finishing or cancelling waits for it, so nothing handed over is lost.
+// Failures never end the process: load() returns false, or the render stops,
+// and getError() says why.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "EncodeWorker.h"
+#include "PictureScaler.h"
 #include "ofFbo.h"
 #include "ofPixels.h"
 #include "ofTexture.h"
@@ -84,8 +90,10 @@ public:
         double conversion = 0;     // picture and sound format conversion
         double encoding = 0;       // the encoders
         double muxing = 0;         // writing packets and images
+        double encoderWait = 0;    // drawing thread waiting for the encoding thread
     };
-    const StageTimes& getStageTimes() const { return stageTimes; }
+    // Conversion, encoding and muxing of a file overlap the other stages.
+    StageTimes getStageTimes() const;
 
 private:
     enum class Step { Delivered, Skipped, Failed };
@@ -97,7 +105,10 @@ private:
     Step receiveFrom(Pending which);
     Step handleVideoFrame();
     Step handleAudioFrame();
-    bool drawAndReadBack(const Clock& clock);
+    void uploadPicture();
+    bool draw(const Clock& clock);
+    bool readBackPendingPicture();
+    bool readBackRows(ofPixels& target);
     void updateWindow(double time, double blockEnd, double windowEnd, float& streamProgress, int& state);
     bool fail(const std::string& message);
     AVRational frameRate() const;
@@ -109,8 +120,12 @@ private:
     bool addVideoStream(AVCodecID codecId, AVPixelFormat pixelFormat);
     bool addAudioStream(AVCodecID codecId);
     bool writeFrame(double time, int64_t sourcePts);
-    bool writeVideoFrame(int64_t sourcePts);
-    bool saveImageFrame();
+    bool writeVideoFrame(const ofPixels& picture, int64_t pts);
+    AVFrame* writablePicture();
+    bool saveImageFrame(const ofPixels& picture);
+    void startWorker();
+    bool stopWorker();
+    bool workerFailed();
     bool emitSilence(int64_t frames, double time, int frameNumber);
     bool emitAudio(float* samples, int frames, double time, int frameNumber);
     bool addAudio(const float* samples, int64_t count, bool flush);
@@ -125,7 +140,12 @@ private:
     AudioCallback audioCallback;
     std::string lastError;
     bool loaded = false;
-    StageTimes stageTimes;
+    StageTimes stageTimes;  // the drawing thread's stages
+    // The output side's stages, in ns (written by the worker while it runs).
+    struct OutputTimes {
+        std::atomic<int64_t> conversion{0}, encoding{0}, muxing{0};
+    };
+    OutputTimes outputTimes;
 
     // input
     AVFormatContext* input = nullptr;
@@ -141,8 +161,8 @@ private:
     bool audioDrained = false;
     int width = 0, height = 0;
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
-    std::vector<uint8_t> picture;  // RGB24, rows packed
-    SwsContext* inputScaler = nullptr;
+    std::vector<uint8_t> picture;  // BGRA, rows packed
+    PictureScaler inputScaler;
     SwrContext* resampler = nullptr;
     std::vector<float> block;      // interleaved float at the output rate
     std::vector<float> silence;
@@ -172,11 +192,12 @@ private:
     AVStream* outVideoStream = nullptr;
     AVStream* outAudioStream = nullptr;
     bool headerWritten = false;
-    AVFrame* encodePicture = nullptr;
+    // Encoders may keep a reference to the last picture: a few are rotated.
+    std::vector<AVFrame*> encodePictures;
     AVFrame* audioFrame = nullptr;
     AVPacket* outPacket = nullptr;
-    SwsContext* outputScaler = nullptr;
-    std::vector<uint8_t> padded;   // the read-back picture grown to the encoder's even size
+    PictureScaler outputScaler;
+    std::vector<uint8_t> padded;   // the read-back picture, top-down, grown to the encoder's even size
     int outSampleRate = 48000;
     int outChannels = 2;
     AVChannelLayout outLayout{};
@@ -184,4 +205,9 @@ private:
     int64_t audioFill = 0;                // floats in audioFrameBuffer
     int64_t samplesEncoded = 0;
     int64_t lastVideoPts = INT64_MIN;
+    // A file's last drawn picture, not yet read back.
+    bool hasPendingPicture = false;
+    int64_t pendingPicturePts = 0;
+    EncodeWorker worker;
+    std::string workerError;  // written by the worker only, read after it failed
 };

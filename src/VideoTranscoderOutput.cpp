@@ -29,6 +29,15 @@ constexpr int64_t kDefaultBitrate = 20971520;
 constexpr int kAudioBufferFloats = 131072;
 constexpr int kSilenceChunkFrames = 4096;
 constexpr int kAacBitrate = 320000;
+// Picture buffers between drawing and encoding: one being read back, one
+// being encoded, one waiting.
+constexpr int kPictureBuffers = 3;
+// Encoders may hold the last picture they were given (QuickTime Animation
+// compares with it), so pictures are rotated instead of copied when shared.
+constexpr int kEncodePictures = 3;
+
+// Set on the encoding thread, whose errors the drawing thread picks up later.
+thread_local bool onEncodingThread = false;
 
 bool isRgbFormat(AVPixelFormat format) {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
@@ -58,9 +67,33 @@ std::string withoutTrailingSlash(std::string path) {
 
 bool VideoTranscoder::outputError(const std::string& message) {
     std::cerr << message << std::endl;
-    if (lastError.empty()) lastError = message;
+    std::string& error = onEncodingThread ? workerError : lastError;
+    if (error.empty()) error = message;
     return false;
 }
+
+void VideoTranscoder::startWorker() {
+    workerError.clear();
+    worker.start(
+        kPictureBuffers,
+        [this](const ofPixels& picture, int64_t pts) {
+            onEncodingThread = true;
+            return writeVideoFrame(picture, pts);
+        },
+        [this](const float* samples, int64_t count) {
+            onEncodingThread = true;
+            return addAudio(samples, count, false);
+        });
+}
+
+bool VideoTranscoder::stopWorker() {
+    if (!worker.isRunning()) return true;
+    const bool ok = worker.stop();
+    if (!ok && lastError.empty()) lastError = workerError.empty() ? "Could not encode the render" : workerError;
+    return ok;
+}
+
+bool VideoTranscoder::workerFailed() { return worker.isRunning() && worker.hasFailed(); }
 
 bool VideoTranscoder::openImageFolder(const std::string& folder) {
     imageFolder = ofToDataPath(withoutTrailingSlash(folder), true);
@@ -172,22 +205,24 @@ bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelForma
     result = avcodec_parameters_from_context(outVideoStream->codecpar, enc);
     if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
 
-    encodePicture = av_frame_alloc();
-    if (!encodePicture) return outputError("Could not allocate picture");
-    encodePicture->format = pixelFormat;
-    encodePicture->width = encodedWidth;
-    encodePicture->height = encodedHeight;
-    if (av_frame_get_buffer(encodePicture, 32) < 0) return outputError("Could not allocate picture");
+    for (int i = 0; i < kEncodePictures; ++i) {
+        AVFrame* picture = av_frame_alloc();
+        if (!picture) return outputError("Could not allocate picture");
+        encodePictures.push_back(picture);
+        picture->format = pixelFormat;
+        picture->width = encodedWidth;
+        picture->height = encodedHeight;
+        if (av_frame_get_buffer(picture, 32) < 0) return outputError("Could not allocate picture");
+    }
 
-    const AVPixelFormat readBackFormat = withAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
-    outputScaler = sws_getContext(encodedWidth, encodedHeight, readBackFormat, encodedWidth, encodedHeight,
-                                  pixelFormat, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!outputScaler) return outputError("Could not create the picture converter");
+    // The drawing thread hands over the renderer's BGRA rows (see readBackRows).
+    const AVPixelFormat readBackFormat = AV_PIX_FMT_BGRA;
+    if (!outputScaler.setup(encodedWidth, encodedHeight, readBackFormat, pixelFormat))
+        return outputError("Could not create the picture converter");
     if (!isRgbFormat(pixelFormat))
-        sws_setColorspaceDetails(outputScaler, sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(colorSpace), 0,
-                                 0, 1 << 16, 1 << 16);
+        outputScaler.setColorspace(sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(colorSpace), 0);
     if (encodedWidth != width || encodedHeight != height)
-        padded.assign(size_t(encodedWidth) * size_t(encodedHeight) * (withAlpha ? 4 : 3), 0);
+        padded.assign(size_t(encodedWidth) * size_t(encodedHeight) * 4, 0);
     return true;
 }
 
@@ -251,7 +286,19 @@ bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
 }
 
 bool VideoTranscoder::writeFrame(double time, int64_t sourcePts) {
-    if (!(imageSequence ? saveImageFrame() : writeVideoFrame(sourcePts))) return false;
+    if (imageSequence) {
+        if (!saveImageFrame(pixels)) return false;
+    } else {
+        // Both streams count from one origin: the window start or the footage's start.
+        const AVRational timeBase = inputVideoTimeBase();
+        int64_t pts = sourcePts - std::llround(origin / av_q2d(timeBase));
+        if (lastVideoPts != std::numeric_limits<int64_t>::min() && pts <= lastVideoPts) pts = lastVideoPts + 1;
+        lastVideoPts = pts;
+        frameCount += 1;
+        // Read back later (see readBackPendingPicture), once the renderer has had time to finish it.
+        pendingPicturePts = pts;
+        hasPendingPicture = true;
+    }
     // Footage without sound gets the silence that belongs to this frame, so the
     // sound track follows the pictures.
     if (!audioDecoder && outAudioStream) {
@@ -262,50 +309,55 @@ bool VideoTranscoder::writeFrame(double time, int64_t sourcePts) {
     return true;
 }
 
-bool VideoTranscoder::writeVideoFrame(int64_t sourcePts) {
+AVFrame* VideoTranscoder::writablePicture() {
+    for (AVFrame* picture : encodePictures)
+        if (av_frame_is_writable(picture)) return picture;
+    AVFrame* picture = encodePictures.front();
+    return av_frame_make_writable(picture) < 0 ? nullptr : picture;
+}
+
+// On the encoding thread while a render runs; pts is in the input video's time base.
+bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts) {
+    AVFrame* encodePicture = writablePicture();
+    if (!encodePicture) return outputError("Could not allocate picture");
     {
-        StageTimer converting(stageTimes.conversion);
-        const int channels = withAlpha ? 4 : 3;
-        const uint8_t* source = pixels.getData();
-        int stride = width * channels;
+        SharedStageTimer converting(outputTimes.conversion);
+        // BGRA rows, bottom row first: read from the last row up, through a negative stride.
+        constexpr int channels = 4;
+        const ptrdiff_t rowBytes = ptrdiff_t(width) * channels;
+        const uint8_t* source = picture.getData() + (height - 1) * rowBytes;
+        int stride = -int(rowBytes);
         if (!padded.empty()) {
             const int paddedWidth = videoEncoder->width, paddedHeight = videoEncoder->height;
-            const size_t rowBytes = size_t(paddedWidth) * size_t(channels);
+            const size_t paddedRowBytes = size_t(paddedWidth) * channels;
             for (int y = 0; y < paddedHeight; ++y) {
-                const uint8_t* from = source + size_t(std::min(y, height - 1)) * size_t(stride);
-                uint8_t* to = padded.data() + size_t(y) * rowBytes;
-                std::memcpy(to, from, size_t(stride));
+                const uint8_t* from = source + ptrdiff_t(std::min(y, height - 1)) * stride;
+                uint8_t* to = padded.data() + size_t(y) * paddedRowBytes;
+                std::memcpy(to, from, size_t(rowBytes));
                 for (int x = width; x < paddedWidth; ++x)
                     std::memcpy(to + x * channels, from + (width - 1) * channels, size_t(channels));
             }
             source = padded.data();
-            stride = int(rowBytes);
+            stride = int(paddedRowBytes);
         }
-        if (av_frame_make_writable(encodePicture) < 0) return outputError("Could not allocate picture");
         const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
         const int sourceStrides[4] = {stride, 0, 0, 0};
-        sws_scale(outputScaler, sourcePlanes, sourceStrides, 0, videoEncoder->height, encodePicture->data,
-                  encodePicture->linesize);
+        if (!outputScaler.scale(sourcePlanes, sourceStrides, encodePicture->data, encodePicture->linesize))
+            return outputError("Could not convert the picture");
     }
 
-    // Both streams count from one origin: the window start or the footage's start.
-    const AVRational timeBase = inputVideoTimeBase();
-    int64_t pts = sourcePts - std::llround(origin / av_q2d(timeBase));
-    if (lastVideoPts != std::numeric_limits<int64_t>::min() && pts <= lastVideoPts) pts = lastVideoPts + 1;
-    lastVideoPts = pts;
-    encodePicture->pts = av_rescale_q(pts, timeBase, videoEncoder->time_base);
-    frameCount += 1;
-
-    const int sent = timed(stageTimes.encoding, [&] { return avcodec_send_frame(videoEncoder, encodePicture); });
+    // The encoder's time base is the input video's.
+    encodePicture->pts = pts;
+    const int sent = timed(outputTimes.encoding, [&] { return avcodec_send_frame(videoEncoder, encodePicture); });
     if (sent < 0) return outputError("Error encoding video frame: " + ofxFlimUtils::errorString(sent));
     return writePackets(videoEncoder, outVideoStream);
 }
 
-bool VideoTranscoder::saveImageFrame() {
+bool VideoTranscoder::saveImageFrame(const ofPixels& picture) {
     const std::string path =
         imageFolder + "/" + baseName + "_" + ofToString(frameCount, 5, '0') + "." + imageExtension;
     frameCount += 1;
-    const bool saved = timed(stageTimes.muxing, [&] { return ofSaveImage(pixels, path, OF_IMAGE_QUALITY_BEST); });
+    const bool saved = timed(stageTimes.muxing, [&] { return ofSaveImage(picture, path, OF_IMAGE_QUALITY_BEST); });
     if (!saved) return outputError("Could not save the image " + path);
     return true;
 }
@@ -313,7 +365,7 @@ bool VideoTranscoder::saveImageFrame() {
 bool VideoTranscoder::writePackets(AVCodecContext* encoder, AVStream* stream) {
     const bool video = encoder == videoEncoder;
     while (true) {
-        const int received = timed(stageTimes.encoding, [&] { return avcodec_receive_packet(encoder, outPacket); });
+        const int received = timed(outputTimes.encoding, [&] { return avcodec_receive_packet(encoder, outPacket); });
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
         if (received < 0)
             return outputError(std::string(video ? "Error encoding video frame: " : "Error encoding audio frame: ") +
@@ -322,7 +374,7 @@ bool VideoTranscoder::writePackets(AVCodecContext* encoder, AVStream* stream) {
             outPacket->duration = av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
         av_packet_rescale_ts(outPacket, encoder->time_base, stream->time_base);
         outPacket->stream_index = stream->index;
-        const int written = timed(stageTimes.muxing, [&] { return av_interleaved_write_frame(output, outPacket); });
+        const int written = timed(outputTimes.muxing, [&] { return av_interleaved_write_frame(output, outPacket); });
         if (written < 0)
             return outputError(std::string(video ? "Error while writing video frame: "
                                                  : "Error while writing audio frame: ") +
@@ -348,7 +400,8 @@ bool VideoTranscoder::emitAudio(float* samples, int frames, double time, int fra
     clock.time = time;
     if (audioCallback) audioCallback(clock, samples, frames, outChannels, *this);
     totalSamples += frames;
-    return addAudio(samples, int64_t(frames) * outChannels, false);
+    const int64_t count = int64_t(frames) * outChannels;
+    return worker.isRunning() ? worker.pushSound(samples, count) : addAudio(samples, count, false);
 }
 
 bool VideoTranscoder::addAudio(const float* samples, int64_t count, bool flush) {
@@ -384,7 +437,7 @@ bool VideoTranscoder::encodeAudioFrame(int frames) {
         av_frame_get_buffer(audioFrame, 0) < 0)
         return outputError("Could not allocate audio frame");
     {
-        StageTimer converting(stageTimes.conversion);
+        SharedStageTimer converting(outputTimes.conversion);
         const float* source = audioFrameBuffer.data();
         if (audioEncoder->sample_fmt == AV_SAMPLE_FMT_FLTP) {
             for (int c = 0; c < outChannels; ++c) {
@@ -398,7 +451,7 @@ bool VideoTranscoder::encodeAudioFrame(int frames) {
     // Timestamps come from the sample count; the encoder's delay is the muxer's business.
     audioFrame->pts = samplesEncoded;
     samplesEncoded += frames;
-    const int sent = timed(stageTimes.encoding, [&] { return avcodec_send_frame(audioEncoder, audioFrame); });
+    const int sent = timed(outputTimes.encoding, [&] { return avcodec_send_frame(audioEncoder, audioFrame); });
     if (sent < 0) return outputError("Error encoding audio frame: " + ofxFlimUtils::errorString(sent));
     return writePackets(audioEncoder, outAudioStream);
 }
@@ -418,11 +471,14 @@ int64_t VideoTranscoder::audioLimit() const {
 bool VideoTranscoder::finishOutput(bool complete) {
     bool ok = true;
     if (!imageSequence && output && headerWritten) {
+        if (!readBackPendingPicture()) ok = false;
         if (complete && outAudioStream && audioDecoder && lastFrameTime >= 0) {
             // Sound that ends before the pictures is followed by silence.
             const int64_t pictureEnd = std::llround((lastFrameTime + 1.0 / getFrameRate() - origin) * outSampleRate);
             if (pictureEnd > totalSamples) ok = emitSilence(pictureEnd - totalSamples, lastFrameTime, frameCount - 1);
         }
+        // Everything handed to the encoding thread is written before the end.
+        if (!stopWorker()) ok = false;
         // Drain both encoders before the trailer: nothing is lost at the end.
         if (audioEncoder) {
             if (!addAudio(nullptr, 0, true)) ok = false;
@@ -433,7 +489,7 @@ bool VideoTranscoder::finishOutput(bool complete) {
             avcodec_send_frame(videoEncoder, nullptr);
             if (!writePackets(videoEncoder, outVideoStream)) ok = false;
         }
-        const int trailer = timed(stageTimes.muxing, [&] { return av_write_trailer(output); });
+        const int trailer = timed(outputTimes.muxing, [&] { return av_write_trailer(output); });
         if (trailer < 0)
             ok = outputError("Could not finish the output file (" + ofxFlimUtils::errorString(trailer) + ")");
     }
@@ -443,6 +499,8 @@ bool VideoTranscoder::finishOutput(bool complete) {
 }
 
 void VideoTranscoder::closeOutput() {
+    stopWorker();
+    hasPendingPicture = false;
     if (output) {
         if (output->pb && !(output->oformat->flags & AVFMT_NOFILE)) avio_closep(&output->pb);
         avformat_free_context(output);
@@ -451,11 +509,11 @@ void VideoTranscoder::closeOutput() {
     outVideoStream = outAudioStream = nullptr;
     avcodec_free_context(&videoEncoder);
     avcodec_free_context(&audioEncoder);
-    av_frame_free(&encodePicture);
+    for (AVFrame*& picture : encodePictures) av_frame_free(&picture);
+    encodePictures.clear();
     av_frame_free(&audioFrame);
     av_packet_free(&outPacket);
-    sws_freeContext(outputScaler);
-    outputScaler = nullptr;
+    outputScaler.clear();
     padded.clear();
     audioFrameBuffer.clear();
     audioFill = 0;

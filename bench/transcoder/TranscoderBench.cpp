@@ -1,6 +1,10 @@
 // Unpaced render of a 10-second 1080p 25 fps clip with sound to MP4 and to
 // MOV, split into stages, against the ffmpeg command line doing the same
-// decode and encode. Run by hand on a display (xvfb-run works):
+// decode and encode with the same settings (libx264 and the video decoder
+// with automatic threads on both sides). Conversion, encoding and muxing run on
+// the transcoder's encoding thread, overlapping the other stages, so the
+// stages add up to more than the total; "encoder wait" is the drawing thread
+// waiting for it. Run by hand on a display (xvfb-run works):
 //   build/bin/velmar_transcoder_bench [seconds]
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
          {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-b:v", rate, "-g", "1", "-profile:v", "baseline", "-level", "5.1",
           "-preset", "slow", "-c:a", "aac", "-b:a", "320k"}},
         {"MOV (QuickTime Animation/float PCM)", "mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_PCM_F32LE,
-         {"-c:v", "qtrle", "-pix_fmt", "rgb24", "-c:a", "pcm_f32le"}},
+         {"-c:v", "qtrle", "-pix_fmt", "rgb24", "-g", "0", "-c:a", "pcm_f32le"}},
     };
     int worse = 0;
     for (const Kind& kind : kinds) {
@@ -130,6 +134,7 @@ int main(int argc, char** argv) {
         std::printf("  conversion        %7.2f ms/frame\n", perFrame(t.conversion));
         std::printf("  encoding          %7.2f ms/frame\n", perFrame(t.encoding));
         std::printf("  muxing            %7.2f ms/frame\n", perFrame(t.muxing));
+        std::printf("  encoder wait      %7.2f ms/frame (drawing thread idle)\n", perFrame(t.encoderWait));
         std::printf("  total             %7.2f ms/frame (%.2f s)\n", perFrame(ourTime), ourTime);
         std::printf("  ffmpeg CLI        %7.2f ms/frame (%.2f s)\n", perFrame(cliTime), cliTime);
         std::printf("  ratio             %7.2f (goal <= 1.15)%s\n", ratio, ratio <= 1.15 ? "" : "  ** above goal **");

@@ -88,6 +88,16 @@ inline std::string flashAndClick() {
                              "-c:v", "mpeg2video", "-q:v", "2", "-c:a", "mp2", "-b:a", "192k", "-shortest"});
 }
 
+// 64x48, 0.2 s of the colour (192, 48, 32) in 4:2:0 with the BT.709 matrix,
+// tagged BT.709, lossless: decoded with that matrix it reads (189, 44, 30),
+// with BT.601's (177, 30, 32).
+inline std::string bt709() {
+    return make("bt709.mp4", {"-f", "lavfi", "-i", "color=c=0xC03020:s=64x48:r=25:d=0.2", "-vf",
+                              "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
+                              "-color_primaries", "bt709", "-color_trc", "bt709", "-c:v", "libx264", "-qp", "0",
+                              "-an"});
+}
+
 // Dense noise, 320x240 at 1000 fps for 0.05 s, so the bit rate decides the size.
 inline std::string noise() {
     return make("noise.mkv", {"-f", "lavfi", "-i",
