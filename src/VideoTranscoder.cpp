@@ -36,49 +36,9 @@ bool isFullRangeFormat(AVPixelFormat format) {
            format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
 
-// Opens the best stream of a kind with its decoder. Unlike the player's, the
-// video decoder takes as many threads as the machine offers: a render is not
-// paced by the clock and wants every frame as soon as possible.
-int openDecoder(int* streamIndex, AVCodecContext** decoderContext, AVFormatContext* input, AVMediaType type) {
-    const char* typeName = av_get_media_type_string(type);
-    if (!typeName) typeName = "unknown";
-    const int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
-    if (index < 0) {
-        fprintf(stderr, "Could not find %s stream in input file\n", typeName);
-        return index;
-    }
-    const AVStream* stream = input->streams[index];
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!decoder) {
-        fprintf(stderr, "Failed to find %s codec\n", typeName);
-        return AVERROR(EINVAL);
-    }
-    AVCodecContext* context = avcodec_alloc_context3(decoder);
-    if (!context) {
-        fprintf(stderr, "Failed to allocate the %s codec context\n", typeName);
-        return AVERROR(ENOMEM);
-    }
-    int result = avcodec_parameters_to_context(context, stream->codecpar);
-    if (result < 0) {
-        fprintf(stderr, "Failed to copy %s codec parameters to decoder context\n", typeName);
-        avcodec_free_context(&context);
-        return result;
-    }
-    context->pkt_timebase = stream->time_base;
-    if (type == AVMEDIA_TYPE_VIDEO) {
-        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-        context->thread_count = 0;  // one per core
-    }
-    result = avcodec_open2(context, decoder, nullptr);
-    if (result < 0) {
-        fprintf(stderr, "Failed to open %s codec\n", typeName);
-        avcodec_free_context(&context);
-        return result;
-    }
-    *streamIndex = index;
-    *decoderContext = context;
-    return 0;
-}
+// Unlike the player, a render is not paced by a clock and wants every frame
+// as soon as possible, so its video decoder takes a thread per core.
+constexpr int kDecoderThreads = 0;
 
 const char* formatName(int format) {
     const char* name = av_get_pix_fmt_name(AVPixelFormat(format));
@@ -134,7 +94,8 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     if (!openInput(inputPath)) return false;
 
     const bool wantsSound = !imageSequence && audioCodec != AV_CODEC_ID_NONE;
-    if (wantsSound && openDecoder(&audioStreamIndex, &audioDecoder, input, AVMEDIA_TYPE_AUDIO) < 0) {
+    if (wantsSound &&
+        ofxFlimUtils::openCodecContext(&audioStreamIndex, &audioDecoder, input, AVMEDIA_TYPE_AUDIO) < 0) {
         // A file without sound is rendered with silence.
         audioStreamIndex = -1;
         audioDecoder = nullptr;
@@ -181,7 +142,8 @@ bool VideoTranscoder::openInput(const std::string& path) {
         lastError = "Could not find file info in " + resolved + " (" + ofxFlimUtils::errorString(result) + ")";
         return false;
     }
-    if (openDecoder(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO) < 0) {
+    if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO,
+                                       kDecoderThreads) < 0) {
         unload();
         std::cerr << "Could not find a video stream" << std::endl;
         lastError = "Could not find a video stream in " + resolved;

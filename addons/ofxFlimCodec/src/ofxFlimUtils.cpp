@@ -35,7 +35,7 @@ int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path) {
 }
 
 int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecContext, AVFormatContext* input,
-                                   int mediaType) {
+                                   int mediaType, int videoThreads) {
     const AVMediaType type = static_cast<AVMediaType>(mediaType);
     const char* typeName = av_get_media_type_string(type);
     if (!typeName) typeName = "unknown";
@@ -64,7 +64,10 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
         return result;
     }
     context->pkt_timebase = stream->time_base;
-    if (type == AVMEDIA_TYPE_VIDEO) context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (type == AVMEDIA_TYPE_VIDEO) {
+        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        context->thread_count = videoThreads;
+    }
 
     result = avcodec_open2(context, decoder, nullptr);
     if (result < 0) {

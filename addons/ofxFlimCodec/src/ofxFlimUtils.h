@@ -26,6 +26,7 @@ public:
     // and opens a decoder for it. Returns 0 with the stream's index and the new
     // decoder (free it with avcodec_free_context) stored through the two
     // pointers; else a negative FFmpeg error code and both left untouched.
+    // A video decoder runs videoThreads threads (0: one per core).
     static int openCodecContext(int* streamIndex, AVCodecContext** codecContext, AVFormatContext* input,
-                                int mediaType);
+                                int mediaType, int videoThreads = 1);
 };
