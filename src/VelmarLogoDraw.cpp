@@ -20,16 +20,6 @@ void drawWholeFootage(ofTexture& video, const ofRectangle& zoomRect, int alpha) 
     ofSetColor(255);
 }
 
-void drawBackdrop(const MaskMetrics& m, int alpha) {
-    const float fw = float(m.frameWidth);
-    const float fh = float(m.frameHeight);
-    ofPushMatrix();
-    ofTranslate(fw / 2, fh / 2);
-    ofSetColor(m.endColor.r, m.endColor.g, m.endColor.b, alpha);
-    ofDrawRectangle(-fw / 2, -fh / 2, fw, fh);
-    ofPopMatrix();
-}
-
 // The rings' colour carries the shader's weights; without a compiled program
 // it would show as a plain colour, so then the rings are left out.
 void drawMaskedRings(const ofShader& shader, const FramePlan& plan, ofTexture& video) {
@@ -75,7 +65,7 @@ ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& v
         if (plan.fullVideo) drawWholeFootage(video, plan.zoomRect, 200);
         video.draw(0, 0, plan.fit.width, plan.fit.height);
     }
-    if (plan.backdropAlpha >= 0) drawBackdrop(metrics, plan.backdropAlpha);
+    if (plan.backdropAlpha >= 0) velmar_rings::drawEndColorBackdrop(metrics, plan.backdropAlpha);
     if (plan.dropThis) std::cout << "drop this!" << std::endl;
     if (plan.shaderStep) drawMaskedRings(maskShader.shader, plan, video);
     drawClaimPlan(metrics, plan.claim);

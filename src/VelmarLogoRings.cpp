@@ -169,7 +169,10 @@ int endingBelowAlpha(double time) {
 
 void drawEndingBelow(double time, MaskMetrics metrics) {
     const int alpha = endingBelowAlpha(time);
-    if (alpha < 0) return;
+    if (alpha >= 0) drawEndColorBackdrop(metrics, alpha);
+}
+
+void drawEndColorBackdrop(const MaskMetrics& metrics, int alpha) {
     const float fw = float(metrics.frameWidth);
     const float fh = float(metrics.frameHeight);
     ofPushMatrix();

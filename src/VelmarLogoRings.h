@@ -43,6 +43,8 @@ void drawRing(float x, float y, float innerRadius, float outerRadius);
 int endingBelowAlpha(double time);
 // Fills the frame (the current coordinates' origin is its corner) with the end colour.
 void drawEndingBelow(double time, MaskMetrics metrics);
+// The same fill at a given alpha (0 to 255).
+void drawEndColorBackdrop(const MaskMetrics& metrics, int alpha);
 
 // The footage of vw x vh letterboxed into an area of aw x ah, centred, in the
 // area's coordinates. Footage without a size fills the area.

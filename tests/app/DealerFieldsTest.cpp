@@ -12,6 +12,7 @@
 #include "AppSettings.h"
 #include "KuiConfig.h"
 #include "LogoDrawSupport.h"
+#include "PrivateConfigHome.h"
 #include "ScriptedDialogBackend.h"
 #include "TestWindow.h"
 #include "VelmarLogoRendererUi.h"
@@ -32,21 +33,10 @@ std::string readFile(const std::string& path) {
 class DealerFields : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadHome = old != nullptr;
-        if (old) oldHome = old;
-        setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
         settingsCache.clear();
     }
     void TearDown() override {
-        settingsCache.clear();
         ofxDeskhost::setDialogBackend(nullptr);
-        if (hadHome) {
-            setenv("XDG_CONFIG_HOME", oldHome.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        initAppSettings();
     }
     // Starts the store on a file with this content (none: no file at all).
     void startWith(const char* content) {
@@ -70,9 +60,7 @@ protected:
         return ui;
     }
 
-    TempDir home;
-    std::string oldHome;
-    bool hadHome = false;
+    PrivateConfigHome home;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "AppSettings.h"
 #include "LogoDrawSupport.h"
 #include "MaskMetrics.h"
+#include "PrivateConfigHome.h"
 #include "ScriptedDialogBackend.h"
 #include "TestWindow.h"
 #include "VelmarLogoClaimLayout.h"
@@ -33,22 +34,11 @@ class LogoClaimStep : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.ok());
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadHome = old != nullptr;
-        if (old) oldHome = old;
-        setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
         initAppSettings();
         settingsCache.clear();
     }
     void TearDown() override {
-        settingsCache.clear();
         ofxDeskhost::setDialogBackend(nullptr);
-        if (hadHome) {
-            setenv("XDG_CONFIG_HOME", oldHome.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        initAppSettings();
     }
 
     ofPixels drawStep(VelmarLogoRenderer& renderer, double time) {
@@ -60,10 +50,8 @@ protected:
     }
 
     testing_support::TestWindow window{kW, kH};
-    TempDir home;
+    PrivateConfigHome home;
     TempDir files;
-    std::string oldHome;
-    bool hadHome = false;
 };
 
 }  // namespace

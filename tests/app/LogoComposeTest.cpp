@@ -11,6 +11,7 @@
 #include "AppSettings.h"
 #include "LogoDrawSupport.h"
 #include "MaskMetrics.h"
+#include "PrivateConfigHome.h"
 #include "TestWindow.h"
 #include "VelmarLogoFramePlan.h"
 #include "VelmarLogoRenderer.h"
@@ -85,22 +86,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(window.ok());
         // Dealer texts keep their settings in a private file.
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadHome = old != nullptr;
-        if (old) oldHome = old;
-        setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
         initAppSettings();
         settingsCache.clear();
         footage = positionFootage();
-    }
-    void TearDown() override {
-        settingsCache.clear();
-        if (hadHome) {
-            setenv("XDG_CONFIG_HOME", oldHome.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        initAppSettings();
     }
 
     // The first update compiles the mask program.
@@ -124,10 +112,8 @@ protected:
     static Rgb beneath(int x, int y) { return footageAt((x + 0.5f) / kW, (y + 0.5f) / kH); }
 
     testing_support::TestWindow window{64, 64};
-    TempDir home;
+    PrivateConfigHome home;
     TempDir files;
-    std::string oldHome;
-    bool hadHome = false;
     ofTexture footage;
     ofRectangle placed;
 };
