@@ -18,10 +18,6 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-bool loadMp4(VideoTranscoder& transcoder, const std::string& input, const std::string& output) {
-    return transcoder.load(input, output, AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, 5, AV_CODEC_ID_AAC);
-}
-
 }  // namespace
 
 TEST(TranscoderFailure, BadFootageFailsLoadWithItsMessage) {

@@ -193,6 +193,20 @@ inline RgbPixel pixelAt(const std::string& frames, int width, int height, int fr
     return p;
 }
 
+// The three render kinds as the export offers them.
+inline bool loadMp4(VideoTranscoder& transcoder, const std::string& input, const std::string& output, int mbps = 5) {
+    return transcoder.load(input, output, AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, mbps, AV_CODEC_ID_AAC);
+}
+
+inline bool loadMov(VideoTranscoder& transcoder, const std::string& input, const std::string& output) {
+    return transcoder.load(input, output, AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_PCM_F32LE);
+}
+
+inline bool loadTiff(VideoTranscoder& transcoder, const std::string& input, const std::string& folder) {
+    transcoder.imageExtension = "tiff";
+    return transcoder.load(input, folder, AV_CODEC_ID_NONE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_NONE);
+}
+
 // What a render saw through its callbacks.
 struct RenderLog {
     std::vector<VideoTranscoder::Clock> frames;

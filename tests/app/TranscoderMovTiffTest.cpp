@@ -12,15 +12,6 @@ using namespace transcoder_fixtures;
 
 namespace {
 
-bool loadMov(VideoTranscoder& transcoder, const std::string& input, const std::string& output) {
-    return transcoder.load(input, output, AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_PCM_F32LE);
-}
-
-bool loadTiff(VideoTranscoder& transcoder, const std::string& input, const std::string& folder) {
-    transcoder.imageExtension = "tiff";
-    return transcoder.load(input, folder, AV_CODEC_ID_NONE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_NONE);
-}
-
 // Frame n of the indexed footage, exactly.
 void expectIndexedFrame(const std::string& rgb, int frame, int sourceFrame) {
     const RgbPixel top = pixelAt(rgb, 64, 48, frame, 10, 5);

@@ -11,10 +11,6 @@ using namespace transcoder_fixtures;
 
 namespace {
 
-bool loadMp4(VideoTranscoder& transcoder, const std::string& input, const std::string& output, int mbps = 5) {
-    return transcoder.load(input, output, AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, mbps, AV_CODEC_ID_AAC);
-}
-
 double toDouble(const std::string& text) { return std::atof(text.c_str()); }
 
 }  // namespace

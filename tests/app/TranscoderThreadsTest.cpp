@@ -6,14 +6,6 @@
 
 using namespace transcoder_fixtures;
 
-namespace {
-
-bool loadMov(VideoTranscoder& transcoder, const std::string& input, const std::string& output) {
-    return transcoder.load(input, output, AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_PCM_F32LE);
-}
-
-}  // namespace
-
 TEST(TranscoderThreads, EncodedSoundIsWhatTheCallbackLeftAndEveryPictureArrives) {
     testing_support::TestWindow window(64, 48);
     ASSERT_TRUE(window.ok());
