@@ -8,6 +8,9 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kBackOvershoot = 1.70158f;
+
+// The elastic curves' oscillation at time t for a period of p.
+float elasticWave(float t, float d, float p) { return std::sin((t * d - p / 4.0f) * kTwoPi / p); }
 }  // namespace
 
 float Linear::easeIn(float t, float b, float c, float d) { return c * t / d + b; }
@@ -85,33 +88,27 @@ float Elastic::easeIn(float t, float b, float c, float d) {
     t /= d;
     if (t == 1.0f) return b + c;
     const float p = d * 0.3f;
-    const float a = c;
-    const float s = p / 4.0f;
     t -= 1.0f;
-    return -(a * std::pow(2.0f, 10.0f * t) * std::sin((t * d - s) * kTwoPi / p)) + b;
+    return -(c * std::pow(2.0f, 10.0f * t) * elasticWave(t, d, p)) + b;
 }
 float Elastic::easeOut(float t, float b, float c, float d) {
     if (t == 0.0f) return b;
     t /= d;
     if (t == 1.0f) return b + c;
     const float p = d * 0.3f;
-    const float a = c;
-    const float s = p / 4.0f;
-    return a * std::pow(2.0f, -10.0f * t) * std::sin((t * d - s) * kTwoPi / p) + c + b;
+    return c * std::pow(2.0f, -10.0f * t) * elasticWave(t, d, p) + c + b;
 }
 float Elastic::easeInOut(float t, float b, float c, float d) {
     if (t == 0.0f) return b;
     t /= d / 2.0f;
     if (t == 2.0f) return b + c;
     const float p = d * 0.45f;
-    const float a = c;
-    const float s = p / 4.0f;
     if (t < 1.0f) {
         t -= 1.0f;
-        return -0.5f * (a * std::pow(2.0f, 10.0f * t) * std::sin((t * d - s) * kTwoPi / p)) + b;
+        return -0.5f * (c * std::pow(2.0f, 10.0f * t) * elasticWave(t, d, p)) + b;
     }
     t -= 1.0f;
-    return a * std::pow(2.0f, -10.0f * t) * std::sin((t * d - s) * kTwoPi / p) * 0.5f + c + b;
+    return c * std::pow(2.0f, -10.0f * t) * elasticWave(t, d, p) * 0.5f + c + b;
 }
 
 float Cubic::easeIn(float t, float b, float c, float d) {
