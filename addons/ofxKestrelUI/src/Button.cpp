@@ -1,35 +1,15 @@
 #include "Button.h"
 
-#include "KuiConfig.h"
 #include "kui.h"
 #include "ofGraphics.h"
 
 namespace kui {
 
-Button::Button(std::string title, float x, float y, float width, float height) : Container(x, y, width, height) {
-    ownedLabel = std::make_unique<Label>(title, 0, 0, width, height);
-    label = ownedLabel.get();
-    label->horizontalAlign = H_ALIGN_CENTER;
-    label->verticalAlign = V_ALIGN_MIDDLE;
-    label->fg = ofColor(255, 255, 255, 255);
-    label->fontSize = KuiConfig::fontSize;
-    label->commit();
-    add(label);
+Button::Button(std::string title, float x, float y, float width, float height)
+    : ButtonBase(title, x, y, width, height) {
     bg = ofColor(128, 50);
     opaque = true;
     name = "button-" + title;
-}
-
-Button::~Button() {
-    // The label may have been moved elsewhere; it goes with the button anyway.
-    ownedLabel.reset();
-}
-
-ofTouchEventArgs Button::centreTouch() const {
-    ofTouchEventArgs t;
-    t.x = width * 0.5f;
-    t.y = height * 0.5f;
-    return t;
 }
 
 void Button::draw() {
@@ -61,11 +41,6 @@ void Button::touchDown(ofTouchEventArgs&) {
     pressed = true;
 }
 
-void Button::touchMoved(ofTouchEventArgs&) { pressed = true; }
-void Button::touchMovedOutside(ofTouchEventArgs&) { pressed = false; }
-void Button::touchUpOutside(ofTouchEventArgs&) { pressed = false; }
-void Button::touchCanceled(ofTouchEventArgs&) { pressed = false; }
-
 void Button::touchUp(ofTouchEventArgs& touch) {
     if (!pressed) return;
     pressed = false;
@@ -84,8 +59,6 @@ bool Button::keyPressed(ofKeyEventArgs& key) {
     return false;
 }
 
-void Button::fitWidthToLabel(int padding) { sizeToFitWidth(padding, padding); }
-void Button::fitWidthToLabel(int paddingLeft, int paddingRight) { sizeToFitWidth(paddingLeft, paddingRight); }
 void Button::sizeToFitWidth(int padding) { fitWidthToLabel(padding, padding); }
 
 void Button::sizeToFitWidth(int paddingLeft, int paddingRight) {

@@ -1,6 +1,5 @@
 #include "ToggleButton.h"
 
-#include "KuiConfig.h"
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
 #include "ofInput.h"
@@ -8,22 +7,12 @@
 namespace kui {
 
 ToggleButton::ToggleButton(std::string title, float x, float y, float width, float height)
-    : Container(x, y, width, height) {
-    ownedLabel = std::make_unique<Label>(title, 0, 0, width, height);
-    label = ownedLabel.get();
-    label->horizontalAlign = H_ALIGN_CENTER;
-    label->verticalAlign = V_ALIGN_MIDDLE;
-    label->fg = ofColor(255, 255, 255, 255);
-    label->fontSize = KuiConfig::fontSize;
-    label->commit();
-    add(label);
+    : ButtonBase(title, x, y, width, height) {
     opaque = true;
     name = "togglebutton-" + title;
     bg = ofColor(125, 50);
     fg = ofColor(200, 255);
 }
-
-ToggleButton::~ToggleButton() { ownedLabel.reset(); }
 
 float ToggleButton::checkboxAllowance() const { return float(double(label->boundingBox.height) * 1.2 + 4); }
 
@@ -80,11 +69,6 @@ void ToggleButton::touchDown(ofTouchEventArgs&) {
     pressed = true;
 }
 
-void ToggleButton::touchMoved(ofTouchEventArgs&) { pressed = true; }
-void ToggleButton::touchMovedOutside(ofTouchEventArgs&) { pressed = false; }
-void ToggleButton::touchUpOutside(ofTouchEventArgs&) { pressed = false; }
-void ToggleButton::touchCanceled(ofTouchEventArgs&) { pressed = false; }
-
 void ToggleButton::touchUp(ofTouchEventArgs& touch) {
     if (!pressed) return;
     pressed = false;
@@ -101,8 +85,6 @@ void ToggleButton::notifyClick(ofTouchEventArgs& touch) {
     ofNotifyEvent(onValueChange, selected, this);
 }
 
-void ToggleButton::fitWidthToLabel(int padding) { sizeToFitWidth(padding, padding); }
-void ToggleButton::fitWidthToLabel(int paddingLeft, int paddingRight) { sizeToFitWidth(paddingLeft, paddingRight); }
 void ToggleButton::sizeToFitWidth(int padding) { sizeToFitWidth(padding, padding); }
 
 void ToggleButton::sizeToFitWidth(int paddingLeft, int paddingRight) {
@@ -116,9 +98,7 @@ void ToggleButton::clickAndNotify() { clickAndNotify(!selected); }
 
 void ToggleButton::clickAndNotify(bool state) {
     selected = state;
-    ofTouchEventArgs centre;
-    centre.x = width * 0.5f;
-    centre.y = height * 0.5f;
+    ofTouchEventArgs centre = centreTouch();
     notifyClick(centre);
 }
 
