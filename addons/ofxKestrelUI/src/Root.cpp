@@ -8,18 +8,14 @@
 #include <iostream>
 #include <typeinfo>
 
-#include "ofGraphics.h"
+#include "ScrollPane.h"
 #include "kui.h"
 #include "ofAppRunner.h"
+#include "ofGraphics.h"
 #include "ofInput.h"
 #include "ofMath.h"
 #include "ofTime.h"
 #include "ofUtils.h"
-
-#if __has_include("ScrollPane.h")
-#include "ScrollPane.h"
-#define KUI_HAS_SCROLL_PANE 1
-#endif
 
 namespace kui {
 
@@ -47,14 +43,7 @@ std::string typeName(const Container* view) {
     return name;
 }
 
-bool isScrollPane(Container* view) {
-#ifdef KUI_HAS_SCROLL_PANE
-    return dynamic_cast<ScrollPane*>(view) != nullptr;
-#else
-    (void)view;
-    return false;
-#endif
-}
+bool isScrollPane(Container* view) { return dynamic_cast<ScrollPane*>(view) != nullptr; }
 }  // namespace
 
 Root::Root() : Container(0, 0, -1, -1) {
@@ -526,13 +515,13 @@ void Root::updateSize() {
     if (hasSize && (w != width || h != height)) {
         width = w;
         height = h;
-        handleLayout();
-        std::cout << "updating width width = " << width << ", height = " << height << std::endl;
     } else if (pendingLayoutPasses > 0) {
         --pendingLayoutPasses;
-        handleLayout();
-        std::cout << "updating width width = " << width << ", height = " << height << std::endl;
+    } else {
+        return;
     }
+    handleLayout();
+    std::cout << "updating width width = " << width << ", height = " << height << std::endl;
 }
 
 void Root::updateHoverAndCursor() {
