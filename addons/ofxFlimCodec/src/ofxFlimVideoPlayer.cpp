@@ -112,17 +112,11 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     filePath = ofToDataPath(path, true);
     fileName = ofFilePath::getFileName(filePath);
 
-    if (ofxFlimUtils::openInput(&formatContext, filePath) < 0) {
-        unload();
-        std::cerr << "Could not open file" << std::endl;
-        return false;
-    }
     // Marking the demuxer as seeking by presentation timestamps isn't possible
     // here (demuxer descriptions are read-only); seeks decode forward to the
     // target picture instead.
-    if (avformat_find_stream_info(formatContext, nullptr) < 0) {
+    if (ofxFlimUtils::openAndProbeInput(&formatContext, filePath) < 0) {
         unload();
-        std::cerr << "Could not find file info" << std::endl;
         return false;
     }
     int index = -1;
