@@ -52,6 +52,19 @@ ofFileDialogResult resultFor(const std::string& path) {
     return r;
 }
 
+// Runs a file chooser; the path must be read before the dialog is destroyed.
+ofFileDialogResult runChooser(GtkWidget* dialog) {
+    std::string path;
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer out) {
+                         if (response == GTK_RESPONSE_ACCEPT) {
+                             *static_cast<std::string*>(out) = takeString(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
+                         }
+                     }),
+                     &path);
+    int response = runModal(dialog);
+    return response == GTK_RESPONSE_ACCEPT ? resultFor(path) : ofFileDialogResult();
+}
+
 }  // namespace
 
 bool GtkDialogBackend::available() { return startGtk(); }
@@ -73,16 +86,7 @@ ofFileDialogResult GtkDialogBackend::saveFile(const std::string& defaultName, co
     }
     gtk_file_chooser_set_current_name(chooser, proposed.filename().c_str());
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    // The path must be read before the dialog is destroyed.
-    std::string path;
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer out) {
-                         if (response == GTK_RESPONSE_ACCEPT) {
-                             *static_cast<std::string*>(out) = takeString(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
-                         }
-                     }),
-                     &path);
-    int response = runModal(dialog);
-    return response == GTK_RESPONSE_ACCEPT ? resultFor(path) : ofFileDialogResult();
+    return runChooser(dialog);
 }
 
 ofFileDialogResult GtkDialogBackend::loadFile(const std::string& title, bool folderSelection,
@@ -98,15 +102,7 @@ ofFileDialogResult GtkDialogBackend::loadFile(const std::string& title, bool fol
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     if (!defaultPath.empty()) gtk_file_chooser_set_current_folder(chooser, defaultPath.c_str());
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    std::string path;
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer out) {
-                         if (response == GTK_RESPONSE_ACCEPT) {
-                             *static_cast<std::string*>(out) = takeString(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
-                         }
-                     }),
-                     &path);
-    int response = runModal(dialog);
-    return response == GTK_RESPONSE_ACCEPT ? resultFor(path) : ofFileDialogResult();
+    return runChooser(dialog);
 }
 
 void GtkDialogBackend::alert(const std::string& message) {
