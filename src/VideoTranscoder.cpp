@@ -128,18 +128,13 @@ VideoTranscoder::StageTimes VideoTranscoder::getStageTimes() const {
 bool VideoTranscoder::openInput(const std::string& path) {
     ofxFlimUtils::init();
     const std::string resolved = ofToDataPath(path, true);
-    int result = ofxFlimUtils::openInput(&input, resolved);
+    ofxFlimUtils::ProbeStep failedStep;
+    const int result = ofxFlimUtils::openAndProbeInput(&input, resolved, &failedStep);
     if (result < 0) {
         unload();
-        std::cerr << "Could not open file" << std::endl;
-        lastError = "Could not open file " + resolved + " (" + ofxFlimUtils::errorString(result) + ")";
-        return false;
-    }
-    result = avformat_find_stream_info(input, nullptr);
-    if (result < 0) {
-        unload();
-        std::cerr << "Could not find file info" << std::endl;
-        lastError = "Could not find file info in " + resolved + " (" + ofxFlimUtils::errorString(result) + ")";
+        const std::string reason = " (" + ofxFlimUtils::errorString(result) + ")";
+        lastError = failedStep == ofxFlimUtils::ProbeStep::Open ? "Could not open file " + resolved + reason
+                                                                : "Could not find file info in " + resolved + reason;
         return false;
     }
     if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO,

@@ -89,9 +89,7 @@ TEST(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
         EXPECT_NE(err.find("couldn't open file\n"), std::string::npos) << err;
         EXPECT_NE(transcoder.getError().find(output), std::string::npos) << transcoder.getError();
     }
-    transcoder.imageExtension = "tiff";
-    EXPECT_FALSE(transcoder.load(indexed(), dir.file("plain-file/frames"), AV_CODEC_ID_NONE, AV_PIX_FMT_RGB24, 0,
-                                 AV_CODEC_ID_NONE));
+    EXPECT_FALSE(loadTiff(transcoder, indexed(), dir.file("plain-file/frames")));
     EXPECT_FALSE(transcoder.getError().empty());
 
     // The same transcoder renders fine afterwards.
@@ -112,9 +110,7 @@ TEST(TranscoderFailure, WriteFailureMidwayStopsTheRenderWithAnError) {
     transcoder.withAlpha = false;
     RenderLog log;
     installPassThrough(transcoder, log);
-    ASSERT_TRUE(transcoder.load(input, dir.file("big.mov"), AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0,
-                                AV_CODEC_ID_PCM_F32LE))
-        << transcoder.getError();
+    ASSERT_TRUE(loadMov(transcoder, input, dir.file("big.mov"))) << transcoder.getError();
 
     // The disk "fills up" after 100 kB: writes fail with EFBIG from then on.
     rlimit saved{};

@@ -65,7 +65,7 @@ TEST(TranscoderThreads, CancelAndReloadWhilePicturesAreQueued) {
     RenderLog log;
     installPassThrough(transcoder, log);
     const std::string first = out.file("first.mp4");
-    ASSERT_TRUE(transcoder.load(input, first, AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, 5, AV_CODEC_ID_AAC));
+    ASSERT_TRUE(loadMp4(transcoder, input, first));
     runRender(transcoder, log, 7);
     EXPECT_EQ(log.frames.size(), 7u);
     // A new render right after the cancel; the first file is complete and closed.

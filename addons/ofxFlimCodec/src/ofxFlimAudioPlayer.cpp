@@ -32,14 +32,8 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
         return false;
     }
     const std::string resolved = ofToDataPath(path, true);
-    if (ofxFlimUtils::openInput(&formatContext, resolved) < 0) {
+    if (ofxFlimUtils::openAndProbeInput(&formatContext, resolved) < 0) {
         unload();
-        std::cerr << "Could not open file" << std::endl;
-        return false;
-    }
-    if (avformat_find_stream_info(formatContext, nullptr) < 0) {
-        unload();
-        std::cerr << "Could not find file info" << std::endl;
         return false;
     }
     for (unsigned i = 0; i < formatContext->nb_streams; ++i) {

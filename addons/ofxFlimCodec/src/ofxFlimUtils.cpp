@@ -34,6 +34,22 @@ int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path) {
     return result;
 }
 
+int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& path, ProbeStep* failedStep) {
+    int result = openInput(input, path);
+    if (result < 0) {
+        if (failedStep) *failedStep = ProbeStep::Open;
+        std::cerr << "Could not open file" << std::endl;
+        return result;
+    }
+    result = avformat_find_stream_info(*input, nullptr);
+    if (result < 0) {
+        avformat_close_input(input);
+        if (failedStep) *failedStep = ProbeStep::StreamInfo;
+        std::cerr << "Could not find file info" << std::endl;
+    }
+    return result;
+}
+
 int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecContext, AVFormatContext* input,
                                    int mediaType, int videoThreads) {
     const AVMediaType type = static_cast<AVMediaType>(mediaType);

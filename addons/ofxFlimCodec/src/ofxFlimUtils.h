@@ -22,6 +22,14 @@ public:
     // code with *input left null.
     static int openInput(AVFormatContext** input, const std::string& path);
 
+    // Which step of openAndProbeInput failed.
+    enum class ProbeStep { Open, StreamInfo };
+
+    // openInput followed by reading the stream information, each failure
+    // told on stderr. Returns 0, else a negative FFmpeg error code with
+    // *input closed and null and *failedStep (when given) saying which step it was.
+    static int openAndProbeInput(AVFormatContext** input, const std::string& path, ProbeStep* failedStep = nullptr);
+
     // Finds the best stream of mediaType (an AVMediaType) in an opened input
     // and opens a decoder for it. Returns 0 with the stream's index and the new
     // decoder (free it with avcodec_free_context) stored through the two

@@ -112,17 +112,11 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     filePath = ofToDataPath(path, true);
     fileName = ofFilePath::getFileName(filePath);
 
-    if (ofxFlimUtils::openInput(&formatContext, filePath) < 0) {
-        unload();
-        std::cerr << "Could not open file" << std::endl;
-        return false;
-    }
     // Marking the demuxer as seeking by presentation timestamps isn't possible
     // here (demuxer descriptions are read-only); seeks decode forward to the
     // target picture instead.
-    if (avformat_find_stream_info(formatContext, nullptr) < 0) {
+    if (ofxFlimUtils::openAndProbeInput(&formatContext, filePath) < 0) {
         unload();
-        std::cerr << "Could not find file info" << std::endl;
         return false;
     }
     int index = -1;
@@ -136,7 +130,6 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     width = videoCodecContext->width;
     height = videoCodecContext->height;
     ringFormat = videoCodecContext->pix_fmt;
-    isProRes = videoCodecContext->codec_id == AV_CODEC_ID_PRORES;
     videoCodecId = videoCodecContext->codec_id;
     fps = frameRateOf(videoStream);
     startTime = formatContext->start_time != AV_NOPTS_VALUE ? formatContext->start_time : 0;
@@ -501,7 +494,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
         return true;
     }
     if (packet->stream_index == videoStreamIndex) {
-        if (isProRes && skipRequest) {
+        if (videoCodecId == AV_CODEC_ID_PRORES && skipRequest) {
             // Intra-only pictures can be skipped undecoded to catch up.
             skipRequest = false;
             return true;
@@ -640,7 +633,7 @@ void ofxFlimVideoPlayer::update() {
             // a seek made while paused doesn't hold the clock back once play resumes.
             if (kind == ClockKind::Silent && waitForVideo && playing)
                 videoLag = lagging && ahead - t2 > 4 * d ? ahead - t2 - 2 * d : 0.0;
-            if (clockTime - t2 > 2 * d && isProRes) skipRequest = true;
+            if (clockTime - t2 > 2 * d && videoCodecId == AV_CODEC_ID_PRORES) skipRequest = true;
         }
     }
     if (newPts != -1) {

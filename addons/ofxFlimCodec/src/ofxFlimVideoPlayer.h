@@ -201,7 +201,6 @@ private:
     std::atomic<double> lastDecodedTime{-1};
     bool waitForVideo = true;
     std::atomic<double> videoLag{0};
-    bool isProRes = false;
     std::atomic<bool> skipRequest{false};
     std::atomic<bool> wantFrames{false};
     std::atomic<bool> eofReached{false};
