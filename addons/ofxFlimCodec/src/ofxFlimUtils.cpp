@@ -95,3 +95,29 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
     *codecContext = context;
     return 0;
 }
+
+AVRational ofxFlimUtils::frameRateOf(const AVStream* stream) {
+    const auto usable = [](AVRational rate) { return rate.num > 0 && rate.den > 0; };
+    if (stream && usable(stream->r_frame_rate)) return stream->r_frame_rate;
+    if (stream && usable(stream->avg_frame_rate)) return stream->avg_frame_rate;
+    return {25, 1};
+}
+
+ofxFlimResamplerPtr ofxFlimUtils::makeFloatResampler(const AVFrame* frame, int fallbackChannels,
+                                                     const AVChannelLayout& outLayout, int outRate) {
+    AVChannelLayout inLayout{};
+    if (frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && frame->ch_layout.nb_channels > 0)
+        av_channel_layout_copy(&inLayout, &frame->ch_layout);
+    else
+        av_channel_layout_default(&inLayout, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels
+                                                                              : fallbackChannels);
+    SwrContext* made = nullptr;
+    // FFmpeg 5.1 declares the layouts non-const but only reads them.
+    int result = swr_alloc_set_opts2(&made, const_cast<AVChannelLayout*>(&outLayout), AV_SAMPLE_FMT_FLT, outRate, &inLayout,
+                                     AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    ofxFlimResamplerPtr resampler(made);
+    if (result >= 0) result = swr_init(resampler.get());
+    if (result < 0) resampler.reset();
+    return resampler;
+}

@@ -3,6 +3,8 @@
 // opening an input (local files only) and opening a stream's decoder.
 #include <string>
 
+#include "ofxFlimHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -37,4 +39,15 @@ public:
     // A video decoder runs videoThreads threads (0: one per core).
     static int openCodecContext(int* streamIndex, AVCodecContext** codecContext, AVFormatContext* input,
                                 int mediaType, int videoThreads = 1);
+
+    // The stream's frame rate: its real base rate, else its average rate,
+    // else 25 frames per second. Never zero, negative or infinite.
+    static AVRational frameRateOf(const AVStream* stream);
+
+    // A resampler from the decoded frame's format, rate and channel layout to
+    // interleaved float at outRate in outLayout. A frame without a usable
+    // layout is taken as the default layout of its channel count (or of
+    // fallbackChannels when the frame has none). Null when FFmpeg refuses.
+    static ofxFlimResamplerPtr makeFloatResampler(const AVFrame* frame, int fallbackChannels,
+                                                 const AVChannelLayout& outLayout, int outRate);
 };
