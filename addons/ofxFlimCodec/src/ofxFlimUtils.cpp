@@ -113,8 +113,8 @@ ofxFlimResamplerPtr ofxFlimUtils::makeFloatResampler(const AVFrame* frame, int f
                                                                               : fallbackChannels);
     SwrContext* made = nullptr;
     // FFmpeg 5.1 declares the layouts non-const but only reads them.
-    int result = swr_alloc_set_opts2(&made, const_cast<AVChannelLayout*>(&outLayout), AV_SAMPLE_FMT_FLT, outRate, &inLayout,
-                                     AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+    int result = swr_alloc_set_opts2(&made, const_cast<AVChannelLayout*>(&outLayout), AV_SAMPLE_FMT_FLT, outRate,
+                                     &inLayout, AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     ofxFlimResamplerPtr resampler(made);
     if (result >= 0) result = swr_init(resampler.get());
