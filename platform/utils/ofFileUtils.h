@@ -3,7 +3,8 @@
 //
 // Relative names resolve against the data folder (ofToDataPath); absolute
 // paths pass unchanged. The data folder defaults to "data" beside the
-// executable, falling back to the source tree's data folder in a build tree.
+// executable (a build tree links bin/data to the sources' data folder); the
+// application may point it elsewhere at start-up with ofSetDataPathRoot.
 #include <filesystem>
 #include <fstream>
 #include <string>

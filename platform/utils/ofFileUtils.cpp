@@ -16,16 +16,10 @@ namespace {
 std::mutex dataRootMutex;
 std::string dataRoot;
 
-std::string defaultDataRoot() {
-    fs::path beside = fs::path(ofFilePath::getCurrentExeDir()) / "data";
-    std::error_code ec;
-    if (fs::is_directory(beside, ec)) return beside.string();
-#ifdef VELMAR_DATA_DIR
-    return VELMAR_DATA_DIR;
-#else
-    return beside.string();
-#endif
-}
+// The folder "data" beside the executable, wherever the program was copied
+// or installed; an application that keeps its data elsewhere says so with
+// ofSetDataPathRoot before anything is loaded.
+std::string defaultDataRoot() { return (fs::path(ofFilePath::getCurrentExeDir()) / "data").string(); }
 
 std::string resolve(const std::string& path, bool relativeToData) {
     return relativeToData ? ofToDataPath(path, true) : ofFilePath::getAbsolutePath(path, false);
