@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "ofFileUtils.h"
 #include "ofxSvgLoader.h"
 
 namespace {
 
 void BM_ClaimLoadAndTessellate(benchmark::State& state) {
-    const std::string file = std::string(VELMAR_DATA_DIR) + "/claims_ending/Built-for-Every-Road-w.svg";
+    const std::string file = ofToDataPath("claims_ending/Built-for-Every-Road-w.svg", true);
     for (auto _ : state) {
         ofxSvgLoader svg;
         svg.load(file);

@@ -21,4 +21,15 @@ public:
 
     static AppConfig instance;
     static std::string version;
+
+    // The application's id, naming its folder under the configuration folder
+    // (where "settings.txt" lives).
+    static const char* const applicationId;
+    // An environment variable that points the program at another data folder;
+    // without it the data folder is "data" beside the executable.
+    static const char* const dataPathVariable;
+    // Gives the lower layers the application's identity: the id for the
+    // settings folder and the data folder. Called first thing at start-up,
+    // before anything reads a resource or the settings; the tests call it too.
+    static void introduceToPlatform();
 };

@@ -1,8 +1,10 @@
+#include "AppConfig.h"
 #include "AppWindow.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 
 int main() {
+    AppConfig::introduceToPlatform();
     auto window = openMainWindow();
     if (!window) return 1;
     ofRunApp(new ofApp());

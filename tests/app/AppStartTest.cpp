@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "kui.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
+#include "ofFileUtils.h"
+#include "ofxSystemUtils.h"
 
 // X11's macros last: they clash with names in the headers above.
 #define GLFW_EXPOSE_NATIVE_X11
@@ -38,6 +42,36 @@ TEST(AppConfig, SupportsOnlyItsLanguagesExactly) {
     AppConfig withEmpty;
     withEmpty.languages.push_back("");
     EXPECT_TRUE(withEmpty.supportsLanguage(""));
+}
+
+TEST(AppConfig, GivesItsIdentityToTheLowerLayers) {
+    EXPECT_STREQ(AppConfig::applicationId, "com.velmar.tvc-application");
+    const std::string previousRoot = ofGetDataPathRoot();
+    const char* oldHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    testing_support::TempDir config;
+    testing_support::TempDir data;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+
+    // Without the variable the data folder stays "data" beside the executable.
+    unsetenv(AppConfig::dataPathVariable);
+    AppConfig::introduceToPlatform();
+    EXPECT_EQ(ofxToWritableDataPath("settings.txt"), config.path() + "/com.velmar.tvc-application/settings.txt");
+    EXPECT_EQ(ofGetDataPathRoot(), (std::filesystem::path(ofFilePath::getCurrentExeDir()) / "data").string());
+
+    // The variable points it elsewhere, made absolute at once.
+    setenv(AppConfig::dataPathVariable, data.path().c_str(), 1);
+    AppConfig::introduceToPlatform();
+    EXPECT_EQ(ofGetDataPathRoot(), data.path());
+    EXPECT_EQ(ofToDataPath("fonts/a.ttf", true), data.path() + "/fonts/a.ttf");
+
+    unsetenv(AppConfig::dataPathVariable);
+    if (oldHome) {
+        setenv("XDG_CONFIG_HOME", savedHome.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    ofSetDataPathRoot(previousRoot);
 }
 
 TEST(MainWindow, OpensMaximisedTitledAndWithTheToolkitConfigured) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "TestWindow.h"
+#include "ofFileUtils.h"
+#include "ofLog.h"
 #include "ofxDeskhost.h"
 #include "ofxSystemUtils.h"
 
@@ -33,22 +35,36 @@ struct OpenedUris {
 }  // namespace
 
 TEST(WritableDataPath, LivesUnderTheConfigHomeAndCreatesNothing) {
+    ofxSetApplicationId("com.example.deskhost-test");
     TempDir dir;
     setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     std::string path = ofxToWritableDataPath("settings.txt");
-    EXPECT_EQ(path, dir.path() + "/" + ofxApplicationId + "/settings.txt");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + ofxApplicationId));
+    EXPECT_EQ(path, dir.path() + "/com.example.deskhost-test/settings.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/com.example.deskhost-test"));
 
     // A relative or empty XDG_CONFIG_HOME is not valid: ~/.config is used.
     setenv("HOME", dir.path().c_str(), 1);
     for (const char* value : {"relative/config", ""}) {
         setenv("XDG_CONFIG_HOME", value, 1);
         EXPECT_EQ(ofxToWritableDataPath("settings.txt"),
-                  dir.path() + "/.config/" + ofxApplicationId + "/settings.txt");
+                  dir.path() + "/.config/com.example.deskhost-test/settings.txt");
     }
-    std::string id = ofxApplicationId;
-    EXPECT_EQ(id.find('/'), std::string::npos);
-    EXPECT_GE(std::count(id.begin(), id.end(), '.'), 2);
+}
+
+TEST(WritableDataPath, WithoutAnApplicationIdKeepsToAFolderNamedForTheExecutable) {
+    ofxSetApplicationId("");
+    std::vector<std::string> warnings;
+    ofSetLogChannel([&](ofLogLevel level, const std::string&, const std::string& message) {
+        if (level == OF_LOG_WARNING) warnings.push_back(message);
+    });
+    TempDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+    const std::string exe = ofFilePath::getFileName(ofFilePath::getCurrentExePath());
+    EXPECT_EQ(ofxToWritableDataPath("settings.txt"), dir.path() + "/" + exe + "/settings.txt");
+    EXPECT_EQ(ofxToWritableDataPath("other.txt"), dir.path() + "/" + exe + "/other.txt");
+    ofSetLogChannel({});
+    ASSERT_EQ(warnings.size(), 1u) << "the stand-in is announced once";
+    EXPECT_NE(warnings[0].find(exe), std::string::npos);
 }
 
 TEST(OpenUrl, OpensOnlyWebAddresses) {

@@ -6,11 +6,34 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "ofAppRunner.h"
+#include "ofFileUtils.h"
+#include "ofLog.h"
 #include "ofxDeskhostDialogs.h"
 
-const char* const ofxApplicationId = "com.velmar.tvc-application";
+namespace {
+std::mutex applicationIdMutex;
+std::string applicationId;
+bool warnedNoApplicationId = false;
+}  // namespace
+
+void ofxSetApplicationId(const std::string& id) {
+    std::lock_guard<std::mutex> lock(applicationIdMutex);
+    applicationId = id;
+}
+
+std::string ofxGetApplicationId() {
+    std::lock_guard<std::mutex> lock(applicationIdMutex);
+    if (!applicationId.empty()) return applicationId;
+    std::string standIn = ofFilePath::getFileName(ofFilePath::getCurrentExePath());
+    if (!warnedNoApplicationId) {
+        warnedNoApplicationId = true;
+        ofLogWarning("ofxDeskhost") << "no application id was given; using \"" << standIn << "\"";
+    }
+    return standIn;
+}
 
 ofFileDialogResult ofxSystemSaveDialog(std::string defaultName, std::string message) {
     return ofxDeskhost::getDialogBackend()->saveFile(defaultName, message);
@@ -47,7 +70,7 @@ std::filesystem::path configHome() {
 }
 }  // namespace
 
-std::string ofxToWritableDataPath(std::string name) { return (configHome() / ofxApplicationId / name).string(); }
+std::string ofxToWritableDataPath(std::string name) { return (configHome() / ofxGetApplicationId() / name).string(); }
 
 int ofxCursorShape(int type) {
     switch (type) {

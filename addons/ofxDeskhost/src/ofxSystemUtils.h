@@ -20,8 +20,13 @@ bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std:
 
 // $XDG_CONFIG_HOME (default ~/.config) / the application id / name. Nothing is created.
 std::string ofxToWritableDataPath(std::string name);
-// The folder name under the configuration folder.
-extern const char* const ofxApplicationId;
+// The application id names the application's folder under the configuration
+// folder. The application gives it once at start-up, before anything asks for
+// a writable path. Until then the executable's file name stands in for it (and
+// a warning says so), so a program that never gave one still keeps its files
+// in a folder of its own.
+void ofxSetApplicationId(const std::string& id);
+std::string ofxGetApplicationId();
 
 enum ofxCursorType { OFX_CURSOR_ARROW = 0, OFX_CURSOR_HAND = 1, OFX_CURSOR_CROSSHAIR = 2 };
 

@@ -52,7 +52,7 @@ public:
     // Absolute path of a resource: the resource folder first, then the
     // platform's data folder; a name found nowhere still gets the resource-folder path.
     static std::string kuiPath(const std::string& path);
-    // Where the build or the installation keeps the resources, from the executable's location.
+    // The platform's data folder, which the application may have chosen at start-up.
     static std::string defaultResourceFolder();
 
     // The font stash every label, panel and renderer draws and measures text with.
