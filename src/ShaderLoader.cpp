@@ -2,13 +2,19 @@
 
 #include <sys/stat.h>
 
-#include <iostream>
-
 #include "Helpers.h"
 #include "KuiConfig.h"
 #include "ofAppRunner.h"
+#include "ofLog.h"
 
 namespace {
+// Developers watch for this line on the console while they edit the shaders:
+// callers and users see this text unchanged.
+namespace messages {
+constexpr const char* reloadBefore = "Reload ";
+constexpr const char* reloadAfter = "... ";
+}  // namespace messages
+
 // A file that cannot be examined counts as time 0, so a missing file is not
 // seen as changed on every check.
 int64_t modificationSeconds(const ofFile& file) {
@@ -40,7 +46,8 @@ void ShaderLoader::of_update(ofEventArgs&) {
     const int64_t newFragTime = modificationSeconds(fragFile);
     const int64_t newVertTime = modificationSeconds(vertFile);
     if (newFragTime != fragTime || newVertTime != vertTime) {
-        std::cout << "Reload " << vertFile.getAbsolutePath() << "... " << std::endl;
+        ofLogPlain(OF_LOG_NOTICE, "ShaderLoader") << messages::reloadBefore << vertFile.getAbsolutePath()
+                                                  << messages::reloadAfter;
         if (shader.isLoaded()) shader.unload();
         // A failed compile is only logged; the program stays unloaded until a file changes.
         shader.load(vertFile.getAbsolutePath(), fragFile.getAbsolutePath(), "");

@@ -2,17 +2,22 @@
 // in order, the rings through the mask shader.
 #include <GL/glew.h>
 
-#include <iostream>
-
 #include "VelmarLogoFramePlan.h"
 #include "VelmarLogoRenderer.h"
 #include "VelmarLogoRings.h"
 #include "ofGraphics.h"
+#include "ofLog.h"
 #include "ofTexture.h"
 
 using velmar_frame::FramePlan;
 
 namespace {
+
+// The renderer's console line for a frame the plan marks: callers and users
+// see this text unchanged.
+namespace messages {
+constexpr const char* dropThis = "drop this!";
+}  // namespace messages
 
 void drawWholeFootage(ofTexture& video, const ofRectangle& zoomRect, int alpha) {
     ofSetColor(ofColor(255, 255), alpha);
@@ -66,7 +71,7 @@ ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& v
         video.draw(0, 0, plan.fit.width, plan.fit.height);
     }
     if (plan.backdropAlpha >= 0) velmar_rings::drawEndColorBackdrop(metrics, plan.backdropAlpha);
-    if (plan.dropThis) std::cout << "drop this!" << std::endl;
+    if (plan.dropThis) ofLogPlain(OF_LOG_NOTICE, "VelmarLogoRenderer") << messages::dropThis;
     if (plan.shaderStep) drawMaskedRings(maskShader.shader, plan, video);
     drawClaimPlan(metrics, plan.claim);
     if (plan.fullVideo) drawWholeFootage(video, plan.zoomRect, 50);

@@ -11,16 +11,19 @@ std::mutex logMutex;
 ofLogLevel currentLevel = OF_LOG_NOTICE;
 ofLogChannel channel;
 
-void emit(ofLogLevel level, const std::string& module, const std::string& message) {
+void emit(ofLogLevel level, const std::string& module, const std::string& message, bool plain = false) {
     std::lock_guard<std::mutex> lock(logMutex);
     if (level < currentLevel || level >= OF_LOG_SILENT) return;
     if (channel) {
         channel(level, module, message);
         return;
     }
+    // The console sink: the one place that writes to the process's streams.
     std::ostream& out = level >= OF_LOG_WARNING ? std::cerr : std::cout;
-    out << "[" << ofGetLogLevelName(level) << "] ";
-    if (!module.empty()) out << module << ": ";
+    if (!plain) {
+        out << "[" << ofGetLogLevelName(level) << "] ";
+        if (!module.empty()) out << module << ": ";
+    }
     out << message << std::endl;
 }
 }  // namespace
@@ -79,7 +82,7 @@ ofLog::ofLog(ofLogLevel l, const char* format, ...) : level(l) {
 }
 
 ofLog::~ofLog() {
-    if (pending) emit(level, module, stream.str());
+    if (pending) emit(level, module, stream.str(), plain);
 }
 
 ofLogVerbose::ofLogVerbose(const std::string& m, const std::string& msg) : ofLog(ModuleTag{}, OF_LOG_VERBOSE, m) { stream << msg; }

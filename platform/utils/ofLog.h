@@ -1,7 +1,8 @@
 #pragma once
 // Console logging with levels. Messages below the current level are dropped;
-// notices go to standard output, warnings and errors to standard error.
-// A test can install its own channel to capture what was logged.
+// notices go to standard output, warnings and errors to standard error, each
+// as "[level] module: message". A test can install its own channel to capture
+// what was logged (level, module and message, whichever form logged it).
 #include <functional>
 #include <sstream>
 #include <string>
@@ -52,6 +53,15 @@ protected:
     std::string module;
     std::ostringstream stream;
     bool pending = true;
+    bool plain = false;
+};
+
+// A line whose console form is the message alone, without "[level] module: ",
+// for texts that developers and users know as they stand (a unit's own
+// prefixes included). It goes to the same stream as any line of its level and
+// reaches a channel with its level and module like any other.
+struct ofLogPlain : ofLog {
+    ofLogPlain(ofLogLevel level, const std::string& module) : ofLog(ModuleTag{}, level, module) { plain = true; }
 };
 
 struct ofLogVerbose : ofLog {

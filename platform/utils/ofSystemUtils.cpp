@@ -1,9 +1,21 @@
 #include "ofSystemUtils.h"
 
-#include <iostream>
 #include <mutex>
 
+#include "ofLog.h"
+
 namespace {
+
+// What is left on standard error when no dialogs are installed. Callers and
+// users see these texts unchanged.
+namespace messages {
+constexpr const char* kLogModule = "ofSystemUtils";
+constexpr const char* kNoSaveDialogBefore = "[dialog] no dialogs available; save dialog for \"";
+constexpr const char* kNoOpenDialogBefore = "[dialog] no dialogs available; open dialog \"";
+constexpr const char* kCancelledAfter = "\" cancelled";
+constexpr const char* kAlertBefore = "[alert] ";
+}  // namespace messages
+
 std::mutex dialogsMutex;
 std::shared_ptr<ofSystemDialogs> installed;
 
@@ -22,18 +34,20 @@ std::shared_ptr<ofSystemDialogs> ofGetSystemDialogs() { return current(); }
 
 ofFileDialogResult ofSystemSaveDialog(const std::string& defaultName, const std::string& messageName) {
     if (auto d = current()) return d->saveFile(defaultName, messageName);
-    std::cerr << "[dialog] no dialogs available; save dialog for \"" << defaultName << "\" cancelled" << std::endl;
+    ofLogPlain(OF_LOG_WARNING, messages::kLogModule)
+        << messages::kNoSaveDialogBefore << defaultName << messages::kCancelledAfter;
     return {};
 }
 
 ofFileDialogResult ofSystemLoadDialog(const std::string& windowTitle, bool folderSelection,
                                       const std::string& defaultPath) {
     if (auto d = current()) return d->loadFile(windowTitle, folderSelection, defaultPath);
-    std::cerr << "[dialog] no dialogs available; open dialog \"" << windowTitle << "\" cancelled" << std::endl;
+    ofLogPlain(OF_LOG_WARNING, messages::kLogModule)
+        << messages::kNoOpenDialogBefore << windowTitle << messages::kCancelledAfter;
     return {};
 }
 
 void ofSystemAlertDialog(const std::string& errorMessage) {
     if (auto d = current()) return d->alert(errorMessage);
-    std::cerr << "[alert] " << errorMessage << std::endl;
+    ofLogPlain(OF_LOG_WARNING, messages::kLogModule) << messages::kAlertBefore << errorMessage;
 }

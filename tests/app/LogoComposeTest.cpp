@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "AppSettings.h"
+#include "LogCapture.h"
 #include "LogoDrawSupport.h"
 #include "MaskMetrics.h"
 #include "PrivateConfigHome.h"
@@ -372,10 +373,10 @@ TEST_F(LogoCompose, DealershipLastFrameShowsOnlyTheEndColour) {
     };
     for (const Case& c : {Case{3.79, false}, Case{3.81, true}}) {
         SCOPED_TRACE(c.time);
-        testing::internal::CaptureStdout();
+        testing_support::LogCapture log;
         const ofPixels p = compose(r, c.time, ofRectangle(0, 0, kW, kH), kW, kH, 3.84, 25);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("drop this!\n") != std::string::npos, c.dropped) << out;
+        const auto notices = log.messages(OF_LOG_NOTICE);
+        EXPECT_EQ(std::count(notices.begin(), notices.end(), "drop this!"), c.dropped ? 1 : 0);
         EXPECT_EQ(r.ui.elements.size(), c.dropped ? 0u : 5u);
         int white = 0;
         for (int y = 0; y < kH; ++y)

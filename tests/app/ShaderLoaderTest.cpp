@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "LogCapture.h"
 #include "ShaderLoader.h"
 #include "TestWindow.h"
 
@@ -32,12 +34,6 @@ void setModified(const std::string& path, int secondsFromNow) {
     fs::last_write_time(path, base + std::chrono::seconds(secondsFromNow));
 }
 
-int countOf(const std::string& text, const std::string& word) {
-    int n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-    return n;
-}
-
 // Steps until the frame whose update has the given frame number has run.
 void stepThroughFrame(TestWindow& window, uint64_t frame) {
     while (ofGetFrameNum() <= frame) window.step();
@@ -56,50 +52,51 @@ TEST(ShaderLoader, CompilesOnFirstUpdateThenChecksEveryFiftiethFrame) {
 
     ShaderLoader loader;
     loader.load(dir.file("mask"));
+    testing_support::LogCapture log;
     EXPECT_FALSE(loader.shader.isLoaded());  // nothing compiles before an update
 
-    testing::internal::CaptureStdout();
+    log.clear();
     window.step();
-    std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(loader.shader.isLoaded());
-    EXPECT_NE(out.find("Reload " + loader.vertFile.getAbsolutePath() + "... \n"), std::string::npos) << out;
-    EXPECT_EQ(countOf(out, "Reload "), 1);
+    const auto notices = log.messages(OF_LOG_NOTICE);
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "Reload " + loader.vertFile.getAbsolutePath() + "... "), 1);
+    EXPECT_EQ(log.count("Reload "), 1);
     EXPECT_NE(loader.fragTime, -1);
 
     // Saving only the fragment file: nothing until frame 50, then both reload.
     setModified(dir.file("mask.frag"), 10);
-    testing::internal::CaptureStdout();
+    log.clear();
     stepThroughFrame(window, 49);
-    EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "Reload "), 0);
-    testing::internal::CaptureStdout();
+    EXPECT_EQ(log.count("Reload "), 0);
+    log.clear();
     stepThroughFrame(window, 50);
-    EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "Reload "), 1);
+    EXPECT_EQ(log.count("Reload "), 1);
     EXPECT_TRUE(loader.shader.isLoaded());
 
     // A source that fails to compile leaves the program unloaded and is not
     // tried again until a file changes.
     writeFile(dir.file("mask.frag"), kBrokenFragment);
     setModified(dir.file("mask.frag"), 20);
-    testing::internal::CaptureStdout();
+    log.clear();
     stepThroughFrame(window, 100);
-    EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "Reload "), 1);
+    EXPECT_EQ(log.count("Reload "), 1);
     EXPECT_FALSE(loader.shader.isLoaded());
-    testing::internal::CaptureStdout();
+    log.clear();
     stepThroughFrame(window, 200);
-    EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "Reload "), 0);
+    EXPECT_EQ(log.count("Reload "), 0);
     EXPECT_FALSE(loader.shader.isLoaded());
 
     // Mended on disk; then a change of the vertex file alone reloads too.
     writeFile(dir.file("mask.frag"), kFragment);
     setModified(dir.file("mask.frag"), 30);
-    testing::internal::CaptureStdout();
+    log.clear();
     stepThroughFrame(window, 250);
-    EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "Reload "), 1);
+    EXPECT_EQ(log.count("Reload "), 1);
     EXPECT_TRUE(loader.shader.isLoaded());
     setModified(dir.file("mask.vert"), 40);
-    testing::internal::CaptureStdout();
+    log.clear();
     stepThroughFrame(window, 300);
-    EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "Reload "), 1);
+    EXPECT_EQ(log.count("Reload "), 1);
     EXPECT_TRUE(loader.shader.isLoaded());
 }
 
@@ -110,10 +107,10 @@ TEST(ShaderLoader, MissingFilesAreTriedOnceNotEveryCheck) {
     window.start(new ofBaseApp);
     ShaderLoader loader;
     loader.load(dir.file("absent"));
-    testing::internal::CaptureStdout();
+    testing_support::LogCapture log;
+    log.clear();
     stepThroughFrame(window, 260);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countOf(out, "Reload "), 1) << out;
+    EXPECT_EQ(log.count("Reload "), 1);
     EXPECT_FALSE(loader.shader.isLoaded());
     EXPECT_EQ(loader.fragTime, 0);
     EXPECT_EQ(loader.vertTime, 0);
@@ -121,9 +118,9 @@ TEST(ShaderLoader, MissingFilesAreTriedOnceNotEveryCheck) {
     // The files appear: the next check compiles them.
     writeFile(dir.file("absent.vert"), kVertex);
     writeFile(dir.file("absent.frag"), kFragment);
-    testing::internal::CaptureStdout();
+    log.clear();
     stepThroughFrame(window, 300);
-    EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "Reload "), 1);
+    EXPECT_EQ(log.count("Reload "), 1);
     EXPECT_TRUE(loader.shader.isLoaded());
 }
 

@@ -147,4 +147,31 @@ TEST(Log, LevelsFilterAndTheChannelCapturesBothForms) {
     EXPECT_EQ(lines, (std::vector<std::string>{"warning|mod|kept 3", "error||value 7", "error||plain"}));
 }
 
+// The console sink itself: notices on standard output, warnings and errors on
+// standard error; a plain line shows its text alone, and a channel still gets
+// its level and module.
+TEST(Log, TheConsoleShowsPlainLinesAsTheyStandOnTheStreamOfTheirLevel) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ofLogNotice("mod") << "tagged";
+    ofLogPlain(OF_LOG_NOTICE, "mod") << "as it stands " << 1;
+    ofLogPlain(OF_LOG_WARNING, "mod") << "[unit] its own prefix";
+    ofLogError("mod") << "failed";
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "[notice] mod: tagged\nas it stands 1\n");
+    EXPECT_EQ(err, "[unit] its own prefix\n[error] mod: failed\n");
+
+    std::vector<std::string> lines;
+    ofSetLogChannel([&](ofLogLevel level, const std::string& module, const std::string& msg) {
+        lines.push_back(ofGetLogLevelName(level) + "|" + module + "|" + msg);
+    });
+    ofLogPlain(OF_LOG_WARNING, "mod") << "[unit] its own prefix";
+    ofSetLogLevel(OF_LOG_ERROR);
+    ofLogPlain(OF_LOG_NOTICE, "mod") << "below the level";
+    ofSetLogLevel(OF_LOG_NOTICE);
+    ofSetLogChannel(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"warning|mod|[unit] its own prefix"}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TestWindow.h"
 #include "kui.h"
 
@@ -80,14 +81,14 @@ TEST(KuiPath, PrintsItsLineOnlyAtNoticeLevel) {
     KuiConfigGuard guard;
     kui::KuiConfig::dataPath = "/res";
     kui::KuiConfig::logLevel = OF_LOG_ERROR;
-    testing::internal::CaptureStdout();
+    testing_support::LogCapture captured;
     kui::Helpers::kuiPath("a.png");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(captured.lines().empty());
 
     kui::KuiConfig::logLevel = OF_LOG_NOTICE;
-    testing::internal::CaptureStdout();
     kui::Helpers::kuiPath("a.png");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "loading path: /res/a.png || /res/a.png || a.png\n");
+    EXPECT_EQ(captured.messages(OF_LOG_NOTICE),
+              (std::vector<std::string>{"loading path: /res/a.png || /res/a.png || a.png"}));
 }
 
 TEST(KuiInit, FindsTheResourcesBesideTheExecutableWithoutAWindow) {
@@ -99,6 +100,13 @@ TEST(KuiInit, FindsTheResourcesBesideTheExecutableWithoutAWindow) {
     std::filesystem::path expected = std::filesystem::path(ofFilePath::getCurrentExeDir()) / "data";
     EXPECT_EQ(kui::KuiConfig::dataPath, expected.lexically_normal().string());
     EXPECT_TRUE(std::filesystem::path(kui::KuiConfig::dataPath).is_absolute());
+
+    // An application that keeps its data elsewhere says so to the platform;
+    // the toolkit follows.
+    TempDir elsewhere;
+    ofSetDataPathRoot(elsewhere.path());
+    kui_init();
+    EXPECT_EQ(kui::KuiConfig::dataPath, elsewhere.path());
 }
 
 TEST(KuiConfigDefaults, MatchTheToolkitsDocumentedValues) {
@@ -340,9 +348,10 @@ TEST(Caches, ClearFreesTexturesAndImagesButKeepsFonts) {
     ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
     fonts->addFont("kept", std::string(VELMAR_SOURCE_DIR) + "/data/fonts/VelmarType-Normal_4.03.ttf");
 
-    testing::internal::CaptureStderr();
+    testing_support::LogCapture captured;
     kui::Helpers::clearCaches();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "CLEAR CACHE NOT FOR REALLY IMPLEMENTED FOR FONTS. GOING TO LEAK\n");
+    EXPECT_EQ(captured.messages(OF_LOG_WARNING),
+              (std::vector<std::string>{"CLEAR CACHE NOT FOR REALLY IMPLEMENTED FOR FONTS. GOING TO LEAK"}));
     EXPECT_TRUE(kui::Helpers::textures.empty());
     EXPECT_TRUE(kui::Helpers::images.empty());
     EXPECT_TRUE(fonts->isFontLoaded("kept"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "Root.h"
 #include "kui.h"
 #include "ToolkitFixture.h"
@@ -290,13 +291,11 @@ TEST_F(RootTest, DebugKeysUnderTheMouse) {
     Probe view(&log, "probe", 10, 20, 100, 50);
     root->add(&view);
     moveTo(30, 30);
-    testing::internal::CaptureStdout();
+    testing_support::LogCapture captured;
     EXPECT_TRUE(tap(OF_KEY_RETURN, GLFW_KEY_ENTER, GLFW_MOD_ALT));
-    const std::string dump = testing::internal::GetCapturedStdout();
-    EXPECT_NE(dump.find("------------------------------------DUMPING VIEW HIERACHY\n> probePos:10,20  100 x 50\n> "
-                        "RootPos:0,0  1200 x 900\n------------------------------------"),
-              std::string::npos)
-        << dump;
+    EXPECT_EQ(captured.messages(OF_LOG_NOTICE),
+              (std::vector<std::string>{"------------------------------------DUMPING VIEW HIERACHY\n> probePos:10,20  "
+                                        "100 x 50\n> RootPos:0,0  1200 x 900\n------------------------------------"}));
 
     kui::KuiConfig::debugDraw = true;
     EXPECT_TRUE(tap('f', GLFW_KEY_F, GLFW_MOD_ALT));
@@ -304,20 +303,19 @@ TEST_F(RootTest, DebugKeysUnderTheMouse) {
 
     // Outside the root there is no view: nothing is dumped and nothing breaks.
     moveTo(5000, 5000);
-    testing::internal::CaptureStdout();
+    captured.clear();
     tap(OF_KEY_RETURN, GLFW_KEY_ENTER, GLFW_MOD_ALT);
     tap('f', GLFW_KEY_F, GLFW_MOD_ALT);
-    EXPECT_EQ(testing::internal::GetCapturedStdout().find("DUMPING"), std::string::npos);
+    EXPECT_EQ(captured.count("DUMPING"), 0);
 }
 
 TEST_F(RootTest, AMinimisedWindowChangesNothingAndRestoringLaysOutOnce) {
     Probe view(nullptr, "v", 0, 0, 10, 10);
     root->add(&view);
-    testing::internal::CaptureStdout();
+    testing_support::LogCapture captured;
     update();  // the first update owes one layout
-    std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(view.layouts, 1);
-    EXPECT_EQ(out, "updating width width = 1200, height = 900\n");
+    EXPECT_EQ(captured.messages(OF_LOG_NOTICE), (std::vector<std::string>{"updating width width = 1200, height = 900"}));
 
     ofEvents().notifyWindowResized(0, 0);
     EXPECT_EQ(root->width, 1200);
@@ -327,11 +325,10 @@ TEST_F(RootTest, AMinimisedWindowChangesNothingAndRestoringLaysOutOnce) {
     ofEvents().notifyWindowResized(800, 600);
     EXPECT_EQ(root->getSize(), ofVec2f(800, 600));
     EXPECT_EQ(view.layouts, 2);
-    testing::internal::CaptureStdout();
+    captured.clear();
     update();
     update();
-    out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "updating width width = 800, height = 600\n");
+    EXPECT_EQ(captured.messages(OF_LOG_NOTICE), (std::vector<std::string>{"updating width width = 800, height = 600"}));
     EXPECT_EQ(view.layouts, 3);
 }
 
@@ -621,9 +618,8 @@ TEST_F(RootTest, ReloadingTexturesWalksTheTreeAndEmptiesTheCaches) {
     root->add(&a);
     a.add(&b);
     kui::Helpers::images["probe"] = new ofImage();
-    testing::internal::CaptureStderr();
+    testing_support::LogCapture captured;  // the font cache's warning
     root->handleReloadTextures();
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(a.reloads, 1);
     EXPECT_EQ(b.reloads, 1);
     EXPECT_TRUE(kui::Helpers::images.empty());

@@ -3,9 +3,11 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Helpers.h"
 #include "KuiConfig.h"
+#include "LogCapture.h"
 #include "TestWindow.h"
 #include "TextureAtlas.h"
 #include "ofMain.h"
@@ -86,18 +88,19 @@ TEST(TextureAtlasImages, RetinaSettingChoosesTheVariantAndAMissingNameIsReported
         atlas.batch.clear();
         kui::KuiConfig::useRetinaAssets = c.retina;
         ofDisableTextureEdgeHack();
-        testing::internal::CaptureStderr();
+        testing_support::LogCapture captured;
         kui::Helpers::drawImage(c.name, 1, 2, 3, 4);
-        std::string err = testing::internal::GetCapturedStderr();
+        const auto warnings = captured.messages(OF_LOG_WARNING);
         SCOPED_TRACE(std::string(c.name) + (c.retina ? " retina" : " normal"));
         if (c.queued) {
-            EXPECT_EQ(err, "");
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_TRUE(captured.messages(OF_LOG_ERROR).empty());
             EXPECT_EQ(atlas.batch.getNumVertices(), 6u);
             EXPECT_TRUE(ofIsTextureEdgeHackEnabled());
             // The caller's size, whatever the variant's pixel size.
             EXPECT_EQ(atlas.batch.getVertex(2), glm::vec3(4, 6, 0));
         } else {
-            EXPECT_EQ(err, std::string("Image: ") + c.name + " not available. this is bad!\n");
+            EXPECT_EQ(warnings, (std::vector<std::string>{std::string("Image: ") + c.name + " not available. this is bad!"}));
             EXPECT_EQ(atlas.batch.getNumVertices(), 0u);
         }
     }

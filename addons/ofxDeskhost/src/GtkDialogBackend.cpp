@@ -3,11 +3,23 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
-#include <iostream>
+
+#include "ofLog.h"
 
 namespace ofxDeskhost {
 
 namespace {
+
+// The line a dialog leaves on standard error when there is no display to show
+// it on: "[dialog] <kind>: <text> (no display; answered <answer>)". Callers
+// and users see this text unchanged.
+namespace messages {
+constexpr const char* kLogModule = "ofxDeskhost";
+constexpr const char* kHeadlessBefore = "[dialog] ";
+constexpr const char* kHeadlessKindEnd = ": ";
+constexpr const char* kHeadlessAnswered = " (no display; answered ";
+constexpr const char* kHeadlessAfter = ")";
+}  // namespace messages
 
 bool startGtk() {
     static const bool started = [] {
@@ -19,7 +31,9 @@ bool startGtk() {
 }
 
 void logHeadless(const std::string& kind, const std::string& text, const std::string& answer) {
-    std::cerr << "[dialog] " << kind << ": " << text << " (no display; answered " << answer << ")" << std::endl;
+    using namespace messages;
+    ofLogPlain(OF_LOG_WARNING, kLogModule) << kHeadlessBefore << kind << kHeadlessKindEnd << text << kHeadlessAnswered
+                                           << answer << kHeadlessAfter;
 }
 
 void drainEvents() {

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 
 #include "KuiConfig.h"
+#include "KuiMessages.h"
 #include "ofAppRunner.h"
 #include "ofFileUtils.h"
+#include "ofLog.h"
 
 namespace fs = std::filesystem;
 
@@ -35,15 +36,9 @@ bool existsOnDisk(const fs::path& p) {
 }  // namespace
 
 std::string Helpers::defaultResourceFolder() {
-    fs::path exeDir = ofFilePath::getCurrentExeDir();
-    // Build tree and relocatable installs keep data/ beside the executable;
-    // a system install keeps it under share/.
-    const fs::path candidates[] = {exeDir / "data", exeDir / ".." / "share" / "velmar-tvc" / "data"};
-    for (const auto& c : candidates) {
-        std::error_code ec;
-        if (fs::is_directory(c, ec)) return c.lexically_normal().string();
-    }
-    return candidates[0].string();
+    // The application's data folder: "data" beside the executable unless the
+    // application pointed the platform elsewhere at start-up.
+    return fs::path(ofGetDataPathRoot()).lexically_normal().string();
 }
 
 std::string Helpers::kuiPath(const std::string& path) {
@@ -55,8 +50,9 @@ std::string Helpers::kuiPath(const std::string& path) {
     }
     fs::path absolute = absoluteFromCurrentDir(candidate);
     if (KuiConfig::logLevel <= OF_LOG_NOTICE) {
-        std::cout << "loading path: " << candidate.string() << " || " << absolute.string() << " || " << path
-                  << std::endl;
+        using namespace messages;
+        ofLogPlain(OF_LOG_NOTICE, kLogModule) << kLoadingPath << candidate.string() << kLoadingPathSeparator
+                                              << absolute.string() << kLoadingPathSeparator << path;
     }
     return absolute.string();
 }
@@ -147,7 +143,7 @@ void Helpers::clearCaches() {
     }
     images.clear();
     textures.clear();
-    std::cerr << "CLEAR CACHE NOT FOR REALLY IMPLEMENTED FOR FONTS. GOING TO LEAK" << std::endl;
+    ofLogPlain(OF_LOG_WARNING, messages::kLogModule) << messages::kClearCacheLeaksFonts;
 }
 
 GLFWcursor* Helpers::getCustomCursorData(short id) {

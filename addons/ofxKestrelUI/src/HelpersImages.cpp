@@ -1,7 +1,7 @@
-#include <iostream>
-
 #include "Helpers.h"
 #include "KuiConfig.h"
+#include "KuiMessages.h"
+#include "ofLog.h"
 #include "ofGLUtils.h"
 
 namespace kui {
@@ -17,7 +17,8 @@ void Helpers::drawImage(std::string name, float x, float y, float w, float h) {
     if (KuiConfig::useRetinaAssets) rect = atlas.getRectRef(name + "@2x.png");
     if (rect == &TextureAtlas::NOT_FOUND) rect = atlas.getRectRef(name + ".png");
     if (rect == &TextureAtlas::NOT_FOUND) {
-        std::cerr << "Image: " << name << " not available. this is bad!" << std::endl;
+        ofLogPlain(OF_LOG_WARNING, messages::kLogModule)
+            << messages::kImageMissingBefore << name << messages::kImageMissingAfter;
         return;
     }
     ofEnableTextureEdgeHack();

@@ -5,14 +5,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
+#include <sstream>
 #include <typeinfo>
 
+#include "KuiMessages.h"
 #include "ScrollPane.h"
 #include "kui.h"
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
 #include "ofInput.h"
+#include "ofLog.h"
 #include "ofMath.h"
 #include "ofTime.h"
 #include "ofUtils.h"
@@ -28,7 +30,6 @@ constexpr int kKeycodeF = 70;
 constexpr int kKeycodeI = 73;
 constexpr int kKeycodeL = 76;
 constexpr uint64_t kDoubleClickMicros = 229999;
-const char* const kRule = "------------------------------------";
 
 bool isReturnKey(const ofKeyEventArgs& key) {
     return key.keycode == GLFW_KEY_ENTER || key.keycode == GLFW_KEY_KP_ENTER || key.key == OF_KEY_RETURN;
@@ -273,12 +274,15 @@ Container* Root::handleKeyPressed(ofKeyEventArgs& key) {
         }
         if (getKeyPressed(kModifierOption) && isReturnKey(key)) {
             if (Container* view = findChildAt(mouse.x, mouse.y, true, false)) {
-                std::cout << kRule << "DUMPING VIEW HIERACHY" << std::endl;
+                // One message, so the dump's lines stay together.
+                std::ostringstream dump;
+                dump << messages::kRule << messages::kDumpingHierarchy << "\n";
                 for (Container* v = view; v; v = v->parent) {
-                    std::cout << "> " << v->name << "Pos:" << v->x << "," << v->y << "  " << v->width << " x "
-                              << v->height << std::endl;
+                    dump << "> " << v->name << "Pos:" << v->x << "," << v->y << "  " << v->width << " x "
+                         << v->height << "\n";
                 }
-                std::cout << kRule << std::flush;
+                dump << messages::kRule;
+                ofLogPlain(OF_LOG_NOTICE, messages::kLogModule) << dump.str();
             }
             refreshPointer();
             return this;
@@ -294,10 +298,11 @@ Container* Root::handleKeyPressed(ofKeyEventArgs& key) {
                 }
                 return this;
             case kKeycodeI:
-                std::cout << kRule << std::endl
-                          << "Set a debug point in " << __FILE__ << ":" << __LINE__ << " to inspect this element"
-                          << std::endl
-                          << kRule << std::endl;
+                ofLogPlain(OF_LOG_NOTICE, messages::kLogModule)
+                    << messages::kRule << "\n"
+                    << messages::kDebugPointBefore << __FILE__ << ":" << __LINE__ << messages::kDebugPointAfter
+                    << "\n"
+                    << messages::kRule;
                 return this;
             case kKeycodeL:
                 handleLayout();
@@ -521,7 +526,8 @@ void Root::updateSize() {
         return;
     }
     handleLayout();
-    std::cout << "updating width width = " << width << ", height = " << height << std::endl;
+    ofLogPlain(OF_LOG_NOTICE, messages::kLogModule)
+        << messages::kUpdatingWidth << width << messages::kUpdatingHeight << height;
 }
 
 void Root::updateHoverAndCursor() {
@@ -635,7 +641,7 @@ void Root::of_update(ofEventArgs&) {
         if (scale != KuiConfig::scaleFactor) {
             KuiConfig::scaleFactor = scale;
             Helpers::getFontStash()->pixelDensity = scale;
-            std::cout << "[ofxKestrelUI] updated pixel scaling factor to " << scale << std::endl;
+            ofLogPlain(OF_LOG_NOTICE, messages::kLogModule) << messages::kPixelScaling << scale;
         }
     }
     handleUpdate();
