@@ -7,9 +7,10 @@
 
 #include <chrono>
 #include <regex>
-#include <thread>
 
 #include "TestWindow.h"
+#include "WaitUntil.h"
+#include "ofImage.h"
 
 namespace {
 
@@ -44,17 +45,32 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
         _exit(127);
     }
     const std::string title = "Velmar TVC Application (1.2.2)";
+    bool ended = false;
+    int endStatus = 0;
+    const auto stillRunning = [&] {
+        if (!ended && waitpid(pid, &endStatus, WNOHANG) == pid) ended = true;
+    };
     WindowInfo info;
-    for (int i = 0; i < 400 && !info.found; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        info = findWindow(title);
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the application ended early, status " << status;
-    }
-    // Let a few frames draw, then keep a screenshot.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::string shot = std::string(VELMAR_BINARY_DIR) + "/launch-screenshot.png";
-    int shotStatus = testing_support::runCommand({"import", "-window", "root", shot});
+    waitUntil(
+        [&] {
+            info = findWindow(title);
+            return info.found || ended;
+        },
+        std::chrono::seconds(40), stillRunning);
+    ASSERT_FALSE(ended) << "the application ended early, status " << endStatus;
+
+    // A screenshot for a person to look at, kept once the window shows the
+    // application's background (it has drawn its frames).
+    const std::string shot = std::string(VELMAR_BINARY_DIR) + "/launch-screenshot.png";
+    int shotStatus = -1;
+    const bool drawn = info.found && waitUntil(
+                                         [&] {
+                                             shotStatus = testing_support::runCommand({"import", "-window", "root", shot});
+                                             ofPixels screen;
+                                             return shotStatus == 0 && ofLoadImage(screen, shot) &&
+                                                    screen.getColor(info.width / 2, info.height / 2) == ofColor(26);
+                                         },
+                                         std::chrono::seconds(20), stillRunning);
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -63,6 +79,7 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     EXPECT_GE(info.width, 1200);
     EXPECT_GE(info.height, 920);
     EXPECT_EQ(shotStatus, 0);
+    EXPECT_TRUE(drawn) << "the window never showed its background";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LogoAudioSupport.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ TEST(LogoAudioThreads, AudioThreadMixesWhileTheMainThreadSwapsTheLogo) {
         }
         // Let the audio thread mix with the new buffer before the next swap.
         const int seen = blocks.load();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (blocks.load() < seen + 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        waitUntil([&] { return blocks.load() >= seen + 2; }, std::chrono::seconds(10));
     }
     stop = true;
     audio.join();

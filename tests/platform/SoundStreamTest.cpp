@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "RecordingSoundBackend.h"
+#include "WaitUntil.h"
 #include "ofBaseApp.h"
 #include "ofRtAudioSoundBackend.h"
 #include "ofSoundStream.h"
@@ -189,20 +190,19 @@ TEST(SoundStream, InvalidParametersAreRefusedWithoutTouchingTheDevice) {
     EXPECT_TRUE(sound->attempts.empty());
 }
 
-// Runs the stream for about a second and checks the block rate.
+// Waits for a second's worth of blocks and checks they took about a second;
+// after closing, no block comes.
 static void expectNullOutputPaces(ofSoundStream& stream, CountingApp& app, int rate, int bufferSize) {
+    const int blocks = rate / bufferSize;
     const auto begin = std::chrono::steady_clock::now();
     const int before = app.callCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const int after = app.callCount();
+    ASSERT_TRUE(waitUntil([&] { return app.callCount() >= before + blocks; }, std::chrono::seconds(5)));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const double expected = seconds * rate / bufferSize;
-    EXPECT_NEAR(after - before, expected, expected * 0.2);
+    EXPECT_NEAR(seconds, double(blocks) * bufferSize / rate, 0.2);
 
     stream.close();
     const int atClose = app.callCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(app.callCount(), atClose);
+    EXPECT_FALSE(waitUntil([&] { return app.callCount() != atClose; }, std::chrono::milliseconds(100)));
 
     std::lock_guard<std::mutex> lock(app.mutex);
     EXPECT_TRUE(app.allSilent);
@@ -253,7 +253,6 @@ TEST(NullOutputThreads, SystemDevicesListItOnlyWithoutOutputs) {
     CountingApp app;
     ofSoundStream stream;
     ASSERT_TRUE(stream.setup(&app, 2, 0, 44100, 512, 4));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(waitUntil([&] { return app.callCount() > 5; }, std::chrono::seconds(5)));
     stream.close();
-    EXPECT_GT(app.callCount(), 5);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestWindow.h"
+#include "WaitUntil.h"
 #include "ofEvents.h"
 #include "ofURLFileLoader.h"
 
@@ -152,14 +153,12 @@ struct ResponseLog {
 
     // Runs update phases until count responses arrived or the time is up.
     bool waitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(15000)) {
-        const auto end = Clock::now() + timeout;
-        while (responses.size() < count && Clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            inUpdate = true;
-            ofEvents().notifyUpdate();
-            inUpdate = false;
-        }
-        return responses.size() >= count;
+        return waitUntil([&] { return responses.size() >= count; }, timeout, [this] { update(); });
+    }
+    void update() {
+        inUpdate = true;
+        ofEvents().notifyUpdate();
+        inUpdate = false;
     }
 };
 
@@ -177,8 +176,10 @@ TEST(URLLoaderThreads, PlainHttpResponsesArriveOnTheMainThreadInTheUpdatePhase) 
     const int third = ofLoadURLAsync(server.url("/moved"));
     EXPECT_NE(first, second);
 
-    // Finished responses wait for the update phase.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Finished responses wait for the update phase. Requests run one after
+    // another, so once the third has reached the server the first two are
+    // answered and waiting.
+    ASSERT_TRUE(waitUntil([&] { return server.connections() >= 3; }, std::chrono::seconds(15)));
     EXPECT_TRUE(log.responses.empty());
 
     ASSERT_TRUE(log.waitFor(3));
@@ -231,10 +232,7 @@ TEST(URLLoaderThreads, StopCancelsARequestInFlightAndTheLoaderCanStartAgain) {
     });
     ResponseLog log;
     ofLoadURLAsync(server.url("/hang"));
-    const auto waitUntil = Clock::now() + std::chrono::seconds(10);
-    while (server.connections() == 0 && Clock::now() < waitUntil) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    waitUntil([&] { return server.connections() > 0; }, std::chrono::seconds(10));
     ASSERT_EQ(server.connections(), 1);
 
     const auto before = Clock::now();
@@ -258,9 +256,10 @@ TEST(URLLoaderThreads, ListenerMayStopTheLoaderWhileResponsesWait) {
     });
     ofLoadURLAsync(server.url("/a"));
     ofLoadURLAsync(server.url("/b"));
-    const auto end = Clock::now() + std::chrono::seconds(15);
-    while (server.connections() < 2 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both answers are back
+    ofLoadURLAsync(server.url("/c"));
+    // Requests run one after another: once the third has reached the server,
+    // the answers to the first two are back and waiting.
+    ASSERT_TRUE(waitUntil([&] { return server.connections() >= 3; }, std::chrono::seconds(15)));
     for (int i = 0; i < 5; ++i) ofEvents().notifyUpdate();
     EXPECT_EQ(delivered, 1);
 }
