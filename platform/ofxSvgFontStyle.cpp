@@ -44,17 +44,10 @@ bool parseFontSize(const std::string& s, float parent, float& out) {
         unit += in.peek();
         in.advance();
     }
-    double factor;
-    if (unit.empty() || unit == "px") factor = 1;
-    else if (unit == "pt") factor = 96.0 / 72.0;
-    else if (unit == "pc") factor = 16;
-    else if (unit == "mm") factor = 96.0 / 25.4;
-    else if (unit == "cm") factor = 96.0 / 2.54;
-    else if (unit == "in") factor = 96;
-    else if (unit == "em" || unit == "rem") factor = parent;
-    else if (unit == "ex") factor = parent / 2;
-    else if (unit == "%") factor = parent / 100.0;
-    else return false;
+    double factor = 1;
+    if (unit == "%") factor = parent / 100.0;
+    else if (unit == "rem") factor = parent;
+    else if (!ofxSvgUnitFactor(unit, parent, factor)) return false;
     out = float(value * factor);
     return true;
 }
@@ -75,6 +68,19 @@ bool parseFontWeight(const std::string& s, int parent, int& out) {
 }
 
 }  // namespace
+
+bool ofxSvgUnitFactor(const std::string& unit, double fontSize, double& factor) {
+    if (unit.empty() || unit == "px") factor = 1;
+    else if (unit == "pt") factor = 96.0 / 72.0;
+    else if (unit == "pc") factor = 16;
+    else if (unit == "mm") factor = 96.0 / 25.4;
+    else if (unit == "cm") factor = 96.0 / 2.54;
+    else if (unit == "in") factor = 96;
+    else if (unit == "em") factor = fontSize;
+    else if (unit == "ex") factor = fontSize / 2;
+    else return false;
+    return true;
+}
 
 bool ofxSvgSetFontProperty(ofxSvgStyle& style, const std::string& name, const std::string& value, bool& valid) {
     if (name == "font-family") {

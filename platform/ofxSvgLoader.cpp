@@ -94,20 +94,12 @@ public:
         in.skipSpace();
         if (!in.atEnd()) return false;
         double factor = 1;
-        if (unit.empty() || unit == "px") factor = 1;
-        else if (unit == "pt") factor = 96.0 / 72.0;
-        else if (unit == "pc") factor = 16;
-        else if (unit == "mm") factor = 96.0 / 25.4;
-        else if (unit == "cm") factor = 96.0 / 2.54;
-        else if (unit == "in") factor = 96;
-        else if (unit == "em") factor = 16;
-        else if (unit == "ex") factor = 8;
-        else if (unit == "%") {
+        if (unit == "%") {
             const double base = axis == Axis::X   ? viewport.x
                                 : axis == Axis::Y ? viewport.y
                                                   : std::sqrt((viewport.x * viewport.x + viewport.y * viewport.y) / 2);
             factor = base / 100.0;
-        } else {
+        } else if (!ofxSvgUnitFactor(unit, 16, factor)) {
             return false;
         }
         out = value * factor;

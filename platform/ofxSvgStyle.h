@@ -55,6 +55,10 @@ struct ofxSvgStyle {
 // value could be read (an unreadable one leaves the style unchanged).
 bool ofxSvgSetFontProperty(ofxSvgStyle& style, const std::string& name, const std::string& value, bool& valid);
 
+// The size in user units of one absolute CSS length unit ("", px, pt, pc, mm,
+// cm, in), or of em and ex at a font size; false for any other unit.
+bool ofxSvgUnitFactor(const std::string& unit, double fontSize, double& factor);
+
 // "#rgb", "#rgba", "#rrggbb", "#rrggbbaa", "rgb()", "rgba()", the named
 // colours and "transparent". Case-insensitive.
 bool ofxSvgParseColor(const std::string& text, ofColor& out);
