@@ -2,7 +2,14 @@
 #include "Helpers.h"
 #include "VelmarLogoClaim.h"
 #include "ofFileUtils.h"
+#include "ofxSvgFontMatch.h"
 #include "ofxSvgLoader.h"
+
+namespace {
+// Live text in a claim whose fonts the system lacks is drawn in the brand's sans.
+const char* const claimSans = "fonts/VelmarType-Normal_4.03.ttf";
+const char* const claimSansBold = "fonts/VelmarType-Bold_4.03.ttf";
+}  // namespace
 
 void VelmarLogoClaim::load(std::string path) {
     if (path == loadedPath) return;
@@ -17,6 +24,7 @@ void VelmarLogoClaim::load(std::string path) {
         bounds[Main] = ofRectangle(0, 0, 1, 1);
         return;
     }
+    ofxSvgSetFallbackFonts(kui::Helpers::kuiPath(claimSans), kui::Helpers::kuiPath(claimSansBold));
     ofxSvgLoader document;
     document.load(resolved);
     for (const auto& element : document.getElements()) process(element, Main);

@@ -117,20 +117,26 @@ int dealershipBackdropAlpha(double t) {
     return -1;
 }
 
-int usBackdropAlpha(double u) {
-    if (u > 1.76) return 255;
-    if (u >= 0.76) {
-        const float a = ofMap(float(u), 0.76f, 1.76f, 0, 1, true);
+// u is the clamped single-precision time; its window bounds are compared in
+// the same precision, so a frame at 0.76 s starts the fade.
+int usBackdropAlpha(float u) {
+    if (u > 1.76f) return 255;
+    if (u >= 0.76f) {
+        const float a = ofMap(u, 0.76f, 1.76f, 0, 1, true);
         return int(245 * powf(a * a, 0.8f) + 10);
     }
     return -1;
 }
 
+// A clock time computed from a frame's time and the clip's start is off by a
+// few units in the last place; far less than any frame period.
+constexpr double kClockNoise = 1e-6;
+
 // The last frame of a dealership clip lies within one frame period of its
 // end. Without a known frame rate the clip's end itself is the limit.
 bool pastLastFrame(const VelmarLogoRenderer::Clock& clock) {
     const double period = clock.fps > 0 && std::isfinite(clock.fps) ? 1 / clock.fps : 0;
-    return clock.time > clock.clipDuration - period;
+    return clock.time > clock.clipDuration - period + kClockNoise;
 }
 
 }  // namespace

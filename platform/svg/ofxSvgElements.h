@@ -56,7 +56,7 @@ protected:
     std::vector<std::shared_ptr<ofxSvgBase>> elements;
 };
 
-// A shape element. Images and text carry an empty path.
+// A shape element. Images carry an empty path.
 class ofxSvgElement : public ofxSvgBase {
 public:
     ofPath& getPath() { return path; }
@@ -110,7 +110,7 @@ public:
     float x = 0, y = 0, width = 0, height = 0;
 };
 
-// The characters only; no font is opened.
+// The characters (white space collapsed) and their glyph outlines as the path.
 class ofxSvgText : public ofxSvgElement {
 public:
     ofxSvgText() : ofxSvgElement(OFXSVG_TYPE_TEXT) {}

@@ -15,6 +15,7 @@
 #include "ofxSvgScanner.h"
 #include "ofxSvgStyle.h"
 #include "ofxSvgStyleSheet.h"
+#include "ofxSvgTextOutline.h"
 #include "ofxSvgTransform.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr int maxGroupDepth = 128;
 const char* const presentationAttributes[] = {
     "fill", "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width",
     "color", "opacity", "display", "visibility",
+    "font-family", "font-size", "font-weight", "font-style", "text-anchor",
 };
 
 enum class Kind { Group, Path, Rect, Circle, Ellipse, Line, Polyline, Polygon, Image, Text, Ignored };
@@ -92,20 +94,12 @@ public:
         in.skipSpace();
         if (!in.atEnd()) return false;
         double factor = 1;
-        if (unit.empty() || unit == "px") factor = 1;
-        else if (unit == "pt") factor = 96.0 / 72.0;
-        else if (unit == "pc") factor = 16;
-        else if (unit == "mm") factor = 96.0 / 25.4;
-        else if (unit == "cm") factor = 96.0 / 2.54;
-        else if (unit == "in") factor = 96;
-        else if (unit == "em") factor = 16;
-        else if (unit == "ex") factor = 8;
-        else if (unit == "%") {
+        if (unit == "%") {
             const double base = axis == Axis::X   ? viewport.x
                                 : axis == Axis::Y ? viewport.y
                                                   : std::sqrt((viewport.x * viewport.x + viewport.y * viewport.y) / 2);
             factor = base / 100.0;
-        } else {
+        } else if (!ofxSvgUnitFactor(unit, 16, factor)) {
             return false;
         }
         out = value * factor;
@@ -205,6 +199,7 @@ private:
         if (!style.visible) return;
         std::shared_ptr<ofxSvgElement> shape = readShape(kind, child, transform);
         if (!shape) return;
+        if (kind == Kind::Text) outlineText(static_cast<ofxSvgText&>(*shape), child, style, transform);
         shape->setName(child.attribute("id").value());
         paint(shape->getPath(), style, transform);
         parent.add(shape);
@@ -340,7 +335,7 @@ private:
         } collector;
         pugi::xml_node walked = node;
         walked.traverse(collector);
-        text->text = collector.text;
+        text->text = collapseSpaces(collector.text, std::string(node.attribute("xml:space").value()) == "preserve");
         // x and y may be lists; the first value places the text.
         auto first = [&](const char* name, Axis axis) {
             std::istringstream values(node.attribute(name).value());
@@ -351,6 +346,38 @@ private:
         text->x = first("x", Axis::X);
         text->y = first("y", Axis::Y);
         return text;
+    }
+
+    // White space as SVG lays text out: line breaks and tabs become spaces;
+    // unless preserved, runs of spaces shrink to one and the ends are cut.
+    static std::string collapseSpaces(const std::string& text, bool preserve) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n' || c == '\r') {
+                if (preserve) out += ' ';
+                continue;
+            }
+            if (c == '\t') c = ' ';
+            if (!preserve && c == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += c;
+        }
+        if (!preserve && !out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    }
+
+    // One line at the element's first x and y with the element's own font;
+    // positions and fonts of spans are not read.
+    void outlineText(ofxSvgText& text, const pugi::xml_node& node, const ofxSvgStyle& style,
+                     const glm::dmat3& transform) {
+        if (text.text.empty()) return;
+        ofxSvgOutline outline(text.getPath(), transform);
+        if (!ofxSvgOutlineText(text.text, text.x, text.y, style, outline)) {
+            ofLogWarning(logModule) << source << ": no font to draw " << describe(node) << " \"" << text.text << "\"";
+        } else if (!outline.inRange()) {
+            ofLogError(logModule) << source << ": " << describe(node)
+                                  << " lies outside the usable coordinate range; left empty";
+            text.getPath().clear();
+        }
     }
 
     void paint(ofPath& path, const ofxSvgStyle& style, const glm::dmat3& transform) {

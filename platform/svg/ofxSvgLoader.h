@@ -6,8 +6,10 @@
 // fill, stroke and opacity; transforms of a shape and all its groups are
 // applied to its path. Elements with display none or hidden visibility
 // are left out, as are definitions, clip paths, masks and other elements
-// that draw nothing by themselves. Images and text are kept as elements with
-// empty paths: no picture, font or URL is opened. The XML parser reads no
+// that draw nothing by themselves. Text becomes the outlines of its glyphs
+// (one line at the element's x and y, in the face its font properties pick,
+// see ofxSvgTextOutline.h). Images are kept as elements with empty paths: no
+// picture or URL is opened. The XML parser reads no
 // DTD and resolves no external entity.
 //
 // A document that does not parse is reported through the log with its file

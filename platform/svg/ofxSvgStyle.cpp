@@ -161,6 +161,8 @@ bool ofxSvgStyle::set(const std::string& name, const std::string& rawValue) {
     const std::string value = trim(rawValue);
     // "inherit" keeps what the parent gave, which this style already holds.
     if (value == "inherit") return true;
+    bool fontValueValid = true;
+    if (ofxSvgSetFontProperty(*this, name, value, fontValueValid)) return fontValueValid;
     if (name == "fill") return parsePaint(value, fill, fillColor);
     if (name == "stroke") return parsePaint(value, stroke, strokeColor);
     if (name == "fill-opacity") return parseOpacity(value, fillOpacity);

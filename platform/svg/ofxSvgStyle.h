@@ -29,6 +29,14 @@ struct ofxSvgStyle {
     float ownOpacity = 1;
     bool displayed = true;
 
+    // Text properties, inherited (read in ofxSvgFontStyle.cpp).
+    enum class Anchor { Start, Middle, End };
+    std::string fontFamily;  // as written: a comma-separated list; empty for the default face
+    float fontSize = 16;     // user units
+    int fontWeight = 400;    // 1..1000, 400 normal, 700 bold
+    bool italic = false;     // "italic" or "oblique"
+    Anchor textAnchor = Anchor::Start;
+
     // The style an element starts from: the inherited properties of its
     // parent, the non-inherited ones reset.
     ofxSvgStyle forChild() const;
@@ -41,6 +49,15 @@ struct ofxSvgStyle {
     ofColor resolvedFill() const;
     ofColor resolvedStroke() const;
 };
+
+// The text properties above: font-family, font-size, font-weight, font-style
+// and text-anchor. Answers false for other names; `valid` tells whether the
+// value could be read (an unreadable one leaves the style unchanged).
+bool ofxSvgSetFontProperty(ofxSvgStyle& style, const std::string& name, const std::string& value, bool& valid);
+
+// The size in user units of one absolute CSS length unit ("", px, pt, pc, mm,
+// cm, in), or of em and ex at a font size; false for any other unit.
+bool ofxSvgUnitFactor(const std::string& unit, double fontSize, double& factor);
 
 // "#rgb", "#rgba", "#rrggbb", "#rrggbbaa", "rgb()", "rgba()", the named
 // colours and "transparent". Case-insensitive.

@@ -4,12 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -18,6 +16,33 @@
 #include "ofUtils.h"
 
 namespace {
+
+// The store's log texts. Callers and users see this text unchanged (tests and
+// log readers match it), so it is written here word for word and nowhere else.
+namespace text {
+std::string loading(const std::string& file) { return "ini.loadSettings(\"" + file + "\""; }
+const char* const noFilename = "ofxIniSettings::no filename";
+std::string fileNotFound(const std::string& file) { return "file not found: " + file; }
+std::string cannotRead(const std::string& file) { return "ofxIniSettings: cannot read " + file; }
+std::string noOutputFile(const std::string& key) {
+    return "ofxIniSettings::setString: outputFilename undefined; '" + key + "' is kept in memory only";
+}
+std::string recreating(const std::string& file) {
+    return "ofxIniSettings: '" + file + "' is missing; creating it again";
+}
+std::string newKey(const std::string& key, const std::string& file) {
+    return "ofxIniSettings: New key '" + key + "' created in '" + file + "'";
+}
+std::string notSaved(const std::string& key, const std::string& file, const std::string& why) {
+    return "ofxIniSettings: could not save '" + key + "' to '" + file + "' (" + why + "); the file is unchanged";
+}
+// Causes named inside notSaved.
+std::string cannotCreateTemporary(const std::string& why) { return "cannot create a temporary file: " + why; }
+std::string cannotWrite(const std::string& why) { return "cannot write: " + why; }
+std::string cannotFlush(const std::string& why) { return "cannot flush: " + why; }
+std::string cannotClose(const std::string& why) { return "cannot close: " + why; }
+std::string cannotReplace(const std::string& why) { return "cannot replace the file: " + why; }
+}  // namespace text
 
 bool isLineEndBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -46,9 +71,23 @@ std::string singleLine(std::string value) {
     return value;
 }
 
-// Writes text to path through a temporary file in the same folder, so the old
-// file stays whole until the new one is complete. Returns an error text or "".
-std::string replaceFileAtomically(const std::string& path, const std::string& text) {
+// The mode a newly created file gets: 0666 less the process's umask. The umask
+// is read from /proc, because reading it with umask() briefly changes it for
+// every thread.
+mode_t newFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return mode_t(0666 & ~std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mode_t(0666 & ~mask);
+}
+
+// Writes contents to path through a temporary file in the same folder, so the
+// old file stays whole until the new one is complete. Returns an error text or "".
+std::string replaceFileAtomically(const std::string& path, const std::string& contents) {
     namespace fs = std::filesystem;
     fs::path target(path);
     fs::path folder = target.parent_path();
@@ -57,36 +96,35 @@ std::string replaceFileAtomically(const std::string& path, const std::string& te
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return std::string("cannot create a temporary file: ") + std::strerror(errno);
-    std::string tmp = name.data();
-    auto fail = [&](const std::string& what) {
-        int err = errno;
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return text::cannotCreateTemporary(std::strerror(errno));
+    const std::string tmp = name.data();
+    // Closes the descriptor (when still open), removes the temporary file and names the cause.
+    auto fail = [&](std::string (*what)(const std::string&), bool open) {
+        const int err = errno;
+        if (open) ::close(fd);
         ::unlink(tmp.c_str());
-        return what + ": " + std::strerror(err);
+        return what(std::strerror(err));
     };
-    const char* data = text.data();
-    size_t left = text.size();
+    const char* data = contents.data();
+    size_t left = contents.size();
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
-            return fail("cannot write");
+            return fail(text::cannotWrite, true);
         }
         data += n;
         left -= size_t(n);
     }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fail("cannot flush");
-    }
-    if (::close(fd) != 0) return fail("cannot close");
-    // Keep the permissions the old file had (mkstemp makes it private).
+    if (::fsync(fd) != 0) return fail(text::cannotFlush, true);
+    if (::close(fd) != 0) return fail(text::cannotClose, false);
+    // mkstemp makes the file private: give it the old file's permissions, or
+    // for a new file the mode any newly created file gets.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-    else ::chmod(tmp.c_str(), 0644);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace the file");
+    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : newFileMode();
+    ::chmod(tmp.c_str(), mode);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(text::cannotReplace, false);
     return "";
 }
 
@@ -98,18 +136,18 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
     if (setAsOutputFile) outputFilename = filename;
     const bool unnamed = filename.empty();
     if (!unnamed) filename = ofToDataPath(filename);
-    ofLogVerbose() << "ini.loadSettings(\"" << filename << "\"";
+    ofLogVerbose() << text::loading(filename);
     if (unnamed) {
-        ofLogError() << "ofxIniSettings::no filename";
+        ofLogError() << text::noFilename;
         return false;
     }
     if (!ofxFileExists(filename)) {
-        ofLog(OF_LOG_ERROR, "file not found: %s", filename.c_str());
+        ofLogError() << text::fileNotFound(filename);
         return false;
     }
     std::ifstream in(filename);
     if (!in) {
-        ofLogError() << "ofxIniSettings: cannot read " << filename;
+        ofLogError() << text::cannotRead(filename);
         return false;
     }
     if (clearFirst) keys.clear();
@@ -160,12 +198,14 @@ bool ofxIniSettings::get(const std::string& key, bool defaultValue) {
 }
 
 void ofxIniSettings::setString(const std::string& key, const std::string& rawValue) {
+    const std::string value = singleLine(rawValue);
     if (outputFilename.empty()) {
-        std::cerr << "ofxIniSettings::setString: outputFilename undefined" << std::endl;
-        std::exit(1);
+        // Nowhere to write: the run goes on, and this store at least answers with the value.
+        ofLogError() << text::noOutputFile(key);
+        keys[key] = value;
+        return;
     }
     outputFilename = ofToDataPath(outputFilename);
-    const std::string value = singleLine(rawValue);
 
     std::vector<std::string> lines;
     bool found = false;
@@ -191,21 +231,18 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
         }
     } else {
         // Deleted while running: start a fresh file rather than lose the write.
-        ofLogWarning() << "ofxIniSettings: '" << outputFilename << "' is missing; creating it again";
+        ofLogWarning() << text::recreating(outputFilename);
     }
 
     if (!found) {
         lines.insert(lines.begin(), key + "=" + value);
-        ofLogWarning("") << "ofxIniSettings: New key '" << key << "' created in '" << outputFilename << "'";
+        ofLogWarning("") << text::newKey(key, outputFilename);
     }
 
-    std::string text;
-    for (const auto& l : lines) text += l + "\n";
-    std::string error = replaceFileAtomically(outputFilename, text);
-    if (!error.empty()) {
-        ofLogWarning() << "ofxIniSettings: could not save '" << key << "' to '" << outputFilename << "' ("
-                       << error << "); the file is unchanged";
-    }
+    std::string contents;
+    for (const auto& l : lines) contents += l + "\n";
+    const std::string error = replaceFileAtomically(outputFilename, contents);
+    if (!error.empty()) ofLogWarning() << text::notSaved(key, outputFilename, error);
 }
 
 bool ofxFileExists(const std::string& path) {

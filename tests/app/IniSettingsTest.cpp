@@ -37,7 +37,9 @@ void writeFile(const std::string& path, const std::string& text) {
 struct LogCapture {
     LogCapture() {
         ofSetLogChannel([this](ofLogLevel level, const std::string&, const std::string& message) {
-            if (level >= OF_LOG_WARNING) lines.push_back(message);
+            if (level < OF_LOG_WARNING) return;
+            lines.push_back(message);
+            levels.push_back(level);
         });
     }
     ~LogCapture() { ofSetLogChannel({}); }
@@ -48,6 +50,7 @@ struct LogCapture {
         return false;
     }
     std::vector<std::string> lines;
+    std::vector<ofLogLevel> levels;
 };
 
 struct ParseCase {
@@ -241,10 +244,17 @@ TEST(IniSettings, WriteAfterTheFileWasDeletedRecreatesIt) {
     EXPECT_FALSE(log.lines.empty());
 }
 
-TEST(IniSettingsDeathTest, WriteWithoutAFileNameEndsTheProcess) {
+TEST(IniSettings, WriteWithoutAFileNameLogsAndKeepsTheValueInMemory) {
     ofxIniSettings unnamed;
-    EXPECT_EXIT(unnamed.setString("k", "v"), testing::ExitedWithCode(1),
-                "ofxIniSettings::setString: outputFilename undefined");
+    LogCapture log;
+    unnamed.setString("claim", "Driven by Ideas");
+    unnamed.set("logo_size", 0.25f);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0], "ofxIniSettings::setString: outputFilename undefined; 'claim' is kept in memory only");
+    EXPECT_EQ(log.levels[0], OF_LOG_ERROR);
+    EXPECT_EQ(unnamed.get("claim", "x"), "Driven by Ideas");
+    EXPECT_FLOAT_EQ(unnamed.get("logo_size", 1.0f), 0.25f);
+    EXPECT_TRUE(unnamed.outputFilename.empty());
 }
 
 // A full disk (here: a file size limit) must not truncate the old file.
@@ -270,19 +280,67 @@ TEST(IniSettingsDeathTest, FailedWriteWarnsAndKeepsTheOldFile) {
     EXPECT_EXIT(writeUnderFileSizeLimit(dir, original), testing::ExitedWithCode(0), "");
 }
 
+// A settings path whose folder is a regular file cannot be written, also by the
+// superuser: the write is reported and the file in the way stays as it was.
 TEST(IniSettings, UnwritableFolderWarnsAndKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
     TempDir dir;
-    std::string folder = dir.file("ro");
-    std::filesystem::create_directory(folder);
-    writeFile(folder + "/s.txt", "k=1\n");
-    chmod(folder.c_str(), 0555);
+    const std::string blocker = dir.file("settings-folder");
+    writeFile(blocker, "k=1\n");
+    const std::string path = blocker + "/s.txt";
     LogCapture log;
-    ofxIniSettings ini(folder + "/s.txt");
+    ofxIniSettings ini(path);
+    log.lines.clear();
     ini.set("k", 2);
-    chmod(folder.c_str(), 0755);
-    EXPECT_EQ(readFile(folder + "/s.txt"), "k=1\n");
-    EXPECT_TRUE(log.contains("could not save 'k'"));
+    EXPECT_EQ(readFile(blocker), "k=1\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "ofxIniSettings: '" + path + "' is missing; creating it again",
+                             "ofxIniSettings: New key 'k' created in '" + path + "'",
+                             "ofxIniSettings: could not save 'k' to '" + path +
+                                 "' (cannot create a temporary file: Not a directory); the file is unchanged",
+                         }));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              1);
+}
+
+// Restores the process's umask when it goes.
+struct ScopedUmask {
+    explicit ScopedUmask(mode_t mask) : old(umask(mask)) {}
+    ~ScopedUmask() { umask(old); }
+    mode_t old;
+};
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(IniSettings, RewriteKeepsTheFilesModeANewFileGetsTheUsualOne) {
+    TempDir dir;
+    struct Case {
+        mode_t umask;
+        mode_t existing;  // 0: no file before the write
+        mode_t expected;
+    };
+    const std::vector<Case> cases = {
+        {022, 0600, 0600}, {022, 0640, 0640}, {077, 0664, 0664},  // a rewrite keeps the mode
+        {022, 0, 0644},    {027, 0, 0640},    {077, 0, 0600},     // a new file follows the umask
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << " existing " << c.existing);
+        ScopedUmask mask(c.umask);
+        const std::string path = dir.file("s" + std::to_string(n++) + ".txt");
+        if (c.existing != 0) {
+            writeFile(path, "claim=A\n");
+            ASSERT_EQ(chmod(path.c_str(), c.existing), 0);
+        }
+        ofxIniSettings ini(path);
+        ini.setString("claim", "B");
+        ini.setString("logo_color", "grey");
+        EXPECT_EQ(modeOf(path), c.expected);
+        EXPECT_EQ(ofxIniSettings(path).get("claim", ""), "B");
+    }
 }
 
 TEST(AppSettings, InitCreatesTheFileAndItsFoldersUnderTheConfigHome) {

@@ -39,11 +39,11 @@ TEST(LogoClaimLoad, SortsShapesIntoTheThreeLists) {
                                        "<g id=\"subline\"><circle cx=\"100\" cy=\"170\" r=\"4\"/></g>\n" +
                                        "<g id=\"Line2\">" + rect(200, 10, 10, 10) + "</g>\n" +     // ordinary groups
                                        "<g id=\"line2 \">" + rect(200, 30, 10, 10) + "</g>\n" +
-                                       "<text x=\"0\" y=\"0\">ignored?</text>\n"));
+                                       "<image x=\"0\" y=\"0\" width=\"5\" height=\"5\" href=\"a.png\"/>\n"));
     VelmarLogoClaim claim;
     claim.load(path);
     EXPECT_EQ(claim.loadedPath, path);
-    // Text elements are shapes with empty paths: they count but add no vertices.
+    // Image elements are shapes with empty paths: they count but add no vertices.
     EXPECT_EQ(count(claim, VelmarLogoClaim::Main), 4u);
     EXPECT_EQ(count(claim, VelmarLogoClaim::Line2), 2u);
     EXPECT_EQ(count(claim, VelmarLogoClaim::Bottom), 3u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <vector>
 
 #include "VelmarLogoFramePlan.h"
@@ -46,6 +47,37 @@ struct Row {
 std::ostream& operator<<(std::ostream& out, const Row& r) {
     return out << "type " << int(r.type) << " at " << r.time << " (clip " << r.clipDuration << " @ " << r.fps
                << ")";
+}
+
+// Plans each row's frame and compares it with the row, the phase within tolerance.
+void expectPlans(const std::vector<Row>& rows, double tolerance) {
+    R renderer;
+    renderer.claimSvg.bounds[VelmarLogoClaim::Main] = ofRectangle(0, 0, 100, 20);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row));
+        renderer.setType(row.type);
+        const FramePlan p = planAt(renderer, row.time, row.clipDuration, row.fps);
+        EXPECT_EQ(p.scripted, int(row.type) >= 0 && int(row.type) <= 5);
+        EXPECT_EQ(p.shaderStep, row.shaderStep);
+        EXPECT_EQ(p.rings.drawn, row.ringsDrawn);
+        if (row.ringsDrawn) {
+            if (row.phase != kAny) {
+                EXPECT_NEAR(p.rings.phase, row.phase, tolerance);
+            }
+            EXPECT_EQ(p.rings.weights.red, row.red);
+            EXPECT_EQ(p.rings.weights.green, row.green);
+            EXPECT_EQ(p.rings.weights.blue, row.blue);
+        }
+        EXPECT_EQ(p.backdropAlpha, row.backdrop);
+        if (row.claimAlpha == kNoClaimStep) {
+            EXPECT_FALSE(p.claim.runs);
+        } else {
+            EXPECT_TRUE(p.claim.runs);
+            EXPECT_EQ(p.claim.alpha, row.claimAlpha);
+        }
+        EXPECT_EQ(p.dropThis, row.dropThis);
+        EXPECT_NEAR(p.effectiveTime, row.effectiveTime, 1e-6);
+    }
 }
 
 }  // namespace
@@ -96,32 +128,113 @@ TEST(LogoFramePlan, ScriptsAtTheirWorkedTimes) {
         // An unknown type draws only the footage.
         {R::Type(7), 1.5, 5, 25, false, false, kAny, 0, 0, 0, -1, kNoClaimStep, false, 1.5},
     };
+    expectPlans(rows, 1e-4);
+}
+
+// Closed windows tested in order: at a boundary the earlier phase draws, and
+// both sides agree. Each easing curve also at a quarter and three quarters of
+// its span; expected values worked from the curves' polynomials.
+TEST(LogoFramePlan, ScriptsAtPhaseAndFadeBoundariesAndUnevenEasingPoints) {
+    const std::vector<Row> rows = {
+        {R::Ending, 0.15, 5, 25, true, true, 0.04992145, 255, 0, 255, -1, -1, false, 0.15},
+        {R::Ending, 0.45, 5, 25, true, true, 0.3868231, 255, 0, 255, -1, -1, false, 0.45},
+        {R::Ending, 0.6, 5, 25, true, true, 0.5, 255, 0, 255, -1, -1, false, 0.6},
+        {R::Ending, 1.0, 5, 25, true, true, 0.5, 255, 0, 255, -1, -1, false, 1.0},
+        {R::Ending, 1.25, 5, 25, true, true, 0.5, 214, 40, 255, -1, -1, false, 1.25},
+        {R::Ending, 1.75, 5, 25, true, true, 0.5, 40, 214, 255, -1, -1, false, 1.75},
+        {R::Ending, 2.0, 5, 25, true, true, 0.5, 0, 255, 255, -1, -1, false, 2.0},
+        {R::Ending, 2.8, 5, 25, true, true, 0.5, 0, 255, 255, -1, -1, false, 2.8},
+        {R::Ending, 2.9, 5, 25, true, true, 0.5890828, 0, 255, 255, -1, -1, false, 2.9},
+        {R::Ending, 3.05, 5, 25, true, true, 0.7705112, 0, 255, 240, -1, -1, false, 3.05},
+        {R::Ending, 3.14, 5, 25, true, true, 0.9033998, 0, 255, 86, -1, 63, false, 3.14},
+        {R::Ending, 3.15, 5, 25, true, true, 0.9190864, 0, 255, 65, -1, 74, false, 3.15},
+        {R::Ending, 3.2001, 5, 25, true, false, kAny, 0, 0, 0, -1, 127, false, 3.2001},
+        {R::Ending, 3.26, 5, 25, true, false, kAny, 0, 0, 0, -1, 191, false, 3.26},
+        {R::Ending, 3.9199, 5, 25, true, false, kAny, 0, 0, 0, -1, 255, false, 3.9199},
+        {R::Ending, 4.04, 5, 25, true, false, kAny, 0, 0, 0, 71, 255, false, 4.04},
+        {R::Ending, 4.28, 5, 25, true, false, kAny, 0, 0, 0, 193, 255, false, 4.28},
+        {R::Dealership, 0.1, 3.84, 25, true, true, 0.04992145, 255, 0, 255, -1, -1, false, 0.1},
+        {R::Dealership, 0.3, 3.84, 25, true, true, 0.3868231, 255, 0, 255, -1, -1, false, 0.3},
+        {R::Dealership, 0.4, 3.84, 25, true, true, 0.5, 255, 0, 255, -1, -1, false, 0.4},
+        {R::Dealership, 0.56, 3.84, 25, true, true, 0.5, 255, 0, 255, -1, -1, false, 0.56},
+        {R::Dealership, 0.67, 3.84, 25, true, true, 0.5, 214, 40, 255, -1, -1, false, 0.67},
+        {R::Dealership, 0.89, 3.84, 25, true, true, 0.5, 40, 214, 255, -1, -1, false, 0.89},
+        {R::Dealership, 1.0, 3.84, 25, true, true, 0.5, 0, 255, 255, -1, -1, false, 1.0},
+        {R::Dealership, 1.1999, 3.84, 25, true, true, 0.5, 0, 255, 255, -1, -1, false, 1.1999},
+        {R::Dealership, 1.2, 3.84, 25, true, true, 0.5, 0, 255, 255, 10, -1, false, 1.2},
+        {R::Dealership, 1.31, 3.84, 25, true, true, 0.5803186, 0, 255, 255, 54, -1, false, 1.31},
+        {R::Dealership, 1.35, 3.84, 25, true, true, 0.6340017, 0, 255, 255, 71, -1, false, 1.35},
+        {R::Dealership, 1.49, 3.84, 25, true, true, 0.8529114, 0, 255, 240, 128, -1, false, 1.49},
+        {R::Dealership, 1.53, 3.84, 25, true, true, 0.908761, 0, 255, 189, 144, -1, false, 1.53},
+        {R::Dealership, 1.59, 3.84, 25, true, true, 0.9728117, 0, 255, 65, 169, 27, false, 1.59},
+        {R::Dealership, 1.63, 3.84, 25, true, true, 0.9968623, 0, 255, 5, 185, 63, false, 1.63},
+        {R::Dealership, 1.64, 3.84, 25, true, true, 1.000004, 0, 255, 0, 189, 72, false, 1.64},
+        {R::Dealership, 1.6401, 3.84, 25, true, false, kAny, 0, 0, 0, 189, 72, false, 1.6401},
+        {R::Dealership, 1.65, 3.84, 25, true, false, kAny, 0, 0, 0, 193, 81, false, 1.65},
+        {R::Dealership, 1.77, 3.84, 25, true, false, kAny, 0, 0, 0, 242, 191, false, 1.77},
+        {R::Dealership, 1.8, 3.84, 25, true, false, kAny, 0, 0, 0, 255, 218, false, 1.8},
+        {R::EndingUS, 0.15, 3, 25, true, true, 0.04992145, 255, 0, 255, -1, -1, false, 0.15},
+        {R::EndingUS, 0.45, 3, 25, true, true, 0.3868231, 255, 0, 255, -1, -1, false, 0.45},
+        {R::EndingUS, 0.6, 3, 25, true, true, 0.5, 255, 0, 255, -1, -1, false, 0.6},
+        {R::EndingUS, 0.7599, 3, 25, true, true, 0.5, 255, 0, 255, -1, -1, false, 0.7599},
+        {R::EndingUS, 0.76, 3, 25, true, true, 0.5, 255, 0, 255, 10, -1, false, 0.76},
+        {R::EndingUS, 0.8, 3, 25, true, true, 0.5, 255, 0, 255, 11, -1, false, 0.8},
+        {R::EndingUS, 0.9, 3, 25, true, true, 0.5, 214, 40, 255, 20, -1, false, 0.9},
+        {R::EndingUS, 1.01, 3, 25, true, true, 0.5, 117, 137, 255, 36, -1, false, 1.01},
+        {R::EndingUS, 1.1, 3, 25, true, true, 0.5, 40, 214, 255, 53, -1, false, 1.1},
+        {R::EndingUS, 1.2, 3, 25, true, true, 0.5, 0, 255, 255, 75, -1, false, 1.2},
+        {R::EndingUS, 1.4, 3, 25, true, true, 0.5, 0, 255, 255, 129, 63, false, 1.4},
+        {R::EndingUS, 1.48, 3, 25, true, true, 0.5, 0, 255, 255, 154, 191, false, 1.48},
+        {R::EndingUS, 1.51, 3, 25, true, true, 0.5, 0, 255, 255, 164, 239, false, 1.51},
+        {R::EndingUS, 1.76, 3, 25, true, true, 0.5, 0, 255, 255, 255, 255, false, 1.76},
+        {R::DealershipUS, 0.7599, 3.84, 25, true, true, 0.5, 255, 0, 255, -1, -1, false, 0.7599},
+        {R::DealershipUS, 0.76, 3.84, 25, true, true, 0.5, 255, 0, 255, 10, -1, false, 0.76},
+        {R::DealershipUS, 1.4, 3.84, 25, true, true, 0.5, 0, 255, 255, 129, 63, false, 1.4},
+        {R::ShortClip, 0.15, 2, 25, true, true, 0.04992145, 255, 0, 255, -1, kNoClaimStep, false, 0.15},
+        {R::ShortClip, 0.45, 2, 25, true, true, 0.3868231, 255, 0, 255, -1, kNoClaimStep, false, 0.45},
+        {R::ShortClip, 0.6, 2, 25, true, true, 0.5, 255, 0, 255, -1, kNoClaimStep, false, 0.6},
+        {R::ShortClip, 0.8, 2, 25, true, true, 0.5, 255, 0, 255, -1, kNoClaimStep, false, 0.8},
+        {R::ShortClip, 1.0, 2, 25, true, true, 0.5, 214, 40, 255, -1, kNoClaimStep, false, 1.0},
+        {R::ShortClip, 1.4, 2, 25, true, true, 0.5, 40, 214, 255, -1, kNoClaimStep, false, 1.4},
+        {R::ShortClip, 1.6, 2, 25, true, true, 0.5, 0, 255, 255, -1, kNoClaimStep, false, 1.6},
+        {R::Opener, 0.15, 2, 25, true, true, 0.04992145, 255, 0, 255, -1, kNoClaimStep, false, 0.15},
+        {R::Opener, 0.45, 2, 25, true, true, 0.3868231, 255, 0, 255, -1, kNoClaimStep, false, 0.45},
+        {R::Opener, 0.6, 2, 25, true, true, 0.5, 255, 0, 255, -1, kNoClaimStep, false, 0.6},
+    };
+    expectPlans(rows, 1e-6);
+}
+
+// The last frame of a dealership clip starts one frame period before the
+// clip's end. Its clock time comes from the frame's time minus the clip's
+// start (the footage's end minus 3.84 s), which lands a few units in the last
+// place away from clipDuration - 1/fps: that frame is still drawn whole, and
+// the frame after it shows only the end colour.
+TEST(LogoFramePlan, DealershipLastFrameIsDrawnAndTheOneAfterIsDropped) {
+    struct Footage {
+        double duration;
+        double fps;
+    };
+    const Footage footage[] = {{10, 25}, {60, 25}, {12.5, 24}, {60, 30}, {10, 50}, {30, 50}};
     R renderer;
     renderer.claimSvg.bounds[VelmarLogoClaim::Main] = ofRectangle(0, 0, 100, 20);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::PrintToString(row));
-        renderer.setType(row.type);
-        const FramePlan p = planAt(renderer, row.time, row.clipDuration, row.fps);
-        EXPECT_EQ(p.scripted, int(row.type) >= 0 && int(row.type) <= 5);
-        EXPECT_EQ(p.shaderStep, row.shaderStep);
-        EXPECT_EQ(p.rings.drawn, row.ringsDrawn);
-        if (row.ringsDrawn) {
-            if (row.phase != kAny) {
-                EXPECT_NEAR(p.rings.phase, row.phase, 1e-4);
+    for (R::Type type : {R::Dealership, R::DealershipUS}) {
+        renderer.setType(type);
+        for (const Footage& f : footage) {
+            const double clipStart = f.duration - 3.84;
+            // The frame whose time is clipDuration - 1/fps after the clip's start.
+            const long last = std::lround((clipStart + 3.84 - 1 / f.fps) * f.fps);
+            for (long frame : {last, last + 1}) {
+                const double t = double(frame) / f.fps - clipStart;
+                SCOPED_TRACE(::testing::Message() << "type " << int(type) << ", " << f.duration << " s at " << f.fps
+                                                  << " fps, frame " << frame << ", t = " << std::setprecision(17) << t);
+                const FramePlan p = planAt(renderer, t, 3.84, f.fps);
+                const bool drawn = frame == last;
+                EXPECT_EQ(p.shaderStep, drawn);
+                EXPECT_EQ(p.claim.runs, drawn);
+                EXPECT_EQ(p.dropThis, type == R::Dealership && !drawn);
+                EXPECT_EQ(p.backdropAlpha, 255);
             }
-            EXPECT_EQ(p.rings.weights.red, row.red);
-            EXPECT_EQ(p.rings.weights.green, row.green);
-            EXPECT_EQ(p.rings.weights.blue, row.blue);
         }
-        EXPECT_EQ(p.backdropAlpha, row.backdrop);
-        if (row.claimAlpha == kNoClaimStep) {
-            EXPECT_FALSE(p.claim.runs);
-        } else {
-            EXPECT_TRUE(p.claim.runs);
-            EXPECT_EQ(p.claim.alpha, row.claimAlpha);
-        }
-        EXPECT_EQ(p.dropThis, row.dropThis);
-        EXPECT_NEAR(p.effectiveTime, row.effectiveTime, 1e-6);
     }
 }
 

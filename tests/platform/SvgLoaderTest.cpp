@@ -329,7 +329,7 @@ TEST(SvgLoader, DocumentSizeAndViewBox) {
     EXPECT_EQ(svg.getNumElements(), 0u) << "loading again replaces the old elements";
 }
 
-TEST(SvgLoader, ImagesAndTextOpenNothingAndHaveEmptyPaths) {
+TEST(SvgLoader, ImagesOpenNothingAndHaveEmptyPathsTextKeepsItsCharacters) {
     testing_support::TempDir dir;
     ofxSvgLoader svg;
     // The reference would block or fail if it were opened.
@@ -350,10 +350,12 @@ TEST(SvgLoader, ImagesAndTextOpenNothingAndHaveEmptyPaths) {
     EXPECT_EQ(text->text, "Hello world");
     EXPECT_FLOAT_EQ(text->x, 10);
     EXPECT_FLOAT_EQ(text->y, 30);
-    for (auto& shape : shapes(svg)) {
+    for (auto& shape : {image, linked}) {
         EXPECT_TRUE(shape->getPath().isEmpty());
         EXPECT_EQ(shape->getPath().getTessellation().getNumVertices(), 0u);
     }
+    // The text's outlines start at its first x (SvgTextTest covers them).
+    EXPECT_FALSE(text->getPath().isEmpty());
 }
 
 TEST(SvgLoader, MalformedDocumentsDeliverWhatParsedAndNameTheFile) {

@@ -65,6 +65,32 @@ TEST(SvgPathData, EveryWritingOfTheGrammarGivesTheSameOutline) {
         for (const char* variant : c.variants) expectSameContours(c.reference, variant);
 }
 
+// Chains of smooth curves: each S or T reflects the control point of the curve
+// just before it, which may itself be a reflection. References written with
+// every control point explicit.
+TEST(SvgPathData, ChainsOfSmoothCurvesEqualTheirExplicitControlPoints) {
+    const Equivalence cases[] = {
+        {"M0 0C0 10 10 10 10 0C10 -10 20 -10 20 0C20 10 30 10 30 0C30 -10 40 -10 40 0",
+         {"M0 0C0 10 10 10 10 0S20 -10 20 0S30 10 30 0S40 -10 40 0",
+          "m0 0c0 10 10 10 10 0s10-10 10 0s10 10 10 0s10-10 10 0",
+          "M0 0C0 10 10 10 10 0S20 -10 20 0 30 10 30 0 40 -10 40 0",
+          "m0 0c0 10 10 10 10 0s10-10 10 0 10 10 10 0S40-10 40 0"}},
+        // A chain that starts without a curve: the first S takes the current point.
+        {"M0 0C0 0 10 10 20 0C30 -10 35 -5 40 0", {"M0 0S10 10 20 0S35 -5 40 0", "M0 0s10 10 20 0 15-5 20 0"}},
+        {"M0 0Q5 10 10 0Q15 -10 20 0Q25 10 30 0Q35 -10 40 0",
+         {"M0 0Q5 10 10 0T20 0T30 0T40 0", "m0 0q5 10 10 0t10 0t10 0 10 0", "M0 0Q5 10 10 0T20 0 30 0 40 0",
+          "M0 0q5 10 10 0T20 0t10 0T40 0"}},
+        {"M0 0L10 0Q10 0 20 10Q30 20 30 0Q30 -20 40 -10", {"M0 0L10 0T20 10T30 0T40 -10", "M0 0h10t10 10 10-10 10-10"}},
+        // Only a curve of the same kind is reflected: T after a cubic, S after a
+        // quadratic and either after a move take the current point.
+        {"M0 0C0 10 10 10 10 0Q10 0 20 5Q30 10 30 0", {"M0 0C0 10 10 10 10 0T20 5T30 0"}},
+        {"M0 0Q5 10 10 0C10 0 20 10 20 0C20 -10 30 -10 30 0", {"M0 0Q5 10 10 0S20 10 20 0S30 -10 30 0"}},
+        {"M0 0C0 10 10 10 10 0M20 0C20 0 30 10 40 0", {"M0 0C0 10 10 10 10 0M20 0S30 10 40 0"}},
+    };
+    for (const Equivalence& c : cases)
+        for (const char* variant : c.variants) expectSameContours(c.reference, variant);
+}
+
 struct ErrorCase {
     const char* data;
     const char* prefix;  // what is drawn before the error

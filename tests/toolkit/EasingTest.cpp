@@ -45,6 +45,43 @@ TEST(Easing, EveryClassAndEquationAtBothEndsAndTheMiddle) {
     }
 }
 
+// Penner's equations at a quarter and three quarters of the time, where the
+// in, out and in-out forms all differ (in-out runs the in-form over the first
+// half and the out-form over the second). Fractions of the change, in the
+// order in(d/4), in(3d/4), out(d/4), out(3d/4), in-out(d/4), in-out(3d/4).
+struct QuarterCase {
+    int transition;
+    const char* name;
+    float fraction[6];
+};
+
+const QuarterCase kQuarterCases[] = {
+    {tween::LINEAR, "Linear", {0.25f, 0.75f, 0.25f, 0.75f, 0.25f, 0.75f}},
+    {tween::SINE, "Sine", {0.07612047f, 0.6173166f, 0.3826834f, 0.9238795f, 0.1464466f, 0.8535534f}},
+    {tween::QUINT, "Quint", {0.0009765625f, 0.2373047f, 0.7626953f, 0.9990234f, 0.015625f, 0.984375f}},
+    {tween::QUART, "Quart", {0.00390625f, 0.3164062f, 0.6835938f, 0.9960938f, 0.03125f, 0.96875f}},
+    {tween::QUAD, "Quad", {0.0625f, 0.5625f, 0.4375f, 0.9375f, 0.125f, 0.875f}},
+    {tween::EXPO, "Expo", {0.005524272f, 0.1767767f, 0.8232233f, 0.9944757f, 0.015625f, 0.984375f}},
+    {tween::ELASTIC, "Elastic", {-0.005524272f, 0.08838835f, 0.9116117f, 1.005524f, 0.01196944f, 0.9880306f}},
+    {tween::CUBIC, "Cubic", {0.015625f, 0.421875f, 0.578125f, 0.984375f, 0.0625f, 0.9375f}},
+    {tween::CIRC, "Circ", {0.03175416f, 0.3385622f, 0.6614378f, 0.9682458f, 0.0669873f, 0.9330127f}},
+    {tween::BOUNCE, "Bounce", {0.02734375f, 0.5273438f, 0.4726562f, 0.9726562f, 0.1171875f, 0.8828125f}},
+    {tween::BACK, "Back", {-0.06413656f, 0.1825903f, 0.8174097f, 1.064137f, -0.09968184f, 1.099682f}},
+};
+
+TEST(Easing, EveryClassAndEquationAtAQuarterAndThreeQuartersOfTheTime) {
+    const float b = 10, c = 20, d = 2;
+    for (const QuarterCase& k : kQuarterCases) {
+        SCOPED_TRACE(k.name);
+        tween::Easing* e = tween::easingFor(k.transition);
+        ASSERT_NE(e, nullptr);
+        const float values[6] = {e->easeIn(d / 4, b, c, d),    e->easeIn(3 * d / 4, b, c, d),
+                                 e->easeOut(d / 4, b, c, d),   e->easeOut(3 * d / 4, b, c, d),
+                                 e->easeInOut(d / 4, b, c, d), e->easeInOut(3 * d / 4, b, c, d)};
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(values[i], b + c * k.fraction[i], 2e-4) << "value " << i;
+    }
+}
+
 TEST(Easing, ExactEndsWhereTheEquationsSpecialCaseThem) {
     const float b = 3, c = 7, d = 1.5f;
     tween::Expo expo;

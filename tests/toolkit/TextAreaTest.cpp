@@ -312,6 +312,51 @@ TEST_F(TextAreaTest, InsertTextAtCursorSelectsWhatWasInserted) {
     EXPECT_EQ(a.getText(), "ac");
 }
 
+// A filter that reads the current text (the side panel's numeric boxes take a character only
+// while the text is shorter than four bytes) must see the text with the selection already gone.
+TEST_F(TextAreaTest, ReplacingTextDeletesTheSelectionBeforeTheFilterSeesIt) {
+    kui::TextArea& a = make("12.5");
+    a.onCharacterAdded.add([&a](unsigned int&) { return a.getText().size() < 4; });
+
+    // setText replaces the whole text, also with a value of the same length.
+    a.setText("12.5");
+    EXPECT_EQ(a.getText(), "12.5");
+    a.setText("40.0");
+    EXPECT_EQ(a.getText(), "40.0");
+    EXPECT_EQ(cursor(), 4);
+    command('z');
+    EXPECT_EQ(a.getText(), "12.5");
+
+    // Ctrl+V over a full selection.
+    command('a');
+    clipboard = "7.25";
+    command('v');
+    EXPECT_EQ(a.getText(), "7.25");
+    command('z');
+    EXPECT_EQ(a.getText(), "12.5");
+    command('y');
+    EXPECT_EQ(a.getText(), "7.25");
+
+    // insertTextAtCursor over part of the text.
+    a.editState->select_start = 1;
+    a.editState->select_end = 3;
+    a.insertTextAtCursor("00", true);
+    EXPECT_EQ(a.getText(), "7005");
+    EXPECT_EQ(selStart(), 1);
+    EXPECT_EQ(selEnd(), 3);
+    command('z');
+    EXPECT_EQ(a.getText(), "7.25");
+
+    // Without a selection nothing is deleted first: a full box refuses more, and the refused
+    // insert leaves no step in the history.
+    a.editState->cursor = a.editState->select_start = a.editState->select_end = 4;
+    a.insertTextAtCursor("9", false);
+    EXPECT_EQ(a.getText(), "7.25");
+    EXPECT_EQ(cursor(), 4);
+    command('z');
+    EXPECT_EQ(a.getText(), "12.5");
+}
+
 TEST_F(TextAreaTest, TextHelpersCountCodepoints) {
     kui::TextArea& a = make(u8"h\u00e9llo \u20ac");
     EXPECT_EQ(a.utf8_strlen(a.getText()), 7u);

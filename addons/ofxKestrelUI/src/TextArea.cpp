@@ -120,18 +120,19 @@ void TextArea::setText(std::string s) {
     editState->select_start = 0;
     editState->select_end = layoutCharCount;
     editState->cursor = layoutCharCount;
-    pasteFiltered(filterCodepoints(utf8_to_utf32(s)));
+    const std::vector<unsigned int> cps = utf8_to_utf32(s);
+    textedit::paste(this, editState, cps.data(), int(cps.size()));
 }
 
 void TextArea::insertTextAtCursor(std::string s, bool select) {
     const int a = std::min(editState->select_start, editState->select_end);
-    const std::vector<unsigned int> accepted = filterCodepoints(utf8_to_utf32(s));
-    pasteFiltered(accepted);
+    const std::vector<unsigned int> cps = utf8_to_utf32(s);
+    const int inserted = textedit::paste(this, editState, cps.data(), int(cps.size()));
     commit();
     if (select && !text.empty()) {
         const int length = int(codepoints.size());
         editState->select_start = std::clamp(a, 0, length);
-        editState->select_end = std::clamp(a + int(accepted.size()), 0, length);
+        editState->select_end = std::clamp(a + inserted, 0, length);
         scrollIntoView(getEditorCursorForIndex(editState->select_start).rect, true);
     }
 }
@@ -151,13 +152,6 @@ std::vector<unsigned int> TextArea::filterCodepoints(std::vector<unsigned int> c
         if (keep) accepted.push_back(c);
     }
     return accepted;
-}
-
-bool TextArea::pasteFiltered(const std::vector<unsigned int>& cps) {
-    filterBypassed = true;
-    const bool inserted = textedit::paste(this, editState, cps.data(), int(cps.size()));
-    filterBypassed = false;
-    return inserted;
 }
 
 // ---- layout -------------------------------------------------------------------------
@@ -468,7 +462,8 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
                 } else if (key.key == 'c') {
                     setClipboard(selectedText());
                 } else if (key.key == 'v') {
-                    pasteFiltered(filterCodepoints(utf8_to_utf32(getClipboard())));
+                    const std::vector<unsigned int> cps = utf8_to_utf32(getClipboard());
+                    textedit::paste(this, editState, cps.data(), int(cps.size()));
                 } else {
                     return false;
                 }

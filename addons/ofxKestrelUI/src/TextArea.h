@@ -106,8 +106,6 @@ public:
 protected:
     // The layout box of the text inside the text area.
     ofRectangle textBox();
-    // Pastes already filtered code points (the insert callback then filters no more).
-    bool pasteFiltered(const std::vector<unsigned int>& cps);
     // Runs the character filter over cps, keeping what it accepts.
     std::vector<unsigned int> filterCodepoints(std::vector<unsigned int> cps);
     void indentSelection(bool unindent);

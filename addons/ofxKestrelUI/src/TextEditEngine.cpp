@@ -100,22 +100,33 @@ bool typeCharacter(TextArea* area, STB_TexteditState* state, unsigned int codepo
     return true;
 }
 
-bool paste(TextArea* area, STB_TexteditState* state, const unsigned int* codepoints, int count) {
+int paste(TextArea* area, STB_TexteditState* state, const unsigned int* codepoints, int count) {
     stb_textedit_clamp(area, state);
-    if (count <= 0 || !STB_TEXT_HAS_SELECTION(state)) {
-        return stb_textedit_paste(area, state, codepoints, count) != 0;
+    count = count < 0 ? 0 : count;
+    // The selection goes before any character is offered to the filter, so the filter judges
+    // the text the paste lands in. Deletion and insertion share one record of the history, so
+    // one undo brings the old text back.
+    StbUndoRecord* record = nullptr;
+    if (STB_TEXT_HAS_SELECTION(state)) {
+        stb_textedit_sortselection(state);
+        const int where = state->select_start;
+        const int removed = state->select_end - where;
+        unsigned int* saved = stb_text_createundo(&state->undostate, where, removed, count);
+        if (saved) {
+            for (int i = 0; i < removed; ++i) saved[i] = STB_TEXTEDIT_GETCHAR(area, where + i);
+            record = &state->undostate.undo_rec[state->undostate.undo_point - 1];
+        }
+        area->delete_chars_impl(where, removed);
+        state->select_end = state->select_start = state->cursor = where;
     }
-    // Replacing a selection is one step of the history, so one undo brings the old text back.
-    stb_textedit_sortselection(state);
-    const int where = state->select_start;
-    const int removed = state->select_end - state->select_start;
-    stb_text_makeundo_replace(area, state, where, removed, count);
-    area->delete_chars_impl(where, removed);
-    state->select_end = state->select_start = state->cursor = where;
-    const int inserted = area->insert_chars_impl(where, codepoints, count);
+    const int where = state->cursor;
+    const int inserted = count > 0 ? area->insert_chars_impl(where, codepoints, count) : 0;
+    // The filter may have refused some characters: the record undoes only what went in.
+    if (record) record->delete_length = inserted;
+    else if (inserted > 0) stb_text_makeundo_insert(state, where, inserted);
     state->cursor = where + inserted;
     state->has_preferred_x = 0;
-    return inserted > 0;
+    return inserted;
 }
 
 void cut(TextArea* area, STB_TexteditState* state) { stb_textedit_key(area, state, kDelete); }

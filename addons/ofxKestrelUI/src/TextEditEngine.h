@@ -40,8 +40,9 @@ void key(TextArea* area, STB_TexteditState* state, int keyCode);
 // Deletes the selection, then inserts one code point at the cursor (both undoable);
 // false when the insert callback refused it.
 bool typeCharacter(TextArea* area, STB_TexteditState* state, unsigned int codepoint);
-// Replaces the selection with the code points as one undoable edit; false when nothing was inserted.
-bool paste(TextArea* area, STB_TexteditState* state, const unsigned int* codepoints, int count);
+// Replaces the selection with the code points as one undoable edit. The selection is deleted
+// before the insert callback filters the code points; answers how many were inserted.
+int paste(TextArea* area, STB_TexteditState* state, const unsigned int* codepoints, int count);
 // Deletes the selection, or without one the character after the cursor.
 void cut(TextArea* area, STB_TexteditState* state);
 // The character index under a point in the text area's layout coordinates.
