@@ -534,6 +534,12 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
 
     if (!resampler) {
         if (frame->sample_rate <= 0) frame->sample_rate = inputRate;
+        if (soundByChannelOrder) {
+            // Channel n of the footage becomes channel n of the output.
+            const int channels = frame->ch_layout.nb_channels;
+            av_channel_layout_uninit(&frame->ch_layout);
+            av_channel_layout_default(&frame->ch_layout, channels);
+        }
         resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioDecoder->ch_layout.nb_channels, outLayout,
                                                      outSampleRate);
         if (!resampler) {

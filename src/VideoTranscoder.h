@@ -217,6 +217,8 @@ private:
     int outSampleRate = 48000;
     int outChannels = 2;
     AVChannelLayout outLayout{};
+    // The encoder took the footage's channels in order, not by their names.
+    bool soundByChannelOrder = false;
     std::vector<float> audioFrameBuffer;  // interleaved, one encoder frame
     int64_t audioFill = 0;                // floats in audioFrameBuffer
     int64_t samplesEncoded = 0;

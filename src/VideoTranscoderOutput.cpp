@@ -219,9 +219,6 @@ bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
     outAudioStream = avformat_new_stream(output.get(), nullptr);
     if (!outAudioStream) return reportFailure(msg::kNoStream);
     outAudioStream->id = int(output->nb_streams) - 1;
-    audioEncoder.reset(avcodec_alloc_context3(codec));
-    if (!audioEncoder) return reportFailure(msg::kNoStream);
-
     int rate = 48000;
     AVChannelLayout layout{};
     if (audioDecoder) {
@@ -237,23 +234,38 @@ bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
     }
     if (rate <= 0 || !supportsRate(codec, rate)) rate = 48000;
 
-    AVCodecContext* enc = audioEncoder.get();
-    enc->codec_type = AVMEDIA_TYPE_AUDIO;
-    enc->sample_rate = rate;
-    av_channel_layout_copy(&enc->ch_layout, &layout);
+    // An encoder that refuses the footage's layout gets the usual layout of as
+    // many channels, each channel keeping its place, and failing that stereo.
+    AVChannelLayout candidates[3] = {};
+    av_channel_layout_copy(&candidates[0], &layout);
+    av_channel_layout_default(&candidates[1], layout.nb_channels);
+    av_channel_layout_default(&candidates[2], 2);
     av_channel_layout_uninit(&layout);
-    enc->time_base = {1, rate};
-    outAudioStream->time_base = {1, rate};
-    if (codecId == AV_CODEC_ID_PCM_F32LE) {
-        enc->sample_fmt = AV_SAMPLE_FMT_FLT;
-    } else {
-        enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        enc->bit_rate = kAacBitrate;
+    int result = AVERROR(EINVAL);
+    AVCodecContext* enc = nullptr;
+    for (int i = 0; i < 3 && result < 0; ++i) {
+        if (i > 0 && av_channel_layout_compare(&candidates[i], &candidates[i - 1]) == 0) continue;
+        audioEncoder.reset(avcodec_alloc_context3(codec));
+        if (!audioEncoder) break;
+        enc = audioEncoder.get();
+        enc->codec_type = AVMEDIA_TYPE_AUDIO;
+        enc->sample_rate = rate;
+        av_channel_layout_copy(&enc->ch_layout, &candidates[i]);
+        enc->time_base = {1, rate};
+        if (codecId == AV_CODEC_ID_PCM_F32LE) {
+            enc->sample_fmt = AV_SAMPLE_FMT_FLT;
+        } else {
+            enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+            enc->bit_rate = kAacBitrate;
+        }
+        if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        result = avcodec_open2(enc, codec, nullptr);
+        soundByChannelOrder = i == 1;
     }
-    if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-
-    int result = avcodec_open2(enc, codec, nullptr);
+    for (AVChannelLayout& candidate : candidates) av_channel_layout_uninit(&candidate);
+    if (!audioEncoder) return reportFailure(msg::kNoStream);
     if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    outAudioStream->time_base = {1, rate};
     result = avcodec_parameters_from_context(outAudioStream->codecpar, enc);
     if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
 
@@ -507,6 +519,7 @@ void VideoTranscoder::closeOutput() {
     outputScaler.clear();
     padded.reset();
     pictureDurations.clear();
+    soundByChannelOrder = false;
     audioFrameBuffer.clear();
     audioFill = 0;
     samplesEncoded = 0;
