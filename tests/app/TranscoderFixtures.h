@@ -307,6 +307,17 @@ inline void installPassThrough(VideoTranscoder& transcoder, RenderLog& log) {
         });
 }
 
+// A transcoder without alpha that draws each decoded picture unchanged and
+// logs what its callbacks saw.
+struct PassThroughRender {
+    VideoTranscoder transcoder;
+    RenderLog log;
+    PassThroughRender() {
+        transcoder.withAlpha = false;
+        installPassThrough(transcoder, log);
+    }
+};
+
 // Steps the render until it ends (or maxSteps); stopAfterFrames > 0 cancels
 // once that many frames were written.
 inline void runRender(VideoTranscoder& transcoder, RenderLog& log, int stopAfterFrames = 0, int maxSteps = 100000) {

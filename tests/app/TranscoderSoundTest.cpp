@@ -38,10 +38,9 @@ TEST(TranscoderSound, Mp4SoundIsNoShorterThanItsPictures) {
     for (const std::string& input : {indexed(), silent()}) {
         SCOPED_TRACE(input);
         const std::string path = out.file("sound.mp4");
-        VideoTranscoder transcoder;
-        transcoder.withAlpha = false;
-        RenderLog log;
-        installPassThrough(transcoder, log);
+        PassThroughRender render;
+        VideoTranscoder& transcoder = render.transcoder;
+        RenderLog& log = render.log;
         ASSERT_TRUE(loadMp4(transcoder, input, path)) << transcoder.getError();
         runRender(transcoder, log);
         const double pictures = toDouble(streamInfo(path, "v:0")["duration"]);
@@ -70,10 +69,9 @@ TEST(TranscoderSound, LayoutTheAacEncoderRefusesKeepsEachChannelInItsPlace) {
         const std::string input = downmixPair(std::string("downmix-") + c.name + ".mov", c.expressions);
         ASSERT_EQ(streamInfo(input, "a:0")["channel_layout"], "downmix");
         const std::string path = out.file("downmix.mp4");
-        VideoTranscoder transcoder;
-        transcoder.withAlpha = false;
-        RenderLog log;
-        installPassThrough(transcoder, log);
+        PassThroughRender render;
+        VideoTranscoder& transcoder = render.transcoder;
+        RenderLog& log = render.log;
         ASSERT_TRUE(loadMp4(transcoder, input, path)) << transcoder.getError();
         runRender(transcoder, log);
         EXPECT_TRUE(transcoder.getError().empty()) << transcoder.getError();

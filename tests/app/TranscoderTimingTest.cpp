@@ -30,10 +30,9 @@ TEST(TranscoderTiming, SoundlessVariableFrameRateGetsSilenceAsLongAsItsPictures)
         SCOPED_TRACE(kind);
         const bool mov = std::string(kind) == "mov";
         const std::string path = out.file(std::string("vfr.") + kind);
-        VideoTranscoder transcoder;
-        transcoder.withAlpha = false;
-        RenderLog log;
-        installPassThrough(transcoder, log);
+        PassThroughRender render;
+        VideoTranscoder& transcoder = render.transcoder;
+        RenderLog& log = render.log;
         ASSERT_TRUE(mov ? loadMov(transcoder, input, path) : loadMp4(transcoder, input, path))
             << transcoder.getError();
         runRender(transcoder, log);
@@ -60,10 +59,9 @@ TEST(TranscoderTiming, JoinedFootageKeepsEveryPictureDurationWithRisingTimestamp
     ASSERT_TRUE(window.ok());
     testing_support::TempDir out;
     const std::string path = out.file("joined.mov");
-    VideoTranscoder transcoder;
-    transcoder.withAlpha = false;
-    RenderLog log;
-    installPassThrough(transcoder, log);
+    PassThroughRender render;
+    VideoTranscoder& transcoder = render.transcoder;
+    RenderLog& log = render.log;
     ASSERT_TRUE(loadMov(transcoder, joinedTs(), path)) << transcoder.getError();
     runRender(transcoder, log);
     ASSERT_EQ(log.frames.size(), 50u);
@@ -95,12 +93,11 @@ TEST(TranscoderTiming, ProgressNeverFallsBackAndIsFullAtTheEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VideoTranscoder transcoder;
-        transcoder.withAlpha = false;
+        PassThroughRender render;
+        VideoTranscoder& transcoder = render.transcoder;
+        RenderLog& log = render.log;
         transcoder.startTime = c.start;
         transcoder.endTime = c.end;
-        RenderLog log;
-        installPassThrough(transcoder, log);
         ASSERT_TRUE(loadMov(transcoder, c.input, out.file("progress.mov"))) << transcoder.getError();
         runRender(transcoder, log);
         EXPECT_TRUE(transcoder.getError().empty()) << transcoder.getError();
@@ -127,12 +124,11 @@ TEST(TranscoderTiming, WindowEndOnAFrameTimeKeepsThatFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("window " + std::to_string(c.start) + " to " + std::to_string(c.end));
-        VideoTranscoder transcoder;
-        transcoder.withAlpha = false;
+        PassThroughRender render;
+        VideoTranscoder& transcoder = render.transcoder;
+        RenderLog& log = render.log;
         transcoder.startTime = c.start;
         transcoder.endTime = c.end;
-        RenderLog log;
-        installPassThrough(transcoder, log);
         const std::string path = out.file("window.mov");
         ASSERT_TRUE(loadMov(transcoder, indexed(), path)) << transcoder.getError();
         runRender(transcoder, log);

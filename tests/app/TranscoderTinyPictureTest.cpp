@@ -22,10 +22,9 @@ TEST(TranscoderTinyPictures, EveryRenderKindTakesOneTwoAndThreePixelWidePictures
         const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
         for (const char* kind : {"mp4", "mov", "tiff"}) {
             SCOPED_TRACE(name + " " + kind);
-            VideoTranscoder transcoder;
-            transcoder.withAlpha = false;
-            RenderLog log;
-            installPassThrough(transcoder, log);
+            PassThroughRender render;
+            VideoTranscoder& transcoder = render.transcoder;
+            RenderLog& log = render.log;
             const std::string path = out.file(name + "." + kind);
             const bool loaded = std::string(kind) == "mp4"   ? loadMp4(transcoder, input, path)
                                 : std::string(kind) == "mov" ? loadMov(transcoder, input, path)
