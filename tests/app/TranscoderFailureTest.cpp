@@ -107,7 +107,8 @@ TEST(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
     EXPECT_TRUE(playsCleanly(good));
 }
 
-TEST(TranscoderFailure, WriteFailureMidwayStopsTheRenderWithAnError) {
+// The write fails on the encoding thread (also run under ThreadSanitizer).
+TEST(TranscoderThreads, WriteFailureMidwayStopsTheRenderWithAnError) {
     testing_support::TestWindow window(64, 48);
     ASSERT_TRUE(window.ok());
     testing_support::TempDir dir;
