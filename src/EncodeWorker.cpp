@@ -51,7 +51,7 @@ void EncodeWorker::returnPictureBuffer(ofPixels* buffer) {
     if (buffer) freePictures.push_back(buffer);
 }
 
-bool EncodeWorker::pushPicture(ofPixels* buffer, int64_t pts) {
+bool EncodeWorker::pushPicture(ofPixels* buffer, int64_t pts, int64_t duration) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (failed || !thread.joinable()) {
@@ -61,6 +61,7 @@ bool EncodeWorker::pushPicture(ofPixels* buffer, int64_t pts) {
         Item item;
         item.picture = buffer;
         item.pts = pts;
+        item.duration = duration;
         queue.push_back(std::move(item));
     }
     changed.notify_all();
@@ -123,7 +124,7 @@ void EncodeWorker::run() {
         lock.unlock();
         bool ok = true;
         if (!skip) {
-            ok = item.picture ? writePicture(*item.picture, item.pts)
+            ok = item.picture ? writePicture(*item.picture, item.pts, item.duration)
                               : writeSound(item.sound.data(), int64_t(item.sound.size()));
         }
         lock.lock();

@@ -19,7 +19,7 @@
 
 class EncodeWorker {
 public:
-    using PictureWriter = std::function<bool(const ofPixels& picture, int64_t pts)>;
+    using PictureWriter = std::function<bool(const ofPixels& picture, int64_t pts, int64_t duration)>;
     using SoundWriter = std::function<bool(const float* samples, int64_t count)>;
 
     EncodeWorker() = default;
@@ -36,8 +36,9 @@ public:
     ofPixels* takePictureBuffer();
     // Gives a buffer from takePictureBuffer back unused.
     void returnPictureBuffer(ofPixels* buffer);
-    // Queues a buffer from takePictureBuffer; false after a failure.
-    bool pushPicture(ofPixels* buffer, int64_t pts);
+    // Queues a buffer from takePictureBuffer with its time and duration (the
+    // writer's units); false after a failure.
+    bool pushPicture(ofPixels* buffer, int64_t pts, int64_t duration = 0);
     // Queues a copy of count floats; false after a failure.
     bool pushSound(const float* samples, int64_t count);
     // Waits until everything queued is written; false after a failure.
@@ -52,6 +53,7 @@ private:
     struct Item {
         ofPixels* picture = nullptr;
         int64_t pts = 0;
+        int64_t duration = 0;
         std::vector<float> sound;
     };
     void run();

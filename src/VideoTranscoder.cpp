@@ -8,14 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <iostream>
 
+#include "StageTimer.h"
+#include "TranscoderMessages.h"
 #include "ofFileUtils.h"
 #include "ofGLUtils.h"
 #include "ofGraphics.h"
+#include "ofLog.h"
 #include "ofTime.h"
-#include "StageTimer.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
@@ -24,6 +24,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+namespace msg = transcoder_messages;
 
 namespace {
 
@@ -40,9 +42,18 @@ bool isFullRangeFormat(AVPixelFormat format) {
 // as soon as possible, so its video decoder takes a thread per core.
 constexpr int kDecoderThreads = 0;
 
+// A window end that falls on a frame's time keeps that frame, whatever the
+// rounding of the time base.
+constexpr double kTimeTolerance = 1e-6;
+
 const char* formatName(int format) {
     const char* name = av_get_pix_fmt_name(AVPixelFormat(format));
     return name ? name : "none";
+}
+
+std::string sizeLine(const char* prefix, int width, int height, int format) {
+    return std::string(prefix) + "width = " + std::to_string(width) + ", height = " + std::to_string(height) +
+           ", format = " + formatName(format);
 }
 
 }  // namespace
@@ -62,11 +73,7 @@ void VideoTranscoder::setup(VideoCallback video, AudioCallback audio) {
 }
 
 AVRational VideoTranscoder::frameRate() const {
-    if (!input || videoStreamIndex < 0) return {25, 1};
-    const AVStream* stream = input->streams[videoStreamIndex];
-    if (stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0) return stream->r_frame_rate;
-    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) return stream->avg_frame_rate;
-    return {25, 1};
+    return ofxFlimUtils::frameRateOf(input && videoStreamIndex >= 0 ? input->streams[videoStreamIndex] : nullptr);
 }
 
 AVRational VideoTranscoder::inputVideoTimeBase() const {
@@ -81,7 +88,7 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     if (loaded) finishOutput(true);
     closeOutput();
     unload();
-    lastError.clear();
+    clearFailure();
     stageTimes = StageTimes();
     outputTimes.conversion = outputTimes.encoding = outputTimes.muxing = 0;
     outSampleRate = 48000;
@@ -94,12 +101,12 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     if (!openInput(inputPath)) return false;
 
     const bool wantsSound = !imageSequence && audioCodec != AV_CODEC_ID_NONE;
+    AVCodecContext* openedAudio = nullptr;
+    // A file without sound is rendered with silence.
     if (wantsSound &&
-        ofxFlimUtils::openCodecContext(&audioStreamIndex, &audioDecoder, input, AVMEDIA_TYPE_AUDIO) < 0) {
-        // A file without sound is rendered with silence.
+        ofxFlimUtils::openCodecContext(&audioStreamIndex, &openedAudio, input.get(), AVMEDIA_TYPE_AUDIO) < 0)
         audioStreamIndex = -1;
-        audioDecoder = nullptr;
-    }
+    audioDecoder.reset(openedAudio);
 
     inputStart = input->start_time != AV_NOPTS_VALUE ? double(input->start_time) / AV_TIME_BASE : 0.0;
     origin = startTime >= 0 ? std::max(startTime, inputStart) : inputStart;
@@ -129,32 +136,38 @@ bool VideoTranscoder::openInput(const std::string& path) {
     ofxFlimUtils::init();
     const std::string resolved = ofToDataPath(path, true);
     ofxFlimUtils::ProbeStep failedStep;
-    const int result = ofxFlimUtils::openAndProbeInput(&input, resolved, &failedStep);
+    AVFormatContext* opened = nullptr;
+    // FFmpeg's own reason names the cause ("Picture size 30000x30000 is
+    // invalid") where its error code would only say "Device or resource busy".
+    ofxFlimUtils::clearLoggedError();
+    const int result = ofxFlimUtils::openAndProbeInput(&opened, resolved, &failedStep);
+    input.reset(opened);
     if (result < 0) {
         unload();
-        const std::string reason = " (" + ofxFlimUtils::errorString(result) + ")";
-        lastError = failedStep == ofxFlimUtils::ProbeStep::Open ? "Could not open file " + resolved + reason
-                                                                : "Could not find file info in " + resolved + reason;
-        return false;
+        const std::string logged = ofxFlimUtils::lastLoggedError();
+        const std::string reason = " (" + (logged.empty() ? ofxFlimUtils::errorString(result) : logged) + ")";
+        return reportFailure(failedStep == ofxFlimUtils::ProbeStep::Open ? msg::kCouldNotOpenFile + resolved + reason
+                                                                         : msg::kCouldNotFindFileInfo + resolved +
+                                                                               reason);
     }
-    if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &videoDecoder, input, AVMEDIA_TYPE_VIDEO,
+    AVCodecContext* openedVideo = nullptr;
+    if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &openedVideo, input.get(), AVMEDIA_TYPE_VIDEO,
                                        kDecoderThreads) < 0) {
         unload();
-        std::cerr << "Could not find a video stream" << std::endl;
-        lastError = "Could not find a video stream in " + resolved;
-        return false;
+        ofLogError() << msg::kNoVideoStream;
+        return reportFailure(msg::kNoVideoStreamIn + resolved);
     }
+    videoDecoder.reset(openedVideo);
     width = videoDecoder->width;
     height = videoDecoder->height;
     colorSpace = videoDecoder->colorspace;
-    if (av_image_check_size(unsigned(std::max(width, 0)), unsigned(std::max(height, 0)), 0, nullptr) < 0) {
+    if (av_image_check_size(unsigned(std::max(width, 0)), unsigned(std::max(height, 0)), 0, nullptr) < 0 ||
+        !(picture = PictureScaler::allocatePicture(width, height, AV_PIX_FMT_BGRA))) {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
         unload();
-        std::cerr << "Could not allocate raw video buffer" << std::endl;
-        lastError = "Could not allocate raw video buffer for a picture of " + std::to_string(width) + " x " +
-                    std::to_string(height);
-        return false;
+        ofLogError() << msg::kNoRawVideoBuffer;
+        return reportFailure(msg::kNoRawVideoBufferFor + size);
     }
-    picture.assign(size_t(width) * size_t(height) * 4, 0);
 
     const AVStream* stream = input->streams[videoStreamIndex];
     durationMs = 0;
@@ -163,14 +176,12 @@ bool VideoTranscoder::openInput(const std::string& path) {
     if (durationMs <= 0 && input->duration != AV_NOPTS_VALUE && input->duration > 0)
         durationMs = double(input->duration) * 1000.0 / AV_TIME_BASE;
 
-    av_dump_format(input, 0, resolved.c_str(), 0);
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
+    av_dump_format(input.get(), 0, resolved.c_str(), 0);
+    packet.reset(av_packet_alloc());
+    frame.reset(av_frame_alloc());
     if (!packet || !frame) {
         unload();
-        lastError = "Could not allocate the decoding buffers";
-        std::cerr << lastError << std::endl;
-        return false;
+        return reportFailure(msg::kNoDecodingBuffers);
     }
     return true;
 }
@@ -183,11 +194,7 @@ bool VideoTranscoder::allocateFramebuffer() {
     settings.useDepth = true;
     settings.useStencil = true;
     settings.numSamples = kFramebufferSamples;
-    if (!fbo.allocate(settings)) {
-        lastError = "Could not allocate the frame buffer";
-        std::cerr << lastError << std::endl;
-        return false;
-    }
+    if (!fbo.allocate(settings)) return reportFailure(msg::kNoFrameBuffer);
     fbo.begin();
     ofClear(0, 0);
     fbo.end();
@@ -205,22 +212,23 @@ void VideoTranscoder::unload() {
     durationMs = 0;
     videoState = audioState = -1;
     videoProgress = audioProgress = progress = 0;
-    firstWindowFrameTime = lastFrameTime = -1;
+    firstWindowFrameTime = lastFrameTime = lastFrameEnd = lastDecodedTime = lastDecodedEnd = -1;
     audioStarted = false;
     nextAudioTime = 0;
+    videoTimeOffset = audioTimeOffset = 0;
+    lastAudioTime = -1;
     pending = Pending::None;
     draining = videoDrained = audioDrained = false;
     sourceFormat = AV_PIX_FMT_NONE;
-    picture.clear();
-    picture.shrink_to_fit();
+    picture.reset();
     videoStreamIndex = audioStreamIndex = -1;
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&videoDecoder);
-    avcodec_free_context(&audioDecoder);
-    avformat_close_input(&input);
+    packet.reset();
+    frame.reset();
+    videoDecoder.reset();
+    audioDecoder.reset();
+    input.reset();
     inputScaler.clear();
-    swr_free(&resampler);
+    resampler.reset();
 }
 
 void VideoTranscoder::cancel() {
@@ -228,8 +236,26 @@ void VideoTranscoder::cancel() {
     unload();
 }
 
-bool VideoTranscoder::fail(const std::string& message) {
-    if (!message.empty()) outputError(message);
+std::string VideoTranscoder::getError() const {
+    std::lock_guard<std::mutex> lock(errorMutex);
+    return lastError;
+}
+
+bool VideoTranscoder::reportFailure(const std::string& message) {
+    ofLogError() << message;
+    std::lock_guard<std::mutex> lock(errorMutex);
+    if (lastError.empty()) lastError = message;
+    return false;
+}
+
+void VideoTranscoder::clearFailure() {
+    std::lock_guard<std::mutex> lock(errorMutex);
+    lastError.clear();
+}
+
+// Ends the render after a failure; an empty message means it was reported already.
+bool VideoTranscoder::failRender(const std::string& message) {
+    if (!message.empty()) reportFailure(message);
     finishOutput(false);
     unload();
     return false;
@@ -237,7 +263,8 @@ bool VideoTranscoder::fail(const std::string& message) {
 
 bool VideoTranscoder::nextPacket() {
     if (!loaded) return false;
-    if (workerFailed()) return fail("");
+    // The encoding thread reported its failure when it happened.
+    if (worker.isRunning() && worker.hasFailed()) return failRender("");
     const uint64_t started = ofGetSystemTime();
     while (true) {
         const bool audioPassed = audioDecoder == nullptr || audioState == 1;
@@ -253,57 +280,60 @@ bool VideoTranscoder::nextPacket() {
             continue;
         }
         if (draining) {
-            std::cout << "ok, done" << std::endl;
+            ofLogNotice() << msg::kDone;
             finishOutput(true);
             return true;
         }
-        const int result = timed(stageTimes.decode, [&] { return av_read_frame(input, packet); });
+        const int result = timed(stageTimes.decode, [&] { return av_read_frame(input.get(), packet.get()); });
         if (result < 0) {
             // End of the file (or a read error, which ends it as well): empty
             // the decoders so no picture or sound is lost.
             draining = true;
-            avcodec_send_packet(videoDecoder, nullptr);
-            if (audioDecoder) avcodec_send_packet(audioDecoder, nullptr);
+            avcodec_send_packet(videoDecoder.get(), nullptr);
+            if (audioDecoder) avcodec_send_packet(audioDecoder.get(), nullptr);
             pending = Pending::Video;
             continue;
         }
         if (packet->stream_index == videoStreamIndex) {
-            const int sent = timed(stageTimes.decode, [&] { return avcodec_send_packet(videoDecoder, packet); });
-            av_packet_unref(packet);
+            const int sent =
+                timed(stageTimes.decode, [&] { return avcodec_send_packet(videoDecoder.get(), packet.get()); });
+            av_packet_unref(packet.get());
+            // A bad packet loses this step only; the render goes on.
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                fprintf(stderr, "Error decoding video frame (%s)\n", ofxFlimUtils::errorString(sent).c_str());
+                ofLogError() << msg::kDecodingVideo << ofxFlimUtils::errorString(sent) << ")";
                 return false;
             }
             pending = Pending::Video;
         } else if (audioDecoder && packet->stream_index == audioStreamIndex) {
-            const int sent = timed(stageTimes.decode, [&] { return avcodec_send_packet(audioDecoder, packet); });
-            av_packet_unref(packet);
+            const int sent =
+                timed(stageTimes.decode, [&] { return avcodec_send_packet(audioDecoder.get(), packet.get()); });
+            av_packet_unref(packet.get());
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                fprintf(stderr, "Error decoding audio frame (%s)\n", ofxFlimUtils::errorString(sent).c_str());
+                ofLogError() << msg::kDecodingAudio << ofxFlimUtils::errorString(sent) << ")";
                 return false;
             }
             pending = Pending::Audio;
         } else {
             // A stream the render does not use (sound for images, timecode, subtitles).
-            av_packet_unref(packet);
+            av_packet_unref(packet.get());
             if (ofGetSystemTime() - started >= kSkipBudgetMs) return true;
         }
     }
 }
 
 VideoTranscoder::Step VideoTranscoder::receiveFrom(Pending which) {
-    AVCodecContext* decoder = which == Pending::Video ? videoDecoder : audioDecoder;
-    const int result = timed(stageTimes.decode, [&] { return avcodec_receive_frame(decoder, frame); });
+    AVCodecContext* decoder = which == Pending::Video ? videoDecoder.get() : audioDecoder.get();
+    const int result = timed(stageTimes.decode, [&] { return avcodec_receive_frame(decoder, frame.get()); });
     if (result == 0) {
         const Step step = which == Pending::Video ? handleVideoFrame() : handleAudioFrame();
-        if (frame) av_frame_unref(frame);
+        if (frame) av_frame_unref(frame.get());
         return step;
     }
     // This decoder has nothing more for now.
     pending = draining && which == Pending::Video && audioDecoder ? Pending::Audio : Pending::None;
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return Step::Skipped;
-    fprintf(stderr, "Error decoding %s frame (%s)\n", which == Pending::Video ? "video" : "audio",
-            ofxFlimUtils::errorString(result).c_str());
+    ofLogError() << (which == Pending::Video ? msg::kDecodingVideo : msg::kDecodingAudio)
+                 << ofxFlimUtils::errorString(result) << ")";
     return Step::Failed;
 }
 
@@ -321,7 +351,7 @@ void VideoTranscoder::updateWindow(double time, double blockEnd, double windowEn
         if (before) {
             state = -1;
             value = time * share / std::max(s, 1e-3);
-        } else if (time <= windowEnd) {
+        } else if (time <= windowEnd + kTimeTolerance) {
             state = 0;
             value = std::min(1.0, share + (time - s) * (1.0 - share) / std::max(e - s, 1e-3));
         } else {
@@ -330,36 +360,58 @@ void VideoTranscoder::updateWindow(double time, double blockEnd, double windowEn
         }
     }
     streamProgress = float(std::clamp(value, 0.0, 1.0));
-    progress = audioDecoder ? (videoProgress + audioProgress) / 2 : videoProgress;
+    // Streams that end apart, or timestamps that start again, never move the bar back.
+    progress = std::max(progress, audioDecoder ? (videoProgress + audioProgress) / 2 : videoProgress);
+}
+
+double VideoTranscoder::continuousVideoTime(double time) {
+    time += videoTimeOffset;
+    // Timestamps that start again: the picture follows the last one's end.
+    if (lastDecodedEnd >= 0 && time <= lastDecodedTime) {
+        videoTimeOffset += lastDecodedEnd - time;
+        time = lastDecodedEnd;
+    }
+    return time;
+}
+
+double VideoTranscoder::continuousAudioTime(double time) {
+    time += audioTimeOffset;
+    if (lastAudioTime >= 0 && time < lastAudioTime) {
+        audioTimeOffset += nextAudioTime - time;
+        time = nextAudioTime;
+    }
+    lastAudioTime = time;
+    return time;
 }
 
 VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     const AVRational timeBase = inputVideoTimeBase();
     int64_t timestamp = frame->best_effort_timestamp;
     if (timestamp == AV_NOPTS_VALUE) timestamp = frame->pts;
-    if (timestamp == AV_NOPTS_VALUE) {
-        const double guess = lastFrameTime >= 0 ? lastFrameTime + 1.0 / getFrameRate() : inputStart;
-        timestamp = int64_t(std::llround(guess / av_q2d(timeBase)));
-    }
-    const double time = double(timestamp) * av_q2d(timeBase);
+    const double nominalDuration = 1.0 / getFrameRate();
+    const double time = timestamp != AV_NOPTS_VALUE ? continuousVideoTime(double(timestamp) * av_q2d(timeBase))
+                        : lastDecodedEnd >= 0       ? lastDecodedEnd
+                                                    : inputStart;
+    // Each picture lasts as its packet says, so variable frame rates keep their timing.
+    const double duration = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(timeBase) : nominalDuration;
+    lastDecodedTime = time;
+    lastDecodedEnd = time + duration;
     updateWindow(time, time, endTime, videoProgress, videoState);
     if (videoState != 0) return Step::Skipped;
 
     const AVPixelFormat format = AVPixelFormat(frame->format);
     if (frame->width != width || frame->height != height ||
         (sourceFormat != AV_PIX_FMT_NONE && format != sourceFormat)) {
-        fprintf(stderr,
-                "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, "
-                "height or pixel format of the input video changed:\nold: width = %d, height = %d, format = "
-                "%s\nnew: width = %d, height = %d, format = %s\n",
-                width, height, formatName(AV_PIX_FMT_RGB24), frame->width, frame->height, formatName(format));
+        ofLogError() << msg::kSizeChangedHead << "\n"
+                     << sizeLine(msg::kSizeChangedOld, width, height, AV_PIX_FMT_RGB24) << "\n"
+                     << sizeLine(msg::kSizeChangedNew, frame->width, frame->height, format);
         return Step::Delivered;
     }
     if (!inputScaler.isReady()) {
         sourceFormat = format;
         // Four bytes a pixel: the renderer takes them faster than three.
         if (!inputScaler.setup(width, height, format, AV_PIX_FMT_BGRA)) {
-            fail("Could not create the picture converter");
+            failRender(msg::kNoPictureConverter);
             return Step::Failed;
         }
         // The footage's own colour coefficients, so the render has the preview's colours.
@@ -367,10 +419,9 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
         const int fullRange = frame->color_range == AVCOL_RANGE_JPEG || isFullRangeFormat(format) ? 1 : 0;
         inputScaler.setColorspace(swsCoefficientsFor(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1);
     }
-    uint8_t* destination[4] = {picture.data(), nullptr, nullptr, nullptr};
-    const int destinationStride[4] = {width * 4, 0, 0, 0};
-    if (!timed(stageTimes.conversion, [&] { return inputScaler.scale(frame, destination, destinationStride); })) {
-        fail("Could not convert the picture");
+    if (!timed(stageTimes.conversion,
+               [&] { return inputScaler.scale(frame.get(), picture->data, picture->linesize); })) {
+        failRender(msg::kNoPictureConversion);
         return Step::Failed;
     }
 
@@ -381,18 +432,19 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     // The renderer has drawn the last picture meanwhile: it is read back before
     // the frame buffer takes the next.
     if (!readBackPendingPicture()) {
-        fail("");
+        failRender("");
         return Step::Failed;
     }
     timed(stageTimes.uploadAndDraw, [&] { uploadPicture(); });
     if (!draw(clock)) {
-        fail("Could not read the rendered frame back");
+        failRender(msg::kNoReadBack);
         return Step::Failed;
     }
     if (firstWindowFrameTime < 0) firstWindowFrameTime = time;
     lastFrameTime = time;
-    if (!writeFrame(time, timestamp)) {
-        fail("");
+    lastFrameEnd = time + duration;
+    if (!writeFrame(time, duration)) {
+        failRender("");
         return Step::Failed;
     }
     return Step::Delivered;
@@ -426,34 +478,43 @@ bool VideoTranscoder::readBackPendingPicture() {
     if (!target) return false;
     if (!timed(stageTimes.readBack, [&] { return readBackRows(*target); })) {
         worker.returnPictureBuffer(target);
-        return outputError("Could not read the rendered frame back");
+        return reportFailure(msg::kNoReadBack);
     }
-    return worker.pushPicture(target, pendingPicturePts);
+    return worker.pushPicture(target, pendingPicturePts, pendingPictureDuration);
 }
 
 void VideoTranscoder::uploadPicture() {
     // The frame texture stays RGB, as the callback expects.
     if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height)
         texture.allocate(width, height, GL_RGB);
-    GLint previousAlignment = 4;
+    GLint previousAlignment = 4, previousRowLength = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &previousRowLength);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, picture->linesize[0] / 4);
     glBindTexture(GL_TEXTURE_2D, texture.getTextureId());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, picture->data[0]);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, previousRowLength);
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 }
 
+// The rows land padded for the output scaler: the buffer is as many pixels
+// wide as a padded row holds, of which the first width are the picture.
 bool VideoTranscoder::readBackRows(ofPixels& target) {
-    if (target.getWidth() != size_t(width) || target.getHeight() != size_t(height) || target.getNumChannels() != 4)
-        target.allocate(size_t(width), size_t(height), size_t(4));
+    const size_t rowPixels = size_t(PictureScaler::paddedRowBytes(width, 4) / 4);
+    if (target.getWidth() != rowPixels || target.getHeight() != size_t(height) || target.getNumChannels() != 4)
+        target.allocate(rowPixels, size_t(height), size_t(4));
     if (!fbo.isAllocated() || !ofIsGLContextCurrent()) return false;
-    GLint previousAlignment = 4;
+    GLint previousAlignment = 4, previousRowLength = 0;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &previousRowLength);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, GLint(rowPixels));
     glBindTexture(GL_TEXTURE_2D, fbo.getTexture().getTextureId());
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, target.getData());
     glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_PACK_ROW_LENGTH, previousRowLength);
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
     return true;
 }
@@ -462,7 +523,8 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
     const AVRational timeBase = input->streams[audioStreamIndex]->time_base;
     const int inputRate = frame->sample_rate > 0 ? frame->sample_rate : audioDecoder->sample_rate;
     const int64_t timestamp = frame->best_effort_timestamp;
-    const double time = timestamp != AV_NOPTS_VALUE ? double(timestamp) * av_q2d(timeBase) : nextAudioTime;
+    const double time =
+        timestamp != AV_NOPTS_VALUE ? continuousAudioTime(double(timestamp) * av_q2d(timeBase)) : nextAudioTime;
     const double blockEnd = time + (inputRate > 0 ? double(frame->nb_samples) / inputRate : 0.0);
     nextAudioTime = blockEnd;
     // Sound runs on to the end of the last picture, a little past the window's end.
@@ -471,31 +533,30 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
     if (audioState != 0 || !outAudioStream || frame->nb_samples <= 0) return Step::Skipped;
 
     if (!resampler) {
-        AVChannelLayout inputLayout{};
-        if (frame->ch_layout.nb_channels > 0 && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_copy(&inputLayout, &frame->ch_layout);
-        else
-            av_channel_layout_default(&inputLayout, std::max(frame->ch_layout.nb_channels,
-                                                             audioDecoder->ch_layout.nb_channels));
-        const int made = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLT, outSampleRate, &inputLayout,
-                                             AVSampleFormat(frame->format), inputRate, 0, nullptr);
-        av_channel_layout_uninit(&inputLayout);
-        if (made < 0 || swr_init(resampler) < 0) {
-            swr_free(&resampler);
-            fail("Could not allocate resampler context");
+        if (frame->sample_rate <= 0) frame->sample_rate = inputRate;
+        if (soundByChannelOrder) {
+            // Channel n of the footage becomes channel n of the output.
+            const int channels = frame->ch_layout.nb_channels;
+            av_channel_layout_uninit(&frame->ch_layout);
+            av_channel_layout_default(&frame->ch_layout, channels);
+        }
+        resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioDecoder->ch_layout.nb_channels, outLayout,
+                                                     outSampleRate);
+        if (!resampler) {
+            failRender(msg::kNoResampler);
             return Step::Failed;
         }
     }
-    const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+    const int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
     if (capacity <= 0) return Step::Skipped;
     block.resize(size_t(capacity) * size_t(outChannels));
     uint8_t* destination[1] = {reinterpret_cast<uint8_t*>(block.data())};
     int converted = timed(stageTimes.conversion, [&] {
-        return swr_convert(resampler, destination, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                           frame->nb_samples);
+        return swr_convert(resampler.get(), destination, capacity,
+                           const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     });
     if (converted < 0) {
-        fprintf(stderr, "Error converting audio frame (%s)\n", ofxFlimUtils::errorString(converted).c_str());
+        ofLogError() << msg::kConvertingAudio << ofxFlimUtils::errorString(converted) << ")";
         return Step::Failed;
     }
 
@@ -512,7 +573,7 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
             converted -= dropped;
             blockTime += double(dropped) / outSampleRate;
         } else if (position > 0 && !emitSilence(position, origin, frameCount)) {
-            fail("");
+            failRender("");
             return Step::Failed;
         }
     }
@@ -520,7 +581,7 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
     if (totalSamples + converted > limit) converted = int(std::max<int64_t>(0, limit - totalSamples));
     if (converted <= 0) return Step::Skipped;
     if (!emitAudio(samples, converted, blockTime, frameCount)) {
-        fail("");
+        failRender("");
         return Step::Failed;
     }
     return Step::Delivered;

@@ -10,26 +10,28 @@
 // writing a file's pictures and sound run on a worker thread meanwhile, in
 // order; finishing or cancelling waits for it, so nothing handed over is lost.
 // Failures never end the process: load() returns false, or the render stops,
-// and getError() says why.
+// and getError() says why, whichever thread the failure happened on.
+// Diagnostics go to ofLog.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "EncodeWorker.h"
 #include "PictureScaler.h"
+#include "TranscoderHandles.h"
 #include "ofFbo.h"
 #include "ofPixels.h"
 #include "ofTexture.h"
+#include "ofxFlimHandles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
-
-struct SwsContext;
-struct SwrContext;
 
 class VideoTranscoder {
 public:
@@ -77,8 +79,8 @@ public:
     // Closes the input side.
     void unload();
 
-    // Why the last load or render failed; empty when it did not.
-    const std::string& getError() const { return lastError; }
+    // Why the last load or render failed (its first failure); empty when it did not.
+    std::string getError() const;
     // Frames written or saved by the current (or last) render.
     int getFrameCount() const { return frameCount; }
 
@@ -110,7 +112,9 @@ private:
     bool readBackPendingPicture();
     bool readBackRows(ofPixels& target);
     void updateWindow(double time, double blockEnd, double windowEnd, float& streamProgress, int& state);
-    bool fail(const std::string& message);
+    double continuousVideoTime(double time);
+    double continuousAudioTime(double time);
+    bool failRender(const std::string& message);
     AVRational frameRate() const;
     AVRational inputVideoTimeBase() const;
 
@@ -119,13 +123,12 @@ private:
     bool openOutputFile(const std::string& path, AVCodecID videoCodec, AVPixelFormat pixelFormat, AVCodecID audioCodec);
     bool addVideoStream(AVCodecID codecId, AVPixelFormat pixelFormat);
     bool addAudioStream(AVCodecID codecId);
-    bool writeFrame(double time, int64_t sourcePts);
-    bool writeVideoFrame(const ofPixels& picture, int64_t pts);
+    bool writeFrame(double time, double duration);
+    bool writeVideoFrame(const ofPixels& picture, int64_t pts, int64_t duration);
     AVFrame* writablePicture();
     bool saveImageFrame(const ofPixels& picture);
     void startWorker();
     bool stopWorker();
-    bool workerFailed();
     bool emitSilence(int64_t frames, double time, int frameNumber);
     bool emitAudio(float* samples, int frames, double time, int frameNumber);
     bool addAudio(const float* samples, int64_t count, bool flush);
@@ -134,11 +137,14 @@ private:
     int64_t audioLimit() const;
     bool finishOutput(bool complete);
     void closeOutput();
-    bool outputError(const std::string& message);
+    // The one place a failure is recorded, on the drawing or the encoding
+    // thread: logged as an error, and the first of a load or render is what
+    // getError() says. Returns false for the caller to pass on.
+    bool reportFailure(const std::string& message);
+    void clearFailure();
 
     VideoCallback videoCallback;
     AudioCallback audioCallback;
-    std::string lastError;
     bool loaded = false;
     StageTimes stageTimes;  // the drawing thread's stages
     // The output side's stages, in ns (written by the worker while it runs).
@@ -147,23 +153,27 @@ private:
     };
     OutputTimes outputTimes;
 
+    // Guarded by errorMutex (both threads report failures).
+    mutable std::mutex errorMutex;
+    std::string lastError;
+
     // input
-    AVFormatContext* input = nullptr;
-    AVCodecContext* videoDecoder = nullptr;
-    AVCodecContext* audioDecoder = nullptr;
+    ofxFlimInputPtr input;
+    ofxFlimCodecContextPtr videoDecoder;
+    ofxFlimCodecContextPtr audioDecoder;
     int videoStreamIndex = -1;
     int audioStreamIndex = -1;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
+    ofxFlimPacketPtr packet;
+    ofxFlimFramePtr frame;
     Pending pending = Pending::None;
     bool draining = false;
     bool videoDrained = false;
     bool audioDrained = false;
     int width = 0, height = 0;
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
-    std::vector<uint8_t> picture;  // BGRA, rows packed
+    ofxFlimFramePtr picture;       // BGRA, rows padded for the scaler
     PictureScaler inputScaler;
-    SwrContext* resampler = nullptr;
+    ofxFlimResamplerPtr resampler;
     std::vector<float> block;      // interleaved float at the output rate
     std::vector<float> silence;
     AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
@@ -179,28 +189,36 @@ private:
     float videoProgress = 0, audioProgress = 0, progress = 0;
     double firstWindowFrameTime = -1;
     double lastFrameTime = -1;
+    double lastFrameEnd = -1;      // lastFrameTime plus that picture's duration
+    double lastDecodedTime = -1, lastDecodedEnd = -1;  // the same for every decoded picture
     bool audioStarted = false;
     double nextAudioTime = 0;
+    // Added to source times so they keep rising where the footage's
+    // timestamps start again (files joined end to end).
+    double videoTimeOffset = 0, audioTimeOffset = 0;
+    double lastAudioTime = -1;
 
     // output
     bool imageSequence = false;
     std::string imageFolder, baseName;
     int64_t bitrate = 0;
-    AVFormatContext* output = nullptr;
-    AVCodecContext* videoEncoder = nullptr;
-    AVCodecContext* audioEncoder = nullptr;
+    TranscoderOutputPtr output;
+    ofxFlimCodecContextPtr videoEncoder;
+    ofxFlimCodecContextPtr audioEncoder;
     AVStream* outVideoStream = nullptr;
     AVStream* outAudioStream = nullptr;
     bool headerWritten = false;
     // Encoders may keep a reference to the last picture: a few are rotated.
-    std::vector<AVFrame*> encodePictures;
-    AVFrame* audioFrame = nullptr;
-    AVPacket* outPacket = nullptr;
+    std::vector<ofxFlimFramePtr> encodePictures;
+    ofxFlimFramePtr audioFrame;
+    ofxFlimPacketPtr outPacket;
     PictureScaler outputScaler;
-    std::vector<uint8_t> padded;   // the read-back picture, top-down, grown to the encoder's even size
+    ofxFlimFramePtr padded;        // the read-back picture, top-down, grown to the encoder's even size
     int outSampleRate = 48000;
     int outChannels = 2;
     AVChannelLayout outLayout{};
+    // The encoder took the footage's channels in order, not by their names.
+    bool soundByChannelOrder = false;
     std::vector<float> audioFrameBuffer;  // interleaved, one encoder frame
     int64_t audioFill = 0;                // floats in audioFrameBuffer
     int64_t samplesEncoded = 0;
@@ -208,6 +226,8 @@ private:
     // A file's last drawn picture, not yet read back.
     bool hasPendingPicture = false;
     int64_t pendingPicturePts = 0;
+    int64_t pendingPictureDuration = 0;
+    // Each written picture's duration by its time, for its packet (encoding thread).
+    std::map<int64_t, int64_t> pictureDurations;
     EncodeWorker worker;
-    std::string workerError;  // written by the worker only, read after it failed
 };

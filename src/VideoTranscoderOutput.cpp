@@ -6,15 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <limits>
 
+#include "StageTimer.h"
+#include "TranscoderMessages.h"
 #include "ofFileUtils.h"
 #include "ofImage.h"
+#include "ofLog.h"
 #include "ofUtils.h"
-#include "StageTimer.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
@@ -22,6 +22,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+namespace msg = transcoder_messages;
 
 namespace {
 
@@ -35,9 +37,6 @@ constexpr int kPictureBuffers = 3;
 // Encoders may hold the last picture they were given (QuickTime Animation
 // compares with it), so pictures are rotated instead of copied when shared.
 constexpr int kEncodePictures = 3;
-
-// Set on the encoding thread, whose errors the drawing thread picks up later.
-thread_local bool onEncodingThread = false;
 
 bool isRgbFormat(AVPixelFormat format) {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
@@ -65,41 +64,29 @@ std::string withoutTrailingSlash(std::string path) {
 
 }  // namespace
 
-bool VideoTranscoder::outputError(const std::string& message) {
-    std::cerr << message << std::endl;
-    std::string& error = onEncodingThread ? workerError : lastError;
-    if (error.empty()) error = message;
-    return false;
-}
-
 void VideoTranscoder::startWorker() {
-    workerError.clear();
+    pictureDurations.clear();
     worker.start(
         kPictureBuffers,
-        [this](const ofPixels& picture, int64_t pts) {
-            onEncodingThread = true;
-            return writeVideoFrame(picture, pts);
+        [this](const ofPixels& picture, int64_t pts, int64_t duration) {
+            return writeVideoFrame(picture, pts, duration);
         },
-        [this](const float* samples, int64_t count) {
-            onEncodingThread = true;
-            return addAudio(samples, count, false);
-        });
+        [this](const float* samples, int64_t count) { return addAudio(samples, count, false); });
 }
 
 bool VideoTranscoder::stopWorker() {
     if (!worker.isRunning()) return true;
     const bool ok = worker.stop();
-    if (!ok && lastError.empty()) lastError = workerError.empty() ? "Could not encode the render" : workerError;
+    // The writers reported their failures; this names one that said nothing.
+    if (!ok && getError().empty()) reportFailure(msg::kCouldNotEncode);
     return ok;
 }
-
-bool VideoTranscoder::workerFailed() { return worker.isRunning() && worker.hasFailed(); }
 
 bool VideoTranscoder::openImageFolder(const std::string& folder) {
     imageFolder = ofToDataPath(withoutTrailingSlash(folder), true);
     baseName = ofFilePath::getBaseName(imageFolder);
     if (!ofDirectory::createDirectory(imageFolder, false, false))
-        return outputError("Could not create the image folder " + imageFolder);
+        return reportFailure(msg::kNoImageFolder + imageFolder);
     return true;
 }
 
@@ -112,62 +99,63 @@ bool VideoTranscoder::openOutputFile(const std::string& path, AVCodecID videoCod
     else if (videoCodec == AV_CODEC_ID_QTRLE) format = av_guess_format("mov", nullptr, nullptr);
     else format = av_guess_format(nullptr, resolved.c_str(), nullptr);
     if (!format) {
-        std::cout << "Could not deduce output format from file extension: using MPEG container." << std::endl;
+        ofLogNotice() << msg::kMpegFallback;
         format = av_guess_format("mpeg", nullptr, nullptr);
     }
-    if (!format) return outputError("Could not find suitable output format");
+    if (!format) return reportFailure(msg::kNoOutputFormat);
 
     const std::string url = "file:" + resolved;
-    if (avformat_alloc_output_context2(&output, format, nullptr, url.c_str()) < 0 || !output)
-        return outputError("Memory error");
+    AVFormatContext* made = nullptr;
+    const int allocated = avformat_alloc_output_context2(&made, format, nullptr, url.c_str());
+    output.reset(made);
+    if (allocated < 0 || !output) return reportFailure(msg::kMemoryError);
 
-    std::cout << "adding video stream" << std::endl;
+    ofLogNotice() << msg::kAddingVideo;
     if (!addVideoStream(videoCodec, pixelFormat)) return false;
     if (audioCodec != AV_CODEC_ID_NONE) {
-        std::cout << "adding audio stream" << std::endl;
+        ofLogNotice() << msg::kAddingAudio;
         if (!addAudioStream(audioCodec)) return false;
     }
-    av_dump_format(output, 0, resolved.c_str(), 1);
+    av_dump_format(output.get(), 0, resolved.c_str(), 1);
 
     if (!(format->flags & AVFMT_NOFILE)) {
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
         const int opened = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
-        av_dict_free(&options);
+        TranscoderDictionaryPtr unusedOptions(options);
         if (opened < 0) {
-            fprintf(stderr, "Could not open '%s'\n", resolved.c_str());
-            std::cerr << "couldn't open file" << std::endl;
-            lastError = "Could not open '" + resolved + "' for writing (" + ofxFlimUtils::errorString(opened) + ")";
-            return false;
+            ofLogError() << msg::kCouldNotOpenOutput << resolved << "'";
+            ofLogError() << msg::kCouldntOpenFile;
+            return reportFailure(msg::kCouldNotOpenOutput + resolved + msg::kCouldNotOpenForWriting +
+                                 ofxFlimUtils::errorString(opened) + ")");
         }
     }
-    const int written = avformat_write_header(output, nullptr);
+    const int written = avformat_write_header(output.get(), nullptr);
     if (written < 0)
-        return outputError("Could not write the header of '" + resolved + "' (" + ofxFlimUtils::errorString(written) +
-                           ")");
+        return reportFailure(msg::kCouldNotWriteHeader + resolved + "' (" + ofxFlimUtils::errorString(written) + ")");
     headerWritten = true;
-    outPacket = av_packet_alloc();
-    if (!outPacket) return outputError("Memory error");
+    outPacket.reset(av_packet_alloc());
+    if (!outPacket) return reportFailure(msg::kMemoryError);
     return true;
 }
 
 bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelFormat) {
     const AVCodec* codec = avcodec_find_encoder(codecId);
-    if (!codec) return outputError(std::string("Could not find encoder for '") + avcodec_get_name(codecId) + "'");
-    outVideoStream = avformat_new_stream(output, nullptr);
-    if (!outVideoStream) return outputError("Could not alloc stream");
+    if (!codec) return reportFailure(msg::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
+    outVideoStream = avformat_new_stream(output.get(), nullptr);
+    if (!outVideoStream) return reportFailure(msg::kNoStream);
     outVideoStream->id = int(output->nb_streams) - 1;
-    videoEncoder = avcodec_alloc_context3(codec);
-    if (!videoEncoder) return outputError("Could not alloc stream");
+    videoEncoder.reset(avcodec_alloc_context3(codec));
+    if (!videoEncoder) return reportFailure(msg::kNoStream);
 
     const bool h264 = codecId == AV_CODEC_ID_H264;
     // 4:2:0 cannot hold an odd size: the picture grows by its last column or row.
     const int encodedWidth = h264 ? (width + 1) & ~1 : width;
     const int encodedHeight = h264 ? (height + 1) & ~1 : height;
     const AVRational timeBase = inputVideoTimeBase();
-    std::cout << "Setting time base to " << timeBase.num << "/" << timeBase.den << std::endl;
+    ofLogNotice() << msg::kTimeBase << timeBase.num << "/" << timeBase.den;
 
-    AVCodecContext* enc = videoEncoder;
+    AVCodecContext* enc = videoEncoder.get();
     enc->codec_id = codecId;
     enc->codec_type = AVMEDIA_TYPE_VIDEO;
     enc->width = encodedWidth;
@@ -201,42 +189,36 @@ bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelForma
     if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
     int result = avcodec_open2(enc, codec, nullptr);
-    if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
     result = avcodec_parameters_from_context(outVideoStream->codecpar, enc);
-    if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
 
     for (int i = 0; i < kEncodePictures; ++i) {
-        AVFrame* picture = av_frame_alloc();
-        if (!picture) return outputError("Could not allocate picture");
-        encodePictures.push_back(picture);
-        picture->format = pixelFormat;
-        picture->width = encodedWidth;
-        picture->height = encodedHeight;
-        if (av_frame_get_buffer(picture, 32) < 0) return outputError("Could not allocate picture");
+        encodePictures.push_back(PictureScaler::allocatePicture(encodedWidth, encodedHeight, pixelFormat));
+        if (!encodePictures.back()) return reportFailure(msg::kNoPicture);
     }
 
     // The drawing thread hands over the renderer's BGRA rows (see readBackRows).
     const AVPixelFormat readBackFormat = AV_PIX_FMT_BGRA;
     if (!outputScaler.setup(encodedWidth, encodedHeight, readBackFormat, pixelFormat))
-        return outputError("Could not create the picture converter");
+        return reportFailure(msg::kNoPictureConverter);
     if (!isRgbFormat(pixelFormat))
         outputScaler.setColorspace(sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(colorSpace), 0);
-    if (encodedWidth != width || encodedHeight != height)
-        padded.assign(size_t(encodedWidth) * size_t(encodedHeight) * 4, 0);
+    if (encodedWidth != width || encodedHeight != height) {
+        padded = PictureScaler::allocatePicture(encodedWidth, encodedHeight, readBackFormat);
+        if (!padded) return reportFailure(msg::kNoPicture);
+    }
     return true;
 }
 
 bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
     const AVCodec* codec = avcodec_find_encoder(codecId);
-    if (!codec) return outputError(std::string("Could not find encoder for '") + avcodec_get_name(codecId) + "'");
+    if (!codec) return reportFailure(msg::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
     if (codecId != AV_CODEC_ID_AAC && codecId != AV_CODEC_ID_PCM_F32LE)
-        return outputError("unsupported audio codec: " + std::to_string(int(codecId)));
-    outAudioStream = avformat_new_stream(output, nullptr);
-    if (!outAudioStream) return outputError("Could not alloc stream");
+        return reportFailure(msg::kUnsupportedAudioCodec + std::to_string(int(codecId)));
+    outAudioStream = avformat_new_stream(output.get(), nullptr);
+    if (!outAudioStream) return reportFailure(msg::kNoStream);
     outAudioStream->id = int(output->nb_streams) - 1;
-    audioEncoder = avcodec_alloc_context3(codec);
-    if (!audioEncoder) return outputError("Could not alloc stream");
-
     int rate = 48000;
     AVChannelLayout layout{};
     if (audioDecoder) {
@@ -252,25 +234,40 @@ bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
     }
     if (rate <= 0 || !supportsRate(codec, rate)) rate = 48000;
 
-    AVCodecContext* enc = audioEncoder;
-    enc->codec_type = AVMEDIA_TYPE_AUDIO;
-    enc->sample_rate = rate;
-    av_channel_layout_copy(&enc->ch_layout, &layout);
+    // An encoder that refuses the footage's layout gets the usual layout of as
+    // many channels, each channel keeping its place, and failing that stereo.
+    AVChannelLayout candidates[3] = {};
+    av_channel_layout_copy(&candidates[0], &layout);
+    av_channel_layout_default(&candidates[1], layout.nb_channels);
+    av_channel_layout_default(&candidates[2], 2);
     av_channel_layout_uninit(&layout);
-    enc->time_base = {1, rate};
-    outAudioStream->time_base = {1, rate};
-    if (codecId == AV_CODEC_ID_PCM_F32LE) {
-        enc->sample_fmt = AV_SAMPLE_FMT_FLT;
-    } else {
-        enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        enc->bit_rate = kAacBitrate;
+    int result = AVERROR(EINVAL);
+    AVCodecContext* enc = nullptr;
+    for (int i = 0; i < 3 && result < 0; ++i) {
+        if (i > 0 && av_channel_layout_compare(&candidates[i], &candidates[i - 1]) == 0) continue;
+        audioEncoder.reset(avcodec_alloc_context3(codec));
+        if (!audioEncoder) break;
+        enc = audioEncoder.get();
+        enc->codec_type = AVMEDIA_TYPE_AUDIO;
+        enc->sample_rate = rate;
+        av_channel_layout_copy(&enc->ch_layout, &candidates[i]);
+        enc->time_base = {1, rate};
+        if (codecId == AV_CODEC_ID_PCM_F32LE) {
+            enc->sample_fmt = AV_SAMPLE_FMT_FLT;
+        } else {
+            enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+            enc->bit_rate = kAacBitrate;
+        }
+        if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        result = avcodec_open2(enc, codec, nullptr);
+        soundByChannelOrder = i == 1;
     }
-    if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-
-    int result = avcodec_open2(enc, codec, nullptr);
-    if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
+    for (AVChannelLayout& candidate : candidates) av_channel_layout_uninit(&candidate);
+    if (!audioEncoder) return reportFailure(msg::kNoStream);
+    if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    outAudioStream->time_base = {1, rate};
     result = avcodec_parameters_from_context(outAudioStream->codecpar, enc);
-    if (result < 0) return outputError("could not open codec (" + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
 
     outSampleRate = enc->sample_rate;
     outChannels = enc->ch_layout.nb_channels;
@@ -280,77 +277,79 @@ bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
     const int frames = fixedFrames ? enc->frame_size : kAudioBufferFloats / outChannels;
     audioFrameBuffer.assign(size_t(frames) * size_t(outChannels), 0.0f);
     audioFill = 0;
-    audioFrame = av_frame_alloc();
-    if (!audioFrame) return outputError("Memory error");
+    audioFrame.reset(av_frame_alloc());
+    if (!audioFrame) return reportFailure(msg::kMemoryError);
     return true;
 }
 
-bool VideoTranscoder::writeFrame(double time, int64_t sourcePts) {
+bool VideoTranscoder::writeFrame(double time, double duration) {
     if (imageSequence) {
         if (!saveImageFrame(pixels)) return false;
     } else {
         // Both streams count from one origin: the window start or the footage's start.
-        const AVRational timeBase = inputVideoTimeBase();
-        int64_t pts = sourcePts - std::llround(origin / av_q2d(timeBase));
+        const double tick = av_q2d(inputVideoTimeBase());
+        int64_t pts = std::llround((time - origin) / tick);
         if (lastVideoPts != std::numeric_limits<int64_t>::min() && pts <= lastVideoPts) pts = lastVideoPts + 1;
         lastVideoPts = pts;
         frameCount += 1;
         // Read back later (see readBackPendingPicture), once the renderer has had time to finish it.
         pendingPicturePts = pts;
+        pendingPictureDuration = std::max<int64_t>(1, std::llround(duration / tick));
         hasPendingPicture = true;
     }
-    // Footage without sound gets the silence that belongs to this frame, so the
-    // sound track follows the pictures.
+    // Footage without sound gets the silence that belongs to this picture, up
+    // to its end, so the sound track spans the pictures' time.
     if (!audioDecoder && outAudioStream) {
-        const AVRational rate = frameRate();
-        const int64_t due = int64_t(frameCount) * outSampleRate * rate.den / rate.num;
+        const int64_t due = std::llround((time + duration - origin) * outSampleRate);
         if (due > totalSamples && !emitSilence(due - totalSamples, time, frameCount - 1)) return false;
     }
     return true;
 }
 
 AVFrame* VideoTranscoder::writablePicture() {
-    for (AVFrame* picture : encodePictures)
-        if (av_frame_is_writable(picture)) return picture;
-    AVFrame* picture = encodePictures.front();
+    for (const ofxFlimFramePtr& picture : encodePictures)
+        if (av_frame_is_writable(picture.get())) return picture.get();
+    AVFrame* picture = encodePictures.front().get();
     return av_frame_make_writable(picture) < 0 ? nullptr : picture;
 }
 
 // On the encoding thread while a render runs; pts is in the input video's time base.
-bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts) {
+bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts, int64_t duration) {
     AVFrame* encodePicture = writablePicture();
-    if (!encodePicture) return outputError("Could not allocate picture");
+    if (!encodePicture) return reportFailure(msg::kNoPicture);
     {
         SharedStageTimer converting(outputTimes.conversion);
-        // BGRA rows, bottom row first: read from the last row up, through a negative stride.
+        // BGRA rows padded for the scaler (see readBackRows), bottom row first:
+        // read from the last row up, through a negative stride.
         constexpr int channels = 4;
-        const ptrdiff_t rowBytes = ptrdiff_t(width) * channels;
+        const ptrdiff_t rowBytes = ptrdiff_t(picture.getWidth()) * channels;
         const uint8_t* source = picture.getData() + (height - 1) * rowBytes;
         int stride = -int(rowBytes);
-        if (!padded.empty()) {
+        if (padded) {
             const int paddedWidth = videoEncoder->width, paddedHeight = videoEncoder->height;
-            const size_t paddedRowBytes = size_t(paddedWidth) * channels;
             for (int y = 0; y < paddedHeight; ++y) {
                 const uint8_t* from = source + ptrdiff_t(std::min(y, height - 1)) * stride;
-                uint8_t* to = padded.data() + size_t(y) * paddedRowBytes;
-                std::memcpy(to, from, size_t(rowBytes));
+                uint8_t* to = padded->data[0] + ptrdiff_t(y) * padded->linesize[0];
+                std::memcpy(to, from, size_t(width) * channels);
                 for (int x = width; x < paddedWidth; ++x)
                     std::memcpy(to + x * channels, from + (width - 1) * channels, size_t(channels));
             }
-            source = padded.data();
-            stride = int(paddedRowBytes);
+            source = padded->data[0];
+            stride = padded->linesize[0];
         }
         const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
         const int sourceStrides[4] = {stride, 0, 0, 0};
         if (!outputScaler.scale(sourcePlanes, sourceStrides, encodePicture->data, encodePicture->linesize))
-            return outputError("Could not convert the picture");
+            return reportFailure(msg::kNoPictureConversion);
     }
 
     // The encoder's time base is the input video's.
     encodePicture->pts = pts;
-    const int sent = timed(outputTimes.encoding, [&] { return avcodec_send_frame(videoEncoder, encodePicture); });
-    if (sent < 0) return outputError("Error encoding video frame: " + ofxFlimUtils::errorString(sent));
-    return writePackets(videoEncoder, outVideoStream);
+    pictureDurations[pts] = duration;
+    const int sent =
+        timed(outputTimes.encoding, [&] { return avcodec_send_frame(videoEncoder.get(), encodePicture); });
+    if (sent < 0) return reportFailure(msg::kEncodingVideo + ofxFlimUtils::errorString(sent));
+    return writePackets(videoEncoder.get(), outVideoStream);
 }
 
 bool VideoTranscoder::saveImageFrame(const ofPixels& picture) {
@@ -358,27 +357,34 @@ bool VideoTranscoder::saveImageFrame(const ofPixels& picture) {
         imageFolder + "/" + baseName + "_" + ofToString(frameCount, 5, '0') + "." + imageExtension;
     frameCount += 1;
     const bool saved = timed(stageTimes.muxing, [&] { return ofSaveImage(picture, path, OF_IMAGE_QUALITY_BEST); });
-    if (!saved) return outputError("Could not save the image " + path);
+    if (!saved) return reportFailure(msg::kNoImageSaved + path);
     return true;
 }
 
 bool VideoTranscoder::writePackets(AVCodecContext* encoder, AVStream* stream) {
-    const bool video = encoder == videoEncoder;
+    const bool video = encoder == videoEncoder.get();
     while (true) {
-        const int received = timed(outputTimes.encoding, [&] { return avcodec_receive_packet(encoder, outPacket); });
+        const int received =
+            timed(outputTimes.encoding, [&] { return avcodec_receive_packet(encoder, outPacket.get()); });
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
         if (received < 0)
-            return outputError(std::string(video ? "Error encoding video frame: " : "Error encoding audio frame: ") +
-                               ofxFlimUtils::errorString(received));
-        if (video && outPacket->duration == 0 && encoder->framerate.num > 0)
-            outPacket->duration = av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
-        av_packet_rescale_ts(outPacket, encoder->time_base, stream->time_base);
+            return reportFailure((video ? msg::kEncodingVideo : msg::kEncodingAudio) +
+                                 ofxFlimUtils::errorString(received));
+        if (video) {
+            // Each picture keeps the duration it had in the footage.
+            const auto known = pictureDurations.find(outPacket->pts);
+            if (known != pictureDurations.end()) outPacket->duration = known->second;
+            pictureDurations.erase(pictureDurations.begin(), pictureDurations.upper_bound(outPacket->pts));
+            if (outPacket->duration == 0 && encoder->framerate.num > 0)
+                outPacket->duration = av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
+        }
+        av_packet_rescale_ts(outPacket.get(), encoder->time_base, stream->time_base);
         outPacket->stream_index = stream->index;
-        const int written = timed(outputTimes.muxing, [&] { return av_interleaved_write_frame(output, outPacket); });
+        const int written =
+            timed(outputTimes.muxing, [&] { return av_interleaved_write_frame(output.get(), outPacket.get()); });
         if (written < 0)
-            return outputError(std::string(video ? "Error while writing video frame: "
-                                                 : "Error while writing audio frame: ") +
-                               ofxFlimUtils::errorString(written));
+            return reportFailure((video ? msg::kWritingVideo : msg::kWritingAudio) +
+                                 ofxFlimUtils::errorString(written));
     }
 }
 
@@ -429,13 +435,13 @@ bool VideoTranscoder::addAudio(const float* samples, int64_t count, bool flush) 
 }
 
 bool VideoTranscoder::encodeAudioFrame(int frames) {
-    av_frame_unref(audioFrame);
+    av_frame_unref(audioFrame.get());
     audioFrame->nb_samples = frames;
     audioFrame->format = audioEncoder->sample_fmt;
     audioFrame->sample_rate = audioEncoder->sample_rate;
     if (av_channel_layout_copy(&audioFrame->ch_layout, &audioEncoder->ch_layout) < 0 ||
-        av_frame_get_buffer(audioFrame, 0) < 0)
-        return outputError("Could not allocate audio frame");
+        av_frame_get_buffer(audioFrame.get(), 0) < 0)
+        return reportFailure(msg::kNoAudioFrame);
     {
         SharedStageTimer converting(outputTimes.conversion);
         const float* source = audioFrameBuffer.data();
@@ -451,9 +457,10 @@ bool VideoTranscoder::encodeAudioFrame(int frames) {
     // Timestamps come from the sample count; the encoder's delay is the muxer's business.
     audioFrame->pts = samplesEncoded;
     samplesEncoded += frames;
-    const int sent = timed(outputTimes.encoding, [&] { return avcodec_send_frame(audioEncoder, audioFrame); });
-    if (sent < 0) return outputError("Error encoding audio frame: " + ofxFlimUtils::errorString(sent));
-    return writePackets(audioEncoder, outAudioStream);
+    const int sent =
+        timed(outputTimes.encoding, [&] { return avcodec_send_frame(audioEncoder.get(), audioFrame.get()); });
+    if (sent < 0) return reportFailure(msg::kEncodingAudio + ofxFlimUtils::errorString(sent));
+    return writePackets(audioEncoder.get(), outAudioStream);
 }
 
 int64_t VideoTranscoder::audioLimit() const {
@@ -472,9 +479,9 @@ bool VideoTranscoder::finishOutput(bool complete) {
     bool ok = true;
     if (!imageSequence && output && headerWritten) {
         if (!readBackPendingPicture()) ok = false;
-        if (complete && outAudioStream && audioDecoder && lastFrameTime >= 0) {
+        if (complete && outAudioStream && audioDecoder && lastFrameEnd >= 0) {
             // Sound that ends before the pictures is followed by silence.
-            const int64_t pictureEnd = std::llround((lastFrameTime + 1.0 / getFrameRate() - origin) * outSampleRate);
+            const int64_t pictureEnd = std::llround((lastFrameEnd - origin) * outSampleRate);
             if (pictureEnd > totalSamples) ok = emitSilence(pictureEnd - totalSamples, lastFrameTime, frameCount - 1);
         }
         // Everything handed to the encoding thread is written before the end.
@@ -482,18 +489,19 @@ bool VideoTranscoder::finishOutput(bool complete) {
         // Drain both encoders before the trailer: nothing is lost at the end.
         if (audioEncoder) {
             if (!addAudio(nullptr, 0, true)) ok = false;
-            avcodec_send_frame(audioEncoder, nullptr);
-            if (!writePackets(audioEncoder, outAudioStream)) ok = false;
+            avcodec_send_frame(audioEncoder.get(), nullptr);
+            if (!writePackets(audioEncoder.get(), outAudioStream)) ok = false;
         }
         if (videoEncoder) {
-            avcodec_send_frame(videoEncoder, nullptr);
-            if (!writePackets(videoEncoder, outVideoStream)) ok = false;
+            avcodec_send_frame(videoEncoder.get(), nullptr);
+            if (!writePackets(videoEncoder.get(), outVideoStream)) ok = false;
         }
-        const int trailer = timed(outputTimes.muxing, [&] { return av_write_trailer(output); });
-        if (trailer < 0)
-            ok = outputError("Could not finish the output file (" + ofxFlimUtils::errorString(trailer) + ")");
+        const int trailer = timed(outputTimes.muxing, [&] { return av_write_trailer(output.get()); });
+        if (trailer < 0) ok = reportFailure(msg::kCouldNotFinish + ofxFlimUtils::errorString(trailer) + ")");
     }
     closeOutput();
+    // A render that ran to its end shows a full bar, however its streams ended.
+    if (complete && ok && loaded) progress = 1;
     loaded = false;
     return ok;
 }
@@ -501,20 +509,17 @@ bool VideoTranscoder::finishOutput(bool complete) {
 void VideoTranscoder::closeOutput() {
     stopWorker();
     hasPendingPicture = false;
-    if (output) {
-        if (output->pb && !(output->oformat->flags & AVFMT_NOFILE)) avio_closep(&output->pb);
-        avformat_free_context(output);
-        output = nullptr;
-    }
+    output.reset();
     outVideoStream = outAudioStream = nullptr;
-    avcodec_free_context(&videoEncoder);
-    avcodec_free_context(&audioEncoder);
-    for (AVFrame*& picture : encodePictures) av_frame_free(&picture);
+    videoEncoder.reset();
+    audioEncoder.reset();
     encodePictures.clear();
-    av_frame_free(&audioFrame);
-    av_packet_free(&outPacket);
+    audioFrame.reset();
+    outPacket.reset();
     outputScaler.clear();
-    padded.clear();
+    padded.reset();
+    pictureDurations.clear();
+    soundByChannelOrder = false;
     audioFrameBuffer.clear();
     audioFill = 0;
     samplesEncoded = 0;

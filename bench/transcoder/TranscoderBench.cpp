@@ -19,6 +19,7 @@
 #include "VideoTranscoder.h"
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
              "testsrc2=size=1920x1080:rate=25:duration=" + duration, "-f", "lavfi", "-i",
              "sine=frequency=440:sample_rate=48000:duration=" + duration, "-ac", "2", "-c:v", "libx264", "-preset",
              "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-shortest", clip}) != 0) {
-        std::fprintf(stderr, "could not make the clip\n");
+        ofLogError() << "could not make the clip";
         return 1;
     }
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     settings.numSamples = 0;
     auto window = ofCreateWindow(settings);
     if (!window) {
-        std::fprintf(stderr, "no OpenGL window (run under a display, e.g. xvfb-run)\n");
+        ofLogError() << "no OpenGL window (run under a display, e.g. xvfb-run)";
         return 1;
     }
     window->makeCurrent();
@@ -103,13 +104,13 @@ int main(int argc, char** argv) {
             [](VideoTranscoder::Clock, float*, int, int, VideoTranscoder&) {});
         const auto started = std::chrono::steady_clock::now();
         if (!transcoder.load(clip, ours, kind.video, kind.pixels, kind.mbps, kind.audio)) {
-            std::fprintf(stderr, "load failed: %s\n", transcoder.getError().c_str());
+            ofLogError() << "load failed: " << transcoder.getError();
             return 1;
         }
         while (transcoder.isLoaded()) transcoder.nextPacket();
         const double ourTime = seconds(started);
         if (!transcoder.getError().empty()) {
-            std::fprintf(stderr, "render failed: %s\n", transcoder.getError().c_str());
+            ofLogError() << "render failed: " << transcoder.getError();
             return 1;
         }
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
         command.push_back(theirs);
         const auto cliStarted = std::chrono::steady_clock::now();
         if (run(command) != 0) {
-            std::fprintf(stderr, "the ffmpeg command line failed\n");
+            ofLogError() << "the ffmpeg command line failed";
             return 1;
         }
         const double cliTime = seconds(cliStarted);

@@ -19,7 +19,7 @@ struct Written {
 void startRecording(EncodeWorker& worker, Written& written, int buffers, int failAtPicture = -1) {
     worker.start(
         buffers,
-        [&written, failAtPicture](const ofPixels& picture, int64_t pts) {
+        [&written, failAtPicture](const ofPixels& picture, int64_t pts, int64_t) {
             // A slow encoder, so the drawing side runs into the buffer limit.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (pts == failAtPicture) return false;

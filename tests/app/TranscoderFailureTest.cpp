@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "TranscoderFixtures.h"
+#include "ofxFlimUtils.h"
+#include "ofxFlimVideoPlayer.h"
 
 using namespace transcoder_fixtures;
 
@@ -38,15 +40,15 @@ TEST(TranscoderFailure, BadFootageFailsLoadWithItsMessage) {
     const std::string sound = make("sound.wav", {"-f", "lavfi", "-i", "sine=d=0.5"});
 
     struct Case {
-        std::string input, message;
+        std::string input, error, logged;
     };
     const Case cases[] = {
-        {dir.file("empty.mp4"), "Could not open file"},
-        {dir.file("notes.txt"), "Could not open file"},
-        {dir.file("corrupt.mov"), "Could not open file"},
-        {dir.file("truncated.mp4"), "Could not open file"},
-        {dir.file("missing.mp4"), "Could not open file"},
-        {sound, "Could not find a video stream"},
+        {dir.file("empty.mp4"), "Could not open file " + dir.file("empty.mp4") + " (", ""},
+        {dir.file("notes.txt"), "Could not open file " + dir.file("notes.txt") + " (", ""},
+        {dir.file("corrupt.mov"), "Could not open file " + dir.file("corrupt.mov") + " (", ""},
+        {dir.file("truncated.mp4"), "Could not open file " + dir.file("truncated.mp4") + " (", ""},
+        {dir.file("missing.mp4"), "Could not open file " + dir.file("missing.mp4") + " (", ""},
+        {sound, "Could not find a video stream in " + sound, "Could not find a video stream"},
     };
     VideoTranscoder transcoder;
     transcoder.withAlpha = false;
@@ -54,13 +56,17 @@ TEST(TranscoderFailure, BadFootageFailsLoadWithItsMessage) {
     installPassThrough(transcoder, log);
     for (const Case& c : cases) {
         const std::string output = dir.file("out.mp4");
-        testing::internal::CaptureStderr();
+        CapturedLog logged;
         const bool loaded = loadMp4(transcoder, c.input, output);
-        const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(loaded) << c.input;
         EXPECT_FALSE(transcoder.isLoaded()) << c.input;
-        EXPECT_NE(err.find(c.message + "\n"), std::string::npos) << c.input << ": " << err;
-        EXPECT_FALSE(transcoder.getError().empty()) << c.input;
+        // The caller's status and the log say the same, word for word.
+        const std::string error = transcoder.getError();
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.input;
+        EXPECT_TRUE(logged.has(OF_LOG_ERROR, error)) << c.input << ": " << logged.text(OF_LOG_ERROR);
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(logged.has(OF_LOG_ERROR, c.logged)) << c.input << ": " << logged.text(OF_LOG_ERROR);
+        }
         EXPECT_FALSE(transcoder.nextPacket());
         // Nothing is written for footage that can't be read.
         EXPECT_FALSE(std::filesystem::exists(output)) << c.input;
@@ -80,14 +86,14 @@ TEST(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
     installPassThrough(transcoder, log);
 
     for (const std::string& output : {dir.file("no-such-folder/out.mp4"), dir.file("plain-file/out.mp4")}) {
-        testing::internal::CaptureStderr();
+        CapturedLog logged;
         const bool loaded = loadMp4(transcoder, indexed(), output);
-        const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(loaded) << output;
         EXPECT_FALSE(transcoder.isLoaded());
-        EXPECT_NE(err.find("Could not open '" + output + "'\n"), std::string::npos) << err;
-        EXPECT_NE(err.find("couldn't open file\n"), std::string::npos) << err;
-        EXPECT_NE(transcoder.getError().find(output), std::string::npos) << transcoder.getError();
+        EXPECT_TRUE(logged.has(OF_LOG_ERROR, "Could not open '" + output + "'")) << logged.text(OF_LOG_ERROR);
+        EXPECT_TRUE(logged.has(OF_LOG_ERROR, "couldn't open file")) << logged.text(OF_LOG_ERROR);
+        EXPECT_EQ(transcoder.getError().rfind("Could not open '" + output + "' for writing (", 0), 0u)
+            << transcoder.getError();
     }
     EXPECT_FALSE(loadTiff(transcoder, indexed(), dir.file("plain-file/frames")));
     EXPECT_FALSE(transcoder.getError().empty());
@@ -101,7 +107,8 @@ TEST(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
     EXPECT_TRUE(playsCleanly(good));
 }
 
-TEST(TranscoderFailure, WriteFailureMidwayStopsTheRenderWithAnError) {
+// The write fails on the encoding thread (also run under ThreadSanitizer).
+TEST(TranscoderThreads, WriteFailureMidwayStopsTheRenderWithAnError) {
     testing_support::TestWindow window(64, 48);
     ASSERT_TRUE(window.ok());
     testing_support::TempDir dir;
@@ -119,15 +126,45 @@ TEST(TranscoderFailure, WriteFailureMidwayStopsTheRenderWithAnError) {
     rlimit small = saved;
     small.rlim_cur = 100 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    testing::internal::CaptureStderr();
+    CapturedLog logged;
     runRender(transcoder, log);
-    const std::string err = testing::internal::GetCapturedStderr();
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(transcoder.isLoaded());
     EXPECT_LT(log.frames.size(), 50u);
-    EXPECT_NE(transcoder.getError().find("File too large"), std::string::npos) << transcoder.getError();
-    EXPECT_NE(err.find("Error while writing"), std::string::npos) << err;
+    // The write failed on the encoding thread; the caller reads it as the
+    // render's one status, the first failure the log shows.
+    const std::string error = transcoder.getError();
+    EXPECT_EQ(error.rfind("Error while writing ", 0), 0u) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    const std::string errors = logged.text(OF_LOG_ERROR);
+    EXPECT_EQ(errors.substr(0, error.size() + 1), error + "\n") << errors;
     EXPECT_FALSE(transcoder.nextPacket());
+}
+
+// A header that declares a 30000 x 30000 picture: FFmpeg refuses it and logs
+// why; the transcoder's message and the footage player both name the size
+// instead of the bare error code ("Device or resource busy").
+TEST(TranscoderFailure, RefusedPictureSizeIsNamedWithFFmpegsOwnReason) {
+    testing_support::TestWindow window(64, 48);
+    ASSERT_TRUE(window.ok());
+    testing_support::TempDir dir;
+    const std::string huge = dir.file("huge.y4m");
+    writeBytes(huge, "YUV4MPEG2 W30000 H30000 F25:1 Ip A1:1 C420jpeg\nFRAME\nabcdefgh");
+    const std::string reason = "Picture size 30000x30000 is invalid";
+
+    VideoTranscoder transcoder;
+    RenderLog log;
+    installPassThrough(transcoder, log);
+    CapturedLog logged;
+    EXPECT_FALSE(loadMp4(transcoder, huge, dir.file("out.mp4")));
+    EXPECT_EQ(transcoder.getError(), "Could not open file " + huge + " (" + reason + ")");
+    EXPECT_TRUE(logged.has(OF_LOG_ERROR, transcoder.getError())) << logged.text(OF_LOG_ERROR);
+
+    ofxFlimVideoPlayer player;
+    player.startDecoderThread = false;
+    ofxFlimUtils::clearLoggedError();
+    EXPECT_FALSE(player.load(huge));
+    EXPECT_EQ(ofxFlimUtils::lastLoggedError(), reason);
 }

@@ -11,12 +11,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestWindow.h"
 #include "VideoTranscoder.h"
+#include "ofLog.h"
 
 namespace transcoder_fixtures {
 
@@ -104,6 +106,81 @@ inline std::string noise() {
                               "nullsrc=s=320x240:r=1000:d=0.05,geq=lum='random(1)*255':cb=128:cr=128",
                               "-c:v", "mpeg4", "-q:v", "2", "-an"});
 }
+
+// 0.2 s (5 frames at 25 fps) of a picture narrower than the scaler's groups
+// of pixels: w x h of (200, 40, 40) in 4:2:0 (odd sizes too), with a tone.
+inline std::string tiny(int w, int h) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    return make("tiny-" + size + ".mkv",
+                {"-f", "lavfi", "-i",
+                 "color=c=0xC82828:s=16x16:r=25:d=0.2,format=rgb24,crop=" + std::to_string(w) + ":" +
+                     std::to_string(h) + ":0:0,format=yuv420p",
+                 "-f", "lavfi", "-i", "sine=f=440:d=0.2:sample_rate=48000", "-c:v", "ffv1", "-c:a", "pcm_f32le",
+                 "-shortest"});
+}
+
+// Variable frame rate without sound, 2.0 s of pictures: 25 fps for the first
+// second, then pictures at 1.0, 1.2, 1.4, 1.6, 1.8 and 1.96 s (31 in all).
+inline std::string vfrSilent() {
+    return make("vfr.mp4", {"-f", "lavfi", "-i",
+                            "testsrc=size=32x24:rate=25:duration=2,select='lt(t\\,1)+not(mod(n\\,5))+eq(n\\,49)'",
+                            "-fps_mode", "passthrough", "-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-an"});
+}
+
+// Two 1-s MPEG-TS files without sound joined byte for byte: the timestamps
+// start again at the second half (1.44 s to 2.40 s twice, 50 pictures).
+inline std::string joinedTs() {
+    const std::string part =
+        make("part.ts", {"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=1", "-c:v", "mpeg2video", "-an"});
+    const std::string path = sharedFolder() + "/joined-" + std::to_string(std::hash<std::string>()(part)) + ".ts";
+    if (std::filesystem::exists(path)) return path;
+    const std::string aside = sharedFolder() + "/" + std::to_string(getpid()) + "-partial-joined.ts";
+    {
+        std::ifstream in(part, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(aside, std::ios::binary) << bytes << bytes;
+    }
+    std::filesystem::rename(aside, path);
+    return path;
+}
+
+// Captures what is logged, from any thread, while it lives.
+class CapturedLog {
+public:
+    CapturedLog() {
+        ofSetLogChannel([this](ofLogLevel level, const std::string&, const std::string& message) {
+            std::lock_guard<std::mutex> lock(mutex);
+            entries.push_back({level, message});
+        });
+    }
+    ~CapturedLog() { ofSetLogChannel(nullptr); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    // True when this exact line was logged at that level.
+    bool has(ofLogLevel level, const std::string& line) const {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& entry : entries)
+            if (entry.first == level && entry.second == line) return true;
+        return false;
+    }
+    // Every line logged at that level, one per line (for failure messages).
+    std::string text(ofLogLevel level) const {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::string all;
+        for (const auto& entry : entries)
+            if (entry.first == level) all += entry.second + "\n";
+        return all;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex);
+        entries.clear();
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::pair<ofLogLevel, std::string>> entries;
+};
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -229,6 +306,17 @@ inline void installPassThrough(VideoTranscoder& transcoder, RenderLog& log) {
             log.blockSizes.push_back(frames);
         });
 }
+
+// A transcoder without alpha that draws each decoded picture unchanged and
+// logs what its callbacks saw.
+struct PassThroughRender {
+    VideoTranscoder transcoder;
+    RenderLog log;
+    PassThroughRender() {
+        transcoder.withAlpha = false;
+        installPassThrough(transcoder, log);
+    }
+};
 
 // Steps the render until it ends (or maxSteps); stopAfterFrames > 0 cancels
 // once that many frames were written.

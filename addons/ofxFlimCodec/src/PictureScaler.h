@@ -1,17 +1,24 @@
 #pragma once
 // Converts whole pictures between two pixel formats at one size (fast
 // bilinear), with the colour-space coefficients the footage asks for.
+//
+// The scaler's vector code works on groups of up to 16 pixels, so for a
+// picture a few pixels wide it reads and writes past the end of each row:
+// every picture handed to scale() needs rows padded as paddedRowBytes gives
+// them (allocatePicture does that), not rows sized exactly width x bytes.
+#include "ofxFlimHandles.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
 
-struct SwsContext;
-
 class PictureScaler {
 public:
+    // Row alignment of the pictures the scaler reads and writes, in bytes.
+    static constexpr int rowAlignment = 64;
+
     PictureScaler() = default;
-    ~PictureScaler();
     PictureScaler(const PictureScaler&) = delete;
     PictureScaler& operator=(const PictureScaler&) = delete;
 
@@ -30,7 +37,13 @@ public:
         return scale(source->data, source->linesize, destination, destinationStride);
     }
 
+    // Bytes per row of a packed picture the scaler may read or write whole.
+    static int paddedRowBytes(int width, int bytesPerPixel);
+    // A picture of that size and format with padded rows; null when FFmpeg
+    // can't allocate it.
+    static ofxFlimFramePtr allocatePicture(int width, int height, AVPixelFormat format);
+
 private:
-    SwsContext* context = nullptr;
+    ofxFlimScalerPtr context;
     int height = 0;
 };

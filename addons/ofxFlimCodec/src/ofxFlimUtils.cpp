@@ -1,5 +1,6 @@
 #include "ofxFlimUtils.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -7,7 +8,40 @@
 extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
+
+namespace {
+
+// FFmpeg logs a line in pieces; the line being collected and the last whole
+// error line, per thread, so each operation reads its own.
+thread_local std::string pendingLogLine;
+thread_local bool pendingIsError = false;
+thread_local std::string lastErrorLine;
+
+void collectLogLine(void* source, int level, const char* format, va_list arguments) {
+    va_list forConsole;
+    va_copy(forConsole, arguments);
+    av_log_default_callback(source, level, format, forConsole);
+    va_end(forConsole);
+    if (level > av_log_get_level()) return;
+    char text[1024];
+    vsnprintf(text, sizeof text, format, arguments);
+    pendingLogLine += text;
+    if (level <= AV_LOG_ERROR) pendingIsError = true;
+    if (pendingLogLine.empty() || pendingLogLine.back() != '\n') return;
+    pendingLogLine.pop_back();
+    if (pendingIsError && !pendingLogLine.empty()) lastErrorLine = pendingLogLine;
+    pendingLogLine.clear();
+    pendingIsError = false;
+}
+
+void installLogCollector() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_callback(collectLogLine); });
+}
+
+}  // namespace
 
 void ofxFlimUtils::init() {
     // FFmpeg registers its formats and guards its own locks; what is left is
@@ -120,4 +154,14 @@ ofxFlimResamplerPtr ofxFlimUtils::makeFloatResampler(const AVFrame* frame, int f
     if (result >= 0) result = swr_init(resampler.get());
     if (result < 0) resampler.reset();
     return resampler;
+}
+
+void ofxFlimUtils::clearLoggedError() {
+    installLogCollector();
+    lastErrorLine.clear();
+}
+
+std::string ofxFlimUtils::lastLoggedError() {
+    installLogCollector();
+    return lastErrorLine;
 }

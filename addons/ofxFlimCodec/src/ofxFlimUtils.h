@@ -50,4 +50,11 @@ public:
     // fallbackChannels when the frame has none). Null when FFmpeg refuses.
     static ofxFlimResamplerPtr makeFloatResampler(const AVFrame* frame, int fallbackChannels,
                                                  const AVChannelLayout& outLayout, int outRate);
+
+    // FFmpeg's own words for a failure: the last error it logged on the
+    // calling thread since clearLoggedError() (e.g. "Picture size 30000x30000
+    // is invalid"), without its source prefix; empty when there was none.
+    // What FFmpeg logs still reaches the console as before.
+    static void clearLoggedError();
+    static std::string lastLoggedError();
 };
