@@ -124,16 +124,15 @@ namespace footage_fixtures {
 inline std::string tiny(const std::string& size) {
     std::string name = "tiny-" + size + ".mkv";
     name[name.find(':')] = 'x';
+    // 4:2:0 where the size allows it, as most footage is.
+    const bool even = size == "2:2";
     return make(name, {"-f", "lavfi", "-i", "color=c=0x804020:s=16x16:r=25:d=0.4", "-vf", "scale=" + size, "-c:v",
-                       "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"});
+                       "libx264", "-preset", "ultrafast", "-pix_fmt", even ? "yuv420p" : "yuv444p"});
 }
 
-// Five seconds with a single key picture (one every 10 s), index-coded under
-// light grain, with sound.
+// Five seconds with a single key picture (one every 10 s), index-coded, with sound.
 inline std::string sparseKeys() {
-    // Grain makes each picture cost the decoder what real footage does.
-    return make("sparse-keys.mkv", {"-f", "lavfi", "-i", indexSource(25, 5, "320x240") + ",noise=alls=40:allf=t",
-                                    "-f", "lavfi", "-i",
+    return make("sparse-keys.mkv", {"-f", "lavfi", "-i", indexSource(25, 5, "160x120"), "-f", "lavfi", "-i",
                                     steadySound(48000, 5), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
                                     "yuv420p", "-g", "250", "-keyint_min", "250", "-sc_threshold", "0", "-c:a",
                                     "pcm_s16le", "-shortest"});

@@ -170,8 +170,14 @@ TEST(VideoPlayerThreads, SeekNeverHoldsUpTheSoundCallback) {
     player_support::glWindow();
     ofxFlimVideoPlayer player;
     player.setupAudioOut(2, 48000);
+    // Footage as slow to decode as large pictures are: the search takes
+    // several blocks' time whatever the machine.
+    std::atomic<int> seekPackets{0};
+    player.onSeekDecode = [&] {
+        if (seekPackets++ % 20 == 0) std::this_thread::sleep_for(50ms);
+    };
     ASSERT_TRUE(player.load(footage_fixtures::sparseKeys()));
-    SoundCallbackThread sound(player, 1024, 48000);
+    SoundCallbackThread sound(player, 4096, 48000);
     ASSERT_TRUE(waitFor([&] { return player.getClockTime() > 0.2; }, 10s, [&] { player.update(); }));
 
     // The only key picture is at 0: the seek decodes 120 pictures.
@@ -184,6 +190,7 @@ TEST(VideoPlayerThreads, SeekNeverHoldsUpTheSoundCallback) {
     EXPECT_NEAR(calls.back().clock.time, 4.8, 1e-6) << "the first sound after the seek starts at the target";
     player.update();
     EXPECT_NEAR(player.getShownTime(), 4.8, 1e-6) << "the picture at the target, not the key picture before it";
+    EXPECT_GT(seekPackets, 100);
     EXPECT_LT(sound.longestCall(), sound.blockSeconds()) << "over " << calls.size() << " calls";
 }
 

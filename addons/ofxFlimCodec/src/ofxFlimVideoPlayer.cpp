@@ -486,6 +486,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
             continue;
         }
         receive_video_frames_vlocked(&pictureQueued, &pictureReached);
+        if (onSeekDecode) onSeekDecode();
     }
     if (pictureQueued) reached = ring[ringWrite]->time;
     return pictureQueued;

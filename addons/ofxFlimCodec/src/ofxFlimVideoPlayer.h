@@ -76,6 +76,9 @@ public:
     // run_decoder_pass(); the frame clock reads frameTime (ofGetLastFrameTime).
     bool startDecoderThread = true;
     std::function<double()> frameTime;
+    // Called on the decoder thread after each packet a seek's search decodes
+    // (a test stands in for slow footage here).
+    std::function<void()> onSeekDecode;
 
     bool load(std::string path, bool unusedFlag = true);
     void unload();
