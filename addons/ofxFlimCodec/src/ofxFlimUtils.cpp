@@ -57,12 +57,15 @@ int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& 
         ofLogError() << message::couldNotOpenFile;
         return result;
     }
-    result = avformat_find_stream_info(*input, nullptr);
+    ofxFlimInputPtr opened(*input);
+    *input = nullptr;
+    result = avformat_find_stream_info(opened.get(), nullptr);
     if (result < 0) {
-        avformat_close_input(input);
         if (failedStep) *failedStep = ProbeStep::StreamInfo;
         ofLogError() << message::couldNotFindFileInfo;
+        return result;
     }
+    *input = opened.release();
     return result;
 }
 
