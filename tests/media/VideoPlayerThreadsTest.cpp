@@ -126,7 +126,8 @@ TEST(VideoPlayerThreads, TheLastSeekRequestIsNeverLost) {
         player.setPositionMS(last);
         const int expected = static_cast<int>(last / 40);
         int shown = -1;
-        waitFor([&] { return shown == expected; }, 5s, [&] {
+        // The picture alone may already be the one an earlier request showed.
+        waitFor([&] { return shown == expected && player.getPositionMS() == last; }, 5s, [&] {
             player.update();
             shown = shownPicture(player).index;
         });

@@ -7,6 +7,14 @@
 // The clock is one of three: the sound's timestamps (a sound track and audio
 // output set up), output sample frames counted by audioOut (no sound track,
 // audio output set up), or the application's frame time (no audio output).
+// Once a sound track has ended before the pictures, the clock runs on as the
+// silent one up to the footage's duration.
+//
+// Locks: frameMutex guards the picture ring, audioMutex the sound queue and
+// the output format. A seek decodes holding the ring lock and takes the audio
+// lock only briefly inside it; nothing takes them in the other order. The
+// sound callback never waits on decoding: it holds the audio lock only while
+// it copies samples, and delivers nothing while a seek decodes.
 #include <atomic>
 #include <cstdint>
 #include <functional>
