@@ -130,10 +130,11 @@ inline std::string tiny(const std::string& size) {
                        "libx264", "-preset", "ultrafast", "-pix_fmt", even ? "yuv420p" : "yuv444p"});
 }
 
-// Five seconds with a single key picture (one every 10 s), index-coded, with sound.
-inline std::string sparseKeys() {
-    return make("sparse-keys.mkv", {"-f", "lavfi", "-i", indexSource(25, 5, "160x120"), "-f", "lavfi", "-i",
-                                    steadySound(48000, 5), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+// A few seconds with a single key picture (one every 10 s), index-coded, with sound.
+inline std::string sparseKeys(int seconds = 5) {
+    return make("sparse-keys-" + std::to_string(seconds) + ".mov",
+                                   {"-f", "lavfi", "-i", indexSource(25, seconds, "160x120"), "-f", "lavfi", "-i",
+                                    steadySound(48000, seconds), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
                                     "yuv420p", "-g", "250", "-keyint_min", "250", "-sc_threshold", "0", "-c:a",
                                     "pcm_s16le", "-shortest"});
 }

@@ -134,4 +134,30 @@ TEST(VideoPlayerSeekAtTheEnd, PlaysOnFromTheTarget) {
     }
 }
 
+// The search from the key picture is bounded: a target within five seconds of
+// it is searched for picture by picture; from five seconds on, the key picture
+// ends the search (the decoder then catches up outside the seek, as in play).
+TEST(VideoPlayerSeekSearch, EndsFiveSecondsBeforeTheTarget) {
+    struct Row {
+        int64_t targetMs;
+        int fewestPackets, mostPackets;  // decoded by the seek's search
+    };
+    for (const Row& row : {Row{4800, 100, 400}, Row{6500, 1, 8}}) {
+        SCOPED_TRACE(row.targetMs);
+        ManualPlayer m;
+        int packets = 0;
+        m.player.onSeekDecode = [&] { ++packets; };
+        ASSERT_TRUE(m.load(footage_fixtures::sparseKeys(7)));
+        m.player.setPaused(true);
+        m.step();
+        packets = 0;
+        m.player.setPositionMS(row.targetMs);
+        m.step();
+        EXPECT_GE(packets, row.fewestPackets);
+        EXPECT_LE(packets, row.mostPackets);
+        EXPECT_NEAR(m.player.getClockTime(), row.targetMs / 1000.0, 1e-6);
+        EXPECT_NEAR(m.player.getShownTime(), row.targetMs / 1000.0, 0.02 + 1e-6);
+    }
+}
+
 }  // namespace
