@@ -13,6 +13,7 @@ namespace {
 
 constexpr int decodeChunkFrames = 512;
 constexpr int logoChannels = 2;
+constexpr int maxEmptyPulls = 100000;
 
 // The whole file at `rate` as interleaved stereo floats; empty when the file
 // can't be read (the player reports why).
@@ -24,9 +25,18 @@ void decodeInto(ofSoundBuffer& logo, const std::string& path, int rate) {
     player->load(path, true);
     float chunk[decodeChunkFrames * logoChannels];
     ofSoundBuffer piece;
-    for (;;) {
+    // A pull may return nothing before the end (in a container with pictures
+    // the player skips their packets first); only the end of the file, where
+    // the player stops, ends the decode. The cap on empty pulls in a row only
+    // guards against a file that never yields a sample nor ends.
+    int emptyPulls = 0;
+    while (player->isPlaying() && emptyPulls < maxEmptyPulls) {
         const int got = player->audioOut(chunk, decodeChunkFrames, logoChannels);
-        if (got < 1) break;
+        if (got < 1) {
+            ++emptyPulls;
+            continue;
+        }
+        emptyPulls = 0;
         piece.copyFrom(chunk, size_t(got), logoChannels, rate);
         logo.append(piece);
     }

@@ -9,6 +9,7 @@
 #include "KuiConfig.h"
 #include "LogoAudioSupport.h"
 #include "ofFileUtils.h"
+#include "ofLog.h"
 
 using logo_audio::current;
 using logo_audio::install;
@@ -146,18 +147,21 @@ TEST(LogoAudio, NoRateOrNoFileGivesAnEmptyBuffer) {
     renderer.setType(VelmarLogoRenderer::Dealership);
     for (int rate : {0, -44100, 48000}) {
         SCOPED_TRACE(rate);
-        testing::internal::CaptureStderr();
+        std::vector<std::string> errors;
+        ofSetLogChannel([&errors](ofLogLevel level, const std::string&, const std::string& message) {
+            if (level >= OF_LOG_WARNING) errors.push_back(message);
+        });
         renderer.setupAudioOut(rate);
-        const std::string errors = testing::internal::GetCapturedStderr();
+        ofSetLogChannel(nullptr);
         EXPECT_EQ(renderer.sampleRate, rate);
         auto logo = current(renderer);
         ASSERT_TRUE(logo);
         EXPECT_EQ(logo->size(), 0u);
         EXPECT_EQ(logo->getNumChannels(), 2u);
         if (rate > 0) {
-            EXPECT_NE(errors.find("Could not open file"), std::string::npos) << errors;
+            EXPECT_NE(std::find(errors.begin(), errors.end(), "Could not open file"), errors.end());
         } else {
-            EXPECT_EQ(errors, "");
+            EXPECT_TRUE(errors.empty());
         }
     }
 
@@ -239,4 +243,42 @@ TEST(LogoAudio, StandInLogosDecodeAtTheStreamRate) {
             EXPECT_GT(std::fabs((*logo)[0]) + std::fabs((*logo)[1]), 0.1f);
         }
     }
+}
+
+// A logo in a container that also holds pictures decodes whole: the player
+// returns nothing for its first pulls while it skips the picture packets, and
+// only the end of the file ends the decode.
+TEST(LogoAudio, LogoInAContainerWithPicturesDecodesWhole) {
+    testing_support::TempDir data;
+    const std::string file = VelmarLogoRenderer::config(VelmarLogoRenderer::Ending).audioLogoFile;
+    const std::string path = data.file(file);
+    testing_support::runCommand({"mkdir", "-p", ofFilePath::getEnclosingDirectory(path)});
+    std::string output;
+    // The file keeps its .wav name; the player goes by the content.
+    ASSERT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc=size=64x48:rate=25:duration=2", "-f", "lavfi", "-i",
+                                           "aevalsrc=exprs=0.5|-0.25:s=48000:d=2", "-c:v", "libx264", "-preset",
+                                           "ultrafast", "-c:a", "aac", "-f", "mp4", "-shortest", path},
+                                          &output),
+              0)
+        << output;
+    const std::string previousRoot = ofGetDataPathRoot();
+    const std::string previousKui = kui::KuiConfig::dataPath;
+    ofSetDataPathRoot(data.path());
+    kui::KuiConfig::dataPath = data.path();
+
+    VelmarLogoRenderer renderer;
+    renderer.setType(VelmarLogoRenderer::Ending);
+    renderer.setupAudioOut(48000);
+    const auto logo = current(renderer);
+
+    ofSetDataPathRoot(previousRoot);
+    kui::KuiConfig::dataPath = previousKui;
+    ASSERT_TRUE(logo);
+    // Two seconds, give or take one AAC frame of priming or padding.
+    EXPECT_NEAR(double(logo->getNumFrames()) / 48000.0, 2.0, 1024.0 / 48000.0);
+    // It is the file's sound, not silence.
+    ASSERT_GT(logo->getNumFrames(), 48000u);
+    EXPECT_NEAR((*logo)[2 * 24000], 0.5f, 0.02f);
+    EXPECT_NEAR((*logo)[2 * 24000 + 1], -0.25f, 0.02f);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "MediaFixtures.h"
 #include "ofFileUtils.h"
 #include "ofxFlimAudioPlayer.h"
@@ -132,10 +133,9 @@ TEST(AudioPlayer, NativeFormatTakesTheFilesRateAndChannels) {
     auto player = std::make_unique<ofxFlimAudioPlayer>();
     player->setupAudioOut(1, 48000);
     player->forceNativeAudioFormat = true;
-    testing::internal::CaptureStdout();
+    media_support::LogCapture log;
     ASSERT_TRUE(player->load(stereo44k()));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("native audio thing: 44100Hz / 2 channels\n"), std::string::npos) << out;
+    EXPECT_EQ(log.count(media_support::noticeLine("native audio thing: 44100Hz / 2 channels")), 1u) << log.text();
     EXPECT_EQ(player->getOutSampleRate(), 44100);
     EXPECT_EQ(player->getOutChannels(), 2);
     EXPECT_EQ(pullAll(*player).size(), 2u * 44100u);
@@ -226,18 +226,17 @@ TEST(AudioPlayer, FailedLoadsReportAndDeliverNothing) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {dir.file("missing.wav"), "Could not open file\n"},
-        {dir.file("notes.txt"), "Could not open file\n"},
-        {videoOnly(), "Could not find an audio stream\n"},
+        {dir.file("missing.wav"), "Could not open file"},
+        {dir.file("notes.txt"), "Could not open file"},
+        {videoOnly(), "Could not find an audio stream"},
     };
     auto player = std::make_unique<ofxFlimAudioPlayer>();
     for (const Case& c : cases) {
         // A good file first, so a failure has something to close.
         ASSERT_TRUE(player->load(stereo48k()));
-        testing::internal::CaptureStderr();
+        media_support::LogCapture log;
         EXPECT_FALSE(player->load(c.path)) << c.path;
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(c.message), std::string::npos) << c.path << ": " << err;
+        EXPECT_EQ(log.count(media_support::errorLine(c.message)), 1u) << c.path << ": " << log.text();
         EXPECT_FALSE(player->isLoaded());
         EXPECT_FALSE(player->isPlaying());
         std::vector<float> block(1024, 3.0f);

@@ -9,32 +9,30 @@
 #include <memory>
 #include <string>
 
+#include "LogCapture.h"
 #include "MediaFixtures.h"
 #include "ofxFlimAudioPlayer.h"
 #include "ofxFlimUtils.h"
 
 namespace {
 
-size_t countOf(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
-
 TEST(FlimUtilsDeathTest, SetUpAnnouncesItselfOncePerProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A fresh process, so this sees the very first set-up whatever ran before.
     EXPECT_EXIT(
         {
-            testing::internal::CaptureStdout();
-            ofxFlimUtils::init();
-            ofxFlimUtils::init();
+            size_t count = 0;
             {
-                auto first = std::make_unique<ofxFlimAudioPlayer>();
-                auto second = std::make_unique<ofxFlimAudioPlayer>();
+                media_support::LogCapture log;
+                ofxFlimUtils::init();
+                ofxFlimUtils::init();
+                {
+                    auto first = std::make_unique<ofxFlimAudioPlayer>();
+                    auto second = std::make_unique<ofxFlimAudioPlayer>();
+                }
+                count = log.count(media_support::noticeLine("Initializing AvCodec"));
             }
-            const std::string out = testing::internal::GetCapturedStdout();
-            _exit(countOf(out, "Initializing AvCodec\n") == 1 ? 0 : 1);
+            _exit(count == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -63,11 +61,13 @@ TEST(FlimUtils, OpenCodecContextOpensTheBestStreamOfAKind) {
 
     // No audio: the message names the kind, and the outputs stay as they were.
     index = -7;
-    testing::internal::CaptureStderr();
-    const int result = ofxFlimUtils::openCodecContext(&index, &decoder, input, AVMEDIA_TYPE_AUDIO);
-    const std::string err = testing::internal::GetCapturedStderr();
+    int result = 0;
+    {
+        media_support::LogCapture log;
+        result = ofxFlimUtils::openCodecContext(&index, &decoder, input, AVMEDIA_TYPE_AUDIO);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{media_support::errorLine("Could not find audio stream in input file")});
+    }
     EXPECT_LT(result, 0);
-    EXPECT_NE(err.find("Could not find audio stream in input file\n"), std::string::npos) << err;
     EXPECT_EQ(index, -7);
     EXPECT_EQ(decoder, nullptr);
     avformat_close_input(&input);

@@ -116,3 +116,34 @@ inline std::string fullHd() {
 }
 
 }  // namespace footage_fixtures
+
+namespace footage_fixtures {
+
+// One flat colour (red 128, green 64, blue 32) at a size below what FFmpeg's
+// scaler handles without spilling over ("1:1", "2:2", "3:1").
+inline std::string tiny(const std::string& size) {
+    std::string name = "tiny-" + size + ".mkv";
+    name[name.find(':')] = 'x';
+    // 4:2:0 where the size allows it, as most footage is.
+    const bool even = size == "2:2";
+    return make(name, {"-f", "lavfi", "-i", "color=c=0x804020:s=16x16:r=25:d=0.4", "-vf", "scale=" + size, "-c:v",
+                       "libx264", "-preset", "ultrafast", "-pix_fmt", even ? "yuv420p" : "yuv444p"});
+}
+
+// A few seconds with a single key picture (one every 10 s), index-coded, with sound.
+inline std::string sparseKeys(int seconds = 5) {
+    return make("sparse-keys-" + std::to_string(seconds) + ".mov",
+                                   {"-f", "lavfi", "-i", indexSource(25, seconds, "160x120"), "-f", "lavfi", "-i",
+                                    steadySound(48000, seconds), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                    "yuv420p", "-g", "250", "-keyint_min", "250", "-sc_threshold", "0", "-c:a",
+                                    "pcm_s16le", "-shortest"});
+}
+
+// Three seconds of pictures with one second of sound.
+inline std::string shortSound() {
+    return make("short-sound.mkv", {"-f", "lavfi", "-i", indexSource(25, 3, "160x120"), "-f", "lavfi", "-i",
+                                    steadySound(48000, 1), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                    "yuv444p", "-g", "25", "-c:a", "pcm_s16le"});
+}
+
+}  // namespace footage_fixtures

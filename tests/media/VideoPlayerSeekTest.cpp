@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "VideoPlayerSupport.h"
 
 using player_support::ManualPlayer;
@@ -66,12 +67,11 @@ TEST(VideoPlayerSeekRetry, LandingPastTheTargetRetriesEarlier) {
     ASSERT_TRUE(m.load(footage_fixtures::mpeg2()));
     m.player.setPaused(true);
     m.step();
-    testing::internal::CaptureStdout();
+    media_support::LogCapture log;
     m.player.setPositionMS(2480);
     m.step();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("went too far!\n"), std::string::npos);
-    EXPECT_NE(out.find("p2 tried decoding to 2.48, got 2.48\n"), std::string::npos);
+    EXPECT_EQ(log.count(media_support::noticeLine("went too far!")), 1u) << log.text();
+    EXPECT_EQ(log.count(media_support::noticeLine("p2 tried decoding to 2.48, got 2.48")), 1u) << log.text();
     EXPECT_EQ(shownPicture(m.player).index, 62);
 }
 
@@ -94,6 +94,70 @@ TEST(VideoPlayerSeekRetry, RequestsBetweenPassesMergeIntoTheLast) {
     m.step();
     EXPECT_EQ(shownPicture(m.player).index, 49);
     EXPECT_EQ(m.player.getPositionMS(), 2000);
+}
+
+// A seek made just as the clock reaches the last picture, before the decoder
+// has taken it: the end of file from before the seek doesn't stop playback,
+// which goes on from the target (with the sound clock and with the frame clock).
+TEST(VideoPlayerSeekAtTheEnd, PlaysOnFromTheTarget) {
+    for (const bool soundClock : {true, false}) {
+        SCOPED_TRACE(soundClock ? "sound clock" : "frame clock");
+        ManualPlayer m(soundClock ? 0.0 : 0.04);
+        std::vector<float> block(1920 * 2);
+        int pulled = 0;
+        // One step: the decoder's work, a block of sound (40 ms), a frame.
+        const auto step = [&] {
+            player_support::pump(m.player);
+            if (soundClock) pulled += m.player.audioOut(block.data(), 1920, 2).frames;
+            m.player.update();
+        };
+        if (soundClock) m.player.setupAudioOut(2, 48000);
+        ASSERT_TRUE(m.load(soundClock ? footage_fixtures::withSound(25, 1) : footage_fixtures::silent(25, 1)));
+        // Up to the last picture: all the sound played, or the clock at 0.96 s.
+        for (int i = 0; i < 100 && m.player.getIsPlaying(); ++i) {
+            if (soundClock ? pulled >= 48000 : m.player.getClockTime() >= 0.96 - 1e-9) break;
+            step();
+        }
+        ASSERT_TRUE(m.player.getIsPlaying());
+
+        m.player.setPositionMS(200);
+        // The sound thread and the frame come before the decoder takes the seek.
+        if (soundClock) m.player.audioOut(block.data(), 1920, 2);
+        m.player.update();
+        EXPECT_TRUE(m.player.getIsPlaying());
+        for (int i = 0; i < 6; ++i) step();
+        EXPECT_TRUE(m.player.getIsPlaying());
+        EXPECT_GT(m.player.getClockTime(), 0.3);
+        EXPECT_LT(m.player.getClockTime(), 0.6);
+        EXPECT_GT(shownPicture(m.player).index, 5);
+        EXPECT_LT(shownPicture(m.player).index, 15);
+    }
+}
+
+// The search from the key picture is bounded: a target within five seconds of
+// it is searched for picture by picture; from five seconds on, the key picture
+// ends the search (the decoder then catches up outside the seek, as in play).
+TEST(VideoPlayerSeekSearch, EndsFiveSecondsBeforeTheTarget) {
+    struct Row {
+        int64_t targetMs;
+        int fewestPackets, mostPackets;  // decoded by the seek's search
+    };
+    for (const Row& row : {Row{4800, 100, 400}, Row{6500, 1, 8}}) {
+        SCOPED_TRACE(row.targetMs);
+        ManualPlayer m;
+        int packets = 0;
+        m.player.onSeekDecode = [&] { ++packets; };
+        ASSERT_TRUE(m.load(footage_fixtures::sparseKeys(7)));
+        m.player.setPaused(true);
+        m.step();
+        packets = 0;
+        m.player.setPositionMS(row.targetMs);
+        m.step();
+        EXPECT_GE(packets, row.fewestPackets);
+        EXPECT_LE(packets, row.mostPackets);
+        EXPECT_NEAR(m.player.getClockTime(), row.targetMs / 1000.0, 1e-6);
+        EXPECT_NEAR(m.player.getShownTime(), row.targetMs / 1000.0, 0.02 + 1e-6);
+    }
 }
 
 }  // namespace

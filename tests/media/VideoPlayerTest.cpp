@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "VideoPlayerSupport.h"
 #include "ofLog.h"
 
@@ -14,22 +15,8 @@ using player_support::shownPicture;
 
 namespace {
 
-size_t countOf(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
-
-// Collects what the platform logger receives while it lives.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        ofSetLogChannel([this](ofLogLevel level, const std::string&, const std::string& message) {
-            lines.push_back(ofGetLogLevelName(level) + ": " + message);
-        });
-    }
-    ~LogCapture() { ofSetLogChannel(nullptr); }
-};
+using media_support::errorLine;
+using media_support::LogCapture;
 
 TEST(VideoPlayer, RingHoldsOnePointFourSecondsBetween30And70Pictures) {
     for (auto [fps, ring] : std::vector<std::pair<int, int>>{{10, 30}, {25, 35}, {60, 70}}) {
@@ -40,9 +27,7 @@ TEST(VideoPlayer, RingHoldsOnePointFourSecondsBetween30And70Pictures) {
         ASSERT_TRUE(player.load(footage_fixtures::silent(fps, 1)));
         EXPECT_EQ(player.getRingSize(), ring);
         EXPECT_DOUBLE_EQ(player.getFps(), fps);
-        ASSERT_FALSE(log.lines.empty());
-        EXPECT_EQ(log.lines.front(), ofGetLogLevelName(OF_LOG_ERROR) + ": [ofxFlimVideoPlayer] Buffering " +
-                                         std::to_string(ring));
+        EXPECT_EQ(log.count(errorLine("[ofxFlimVideoPlayer] Buffering " + std::to_string(ring))), 1u) << log.text();
     }
 }
 
@@ -92,10 +77,9 @@ TEST(VideoPlayer, BrokenFilesFailToLoadWithTheirMessage) {
     for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);
         ofxFlimVideoPlayer player;
-        testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_FALSE(player.load(path));
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(message), std::string::npos) << err;
+        EXPECT_EQ(log.count(errorLine(message)), 1u) << log.text();
         EXPECT_FALSE(player.isLoaded());
         EXPECT_FALSE(player.getIsPlaying());
         float out[8] = {7, 7, 7, 7, 7, 7, 7, 7};
@@ -116,14 +100,13 @@ TEST(VideoPlayer, TruncatedMatroskaPlaysWhatIsThereAndEnds) {
     std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
 
     ManualPlayer m(0.04);
-    testing::internal::CaptureStderr();
+    LogCapture quiet;  // FFmpeg's own complaints about the cut go to its log, the player's here
     const bool loaded = m.load(path);
     if (loaded) {
         for (int i = 0; i < 200 && m.player.getIsPlaying(); ++i) m.step();
         EXPECT_FALSE(m.player.getIsPlaying());
         EXPECT_GE(shownPicture(m.player).index, 1);
     }
-    testing::internal::GetCapturedStderr();
 }
 
 // A picture of another size or pixel format is dropped with the message; the
@@ -133,19 +116,44 @@ TEST(VideoPlayer, PicturesThatChangeSizeOrFormatAreDropped) {
         SCOPED_TRACE(path);
         ManualPlayer m(0.04);
         ASSERT_TRUE(m.load(path));
-        testing::internal::CaptureStderr();
+        LogCapture log;
         for (int i = 0; i < 200 && m.player.getIsPlaying(); ++i) m.step();
-        const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(m.player.getIsPlaying());
-        EXPECT_EQ(countOf(err, "Error: Width, height and pixel format have to be constant in a rawvideo file, but "
-                               "the width, height or pixel format of the input video changed:\nold: width = 320, "
-                               "height = 240, format = rgb24\nnew: width = "),
-                  25u)
-            << err;
+        const std::string dropped = errorLine(
+            "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, height or "
+            "pixel format of the input video changed:\nold: width = 320, height = 240, format = rgb24\nnew: width = ");
+        size_t count = 0;
+        for (const auto& line : log.lines()) count += line.rfind(dropped, 0) == 0;
+        EXPECT_EQ(count, 25u) << log.text();
         const auto shown = shownPicture(m.player);
         EXPECT_EQ(shown.index, 24);
         EXPECT_TRUE(shown.greenTop);
         EXPECT_EQ(m.player.getTexture().getWidth(), 320);
+    }
+}
+
+// Pictures narrower than FFmpeg's scaler handles without spilling over are
+// shown whole, and no buffer around the conversion is overrun (the sanitizer
+// build checks the last part).
+TEST(VideoPlayer, TinyPicturesShowTheirColour) {
+    for (const std::string size : {"1:1", "2:2", "3:1"}) {
+        SCOPED_TRACE(size);
+        ManualPlayer m(0.04);
+        ASSERT_TRUE(m.load(footage_fixtures::tiny(size)));
+        for (int i = 0; i < 4; ++i) m.step();
+        ofPixels pixels;
+        ASSERT_TRUE(m.player.getTexture().readToPixels(pixels));
+        EXPECT_EQ(pixels.getWidth(), static_cast<size_t>(m.player.getWidth()));
+        EXPECT_EQ(pixels.getHeight(), static_cast<size_t>(m.player.getHeight()));
+        for (size_t y = 0; y < pixels.getHeight(); ++y) {
+            for (size_t x = 0; x < pixels.getWidth(); ++x) {
+                const ofColor c = pixels.getColor(x, y);
+                EXPECT_NEAR(c.r, 128, 6) << x << "," << y;
+                EXPECT_NEAR(c.g, 64, 6) << x << "," << y;
+                EXPECT_NEAR(c.b, 32, 6) << x << "," << y;
+            }
+        }
+        m.player.unload();
     }
 }
 
@@ -360,9 +368,10 @@ TEST(VideoPlayerSound, AudioOutBeforeSetUpWarnsAndWritesNothing) {
     float out[4] = {7, 7, 7, 7};
     EXPECT_EQ(m.player.audioOut(out, 2, 2).frames, 0);
     EXPECT_EQ(out[0], 7);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("[ofxFlimVideoPlayer] audioOut() called, but audio was not set up."),
-              std::string::npos);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{media_support::warningLine(
+                  "[ofxFlimVideoPlayer] audioOut() called, but audio was not set up. you must call either "
+                  "player.setupAudioOut() or, if you know what you are doing, set player.forceNativeAudioFormat=true")});
 }
 
 TEST(VideoPlayerSound, NativeFormatTakesTheStreamsRateAndLayout) {

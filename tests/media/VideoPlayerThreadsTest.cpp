@@ -6,8 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include "MediaWait.h"
+#include "SoundCallbackThread.h"
 #include "VideoPlayerSupport.h"
 
+using media_support::SoundCallbackThread;
+using media_support::waitFor;
 using player_support::shownPicture;
 
 namespace {
@@ -122,11 +126,11 @@ TEST(VideoPlayerThreads, TheLastSeekRequestIsNeverLost) {
         player.setPositionMS(last);
         const int expected = static_cast<int>(last / 40);
         int shown = -1;
-        for (int wait = 0; wait < 500 && shown != expected; ++wait) {
-            std::this_thread::sleep_for(5ms);
+        // The picture alone may already be the one an earlier request showed.
+        waitFor([&] { return shown == expected && player.getPositionMS() == last; }, 5s, [&] {
             player.update();
             shown = shownPicture(player).index;
-        }
+        });
         EXPECT_EQ(shown, expected) << "round " << round;
         EXPECT_EQ(player.getPositionMS(), last);
     }
@@ -143,25 +147,96 @@ TEST(VideoPlayerThreads, AudioClockPlaysThroughAndLoops) {
     std::vector<float> out(4800 * 2);
     double lastTime = 0;
     int wraps = 0;
-    // Pulled faster than real time: 0.1 s of sound per 2 ms.
-    for (int i = 0; i < 2000 && wraps < 2; ++i) {
+    // Pulled faster than real time: 0.1 s of sound per pull.
+    const auto pull = [&] {
         const auto clock = player.audioOut(out.data(), 4800, 2);
         if (clock.time + 0.5 < lastTime) ++wraps;
         lastTime = clock.time;
         player.update();
-        std::this_thread::sleep_for(2ms);
-    }
+    };
+    waitFor([&] { return wraps >= 2; }, 10s, pull);
     EXPECT_EQ(wraps, 2);
     EXPECT_TRUE(player.getIsPlaying());
 
     player.setLoop(false);
-    for (int i = 0; i < 2000 && player.getIsPlaying(); ++i) {
-        player.audioOut(out.data(), 4800, 2);
-        player.update();
-        std::this_thread::sleep_for(2ms);
-    }
+    waitFor([&] { return !player.getIsPlaying(); }, 10s, pull);
     EXPECT_FALSE(player.getIsPlaying());
     EXPECT_GE(player.getClockTime(), 0.9 - 1e-6);
+}
+
+// A seek decodes from the key picture up to the target while the sound thread
+// keeps calling: no call waits for that decoding (each returns within one
+// block's time), and the seek still lands on the exact picture.
+TEST(VideoPlayerThreads, SeekNeverHoldsUpTheSoundCallback) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    // Footage as slow to decode as large pictures are: the search takes
+    // several blocks' time whatever the machine.
+    std::atomic<int> seekPackets{0};
+    player.onSeekDecode = [&] {
+        if (seekPackets++ % 20 == 0) std::this_thread::sleep_for(50ms);
+    };
+    ASSERT_TRUE(player.load(footage_fixtures::sparseKeys()));
+    SoundCallbackThread sound(player, 4096, 48000);
+    ASSERT_TRUE(waitFor([&] { return player.getClockTime() > 0.2; }, 10s, [&] { player.update(); }));
+
+    // The only key picture is at 0: the seek decodes 120 pictures.
+    sound.holdAfterNextSound();
+    player.setPositionMS(4800);
+    ASSERT_TRUE(waitFor([&] { return sound.held() && sound.calls().back().clock.time > 4; }, 20s,
+                        [&] { player.update(); }));
+    sound.finish();
+    const auto calls = sound.calls();
+    EXPECT_NEAR(calls.back().clock.time, 4.8, 1e-6) << "the first sound after the seek starts at the target";
+    player.update();
+    EXPECT_NEAR(player.getShownTime(), 4.8, 1e-6) << "the picture at the target, not the key picture before it";
+    EXPECT_GT(seekPackets, 100);
+    EXPECT_LT(sound.longestCall(), sound.blockSeconds()) << "over " << calls.size() << " calls";
+}
+
+// Footage whose sound ends after one of its three seconds plays every picture
+// in order at real time, its sound heard for that first second, and ends only
+// at its last picture.
+TEST(VideoPlayerThreads, PicturesPlayOnAfterTheSoundEnds) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(player.load(footage_fixtures::shortSound()));
+    const auto start = std::chrono::steady_clock::now();
+    SoundCallbackThread sound(player, 512, 48000);
+
+    double lastShown = -1;
+    int aheadOfClock = 0, backwards = 0, pictures = 0;
+    waitFor([&] { return !player.getIsPlaying(); }, 15s, [&] {
+        // The clock first: a picture is never ahead of the clock read before it.
+        const double clock = player.getClockTime();
+        player.update();
+        const double shown = player.getShownTime();
+        if (shown < 0) return;
+        if (shown > clock + 1.5 / 25) ++aheadOfClock;
+        if (shown < lastShown) ++backwards;
+        if (shown > lastShown) ++pictures;
+        lastShown = shown;
+    });
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sound.finish();
+
+    EXPECT_FALSE(player.getIsPlaying());
+    EXPECT_EQ(backwards, 0);
+    EXPECT_EQ(aheadOfClock, 0);
+    EXPECT_NEAR(lastShown, 2.96, 1e-6);
+    EXPECT_EQ(shownPicture(player).index, 74);
+    // Most pictures are seen one by one (a slow machine may skip a few).
+    EXPECT_GE(pictures, 60);
+    // Real time: neither stopped at the sound's end nor hurried.
+    EXPECT_GT(wall, 2.8);
+    EXPECT_LT(wall, 6.0);
+
+    int heard = 0;
+    for (const auto& call : sound.calls())
+        if (call.clock.time < 1.0 && call.firstLeft == 0.5f) heard += call.clock.frames;
+    EXPECT_GE(heard, 46000) << "the first second sounds";
 }
 
 }  // namespace

@@ -1,41 +1,55 @@
 #include "ofxFlimAudioPlayer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "ofFileUtils.h"
+#include "ofLog.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+namespace {
+
+// Callers and users see these texts unchanged.
+namespace message {
+constexpr const char* couldNotOpenFile = "Could not open file";
+constexpr const char* noAudioStream = "Could not find an audio stream";
+constexpr const char* nativeFormat = "native audio thing: ";  // + rate "Hz / " + channels " channels"
+constexpr const char* codecNotOpened = "Could not find open the needed codec";
+constexpr const char* noFrame = "Could not allocate audio frame";
+constexpr const char* noResampler = "Could not allocate resampler context";
+}  // namespace message
+
+}  // namespace
+
 ofxFlimAudioPlayer::ofxFlimAudioPlayer() {
     ofxFlimUtils::init();
     av_channel_layout_default(&outChannelLayout, outChannels);
-    packet = av_packet_alloc();
+    packet.reset(av_packet_alloc());
     unload();
 }
 
 ofxFlimAudioPlayer::~ofxFlimAudioPlayer() {
     unload();
-    av_packet_free(&packet);
     av_channel_layout_uninit(&outChannelLayout);
 }
 
 bool ofxFlimAudioPlayer::load(std::string path, bool) {
     unload();
     if (!packet) {
-        std::cerr << "Could not open file" << std::endl;
+        ofLogError() << message::couldNotOpenFile;
         return false;
     }
     const std::string resolved = ofToDataPath(path, true);
-    if (ofxFlimUtils::openAndProbeInput(&formatContext, resolved) < 0) {
+    AVFormatContext* opened = nullptr;
+    if (ofxFlimUtils::openAndProbeInput(&opened, resolved) < 0) {
         unload();
         return false;
     }
+    formatContext.reset(opened);
     for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
         if (formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             audioStreamIndex = int(i);
@@ -44,7 +58,7 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
     }
     if (audioStreamIndex < 0) {
         unload();
-        std::cerr << "Could not find an audio stream" << std::endl;
+        ofLogError() << message::noAudioStream;
         return false;
     }
     // Let the demuxer skip what is never decoded.
@@ -63,12 +77,12 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
         } else {
             av_channel_layout_default(&outChannelLayout, outChannels);
         }
-        std::cout << "native audio thing: " << outSampleRate << "Hz / " << outChannels << " channels" << std::endl;
+        ofLogNotice() << message::nativeFormat << outSampleRate << "Hz / " << outChannels << " channels";
     }
 
     if (!open_decoder(stream)) {
         unload();
-        std::cerr << "Could not find open the needed codec" << std::endl;
+        ofLogError() << message::codecNotOpened;
         return false;
     }
 
@@ -81,8 +95,8 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
         durationMs = 0;
     }
 
-    av_packet_unref(packet);
-    swr_free(&resampler);
+    av_packet_unref(packet.get());
+    resampler.reset();
     resamplerChanged = false;
     loaded = true;
     set_playing(true);
@@ -100,11 +114,11 @@ void ofxFlimAudioPlayer::unload() {
     pendingSeek = -1;
     durationMs = 0;
     haveFrame = false;
-    if (packet) av_packet_unref(packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codecContext);
-    avformat_close_input(&formatContext);
-    swr_free(&resampler);
+    if (packet) av_packet_unref(packet.get());
+    frame.reset();
+    codecContext.reset();
+    formatContext.reset();
+    resampler.reset();
     av_channel_layout_uninit(&resamplerInLayout);
     resamplerInRate = 0;
     resamplerInFormat = -1;
@@ -200,42 +214,42 @@ void ofxFlimAudioPlayer::stop_at_end() {
 bool ofxFlimAudioPlayer::open_decoder(const AVStream* stream) {
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder) return false;
-    codecContext = avcodec_alloc_context3(decoder);
-    if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) < 0) return false;
+    codecContext.reset(avcodec_alloc_context3(decoder));
+    if (!codecContext || avcodec_parameters_to_context(codecContext.get(), stream->codecpar) < 0) return false;
     codecContext->pkt_timebase = stream->time_base;
-    return avcodec_open2(codecContext, decoder, nullptr) >= 0;
+    return avcodec_open2(codecContext.get(), decoder, nullptr) >= 0;
 }
 
 bool ofxFlimAudioPlayer::decode_next_frame() {
     if (!codecContext || !formatContext) return false;
     if (!frame) {
-        frame = av_frame_alloc();
+        frame.reset(av_frame_alloc());
         if (!frame) {
-            fprintf(stderr, "Could not allocate audio frame\n");
+            ofLogError() << message::noFrame;
             return false;
         }
     }
 
     // A packet may hold several frames: hand out what the decoder still has first.
-    int result = avcodec_receive_frame(codecContext, frame);
+    int result = avcodec_receive_frame(codecContext.get(), frame.get());
     if (result == 0) return convert_frame();
     if (result == AVERROR(EAGAIN)) {
-        av_packet_unref(packet);
-        if (av_read_frame(formatContext, packet) < 0) {
+        av_packet_unref(packet.get());
+        if (av_read_frame(formatContext.get(), packet.get()) < 0) {
             // End of the file (or a read error): drain what the decoder holds.
-            av_packet_unref(packet);
-            avcodec_send_packet(codecContext, nullptr);
-            result = avcodec_receive_frame(codecContext, frame);
+            av_packet_unref(packet.get());
+            avcodec_send_packet(codecContext.get(), nullptr);
+            result = avcodec_receive_frame(codecContext.get(), frame.get());
             if (result == 0) return convert_frame();
         } else {
             if (packet->stream_index != audioStreamIndex) {
-                av_packet_unref(packet);
+                av_packet_unref(packet.get());
                 return false;
             }
-            const int sent = avcodec_send_packet(codecContext, packet);
-            av_packet_unref(packet);
+            const int sent = avcodec_send_packet(codecContext.get(), packet.get());
+            av_packet_unref(packet.get());
             if (sent < 0) return false;
-            result = avcodec_receive_frame(codecContext, frame);
+            result = avcodec_receive_frame(codecContext.get(), frame.get());
             if (result == 0) return convert_frame();
             if (result == AVERROR(EAGAIN)) return true;
             if (result != AVERROR_EOF) return false;
@@ -274,7 +288,7 @@ bool ofxFlimAudioPlayer::ensure_resampler() {
     if (resampler && (resamplerChanged || resamplerInRate != frame->sample_rate ||
                       resamplerInFormat != frame->format ||
                       av_channel_layout_compare(&inLayout, &resamplerInLayout) != 0)) {
-        swr_free(&resampler);
+        resampler.reset();
     }
     resamplerChanged = false;
     if (resampler) {
@@ -282,13 +296,11 @@ bool ofxFlimAudioPlayer::ensure_resampler() {
         return true;
     }
 
-    int result = swr_alloc_set_opts2(&resampler, &outChannelLayout, AV_SAMPLE_FMT_FLT, outSampleRate, &inLayout,
-                                     AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-    if (result >= 0) result = swr_init(resampler);
-    if (result < 0) {
-        swr_free(&resampler);
+    resampler = ofxFlimUtils::makeFloatResampler(frame.get(), codecContext->ch_layout.nb_channels, outChannelLayout,
+                                                 outSampleRate);
+    if (!resampler) {
         av_channel_layout_uninit(&inLayout);
-        fprintf(stderr, "Could not allocate resampler context\n");
+        ofLogError() << message::noResampler;
         return false;
     }
     resamplerInRate = frame->sample_rate;
@@ -300,13 +312,13 @@ bool ofxFlimAudioPlayer::ensure_resampler() {
 
 bool ofxFlimAudioPlayer::convert_frame() {
     if (!ensure_resampler()) {
-        av_frame_unref(frame);
+        av_frame_unref(frame.get());
         return false;
     }
     uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(decoded)};
-    const int converted = swr_convert(resampler, outPlanes, decodedCapacity / outChannels,
+    const int converted = swr_convert(resampler.get(), outPlanes, decodedCapacity / outChannels,
                                       const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-    av_frame_unref(frame);
+    av_frame_unref(frame.get());
     if (converted < 0) return false;
     decodedCount = converted * outChannels;
     readIndex = 0;
@@ -317,7 +329,7 @@ bool ofxFlimAudioPlayer::convert_frame() {
 bool ofxFlimAudioPlayer::flush_resampler() {
     if (!resampler) return false;
     uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(decoded)};
-    const int converted = swr_convert(resampler, outPlanes, decodedCapacity / outChannels, nullptr, 0);
+    const int converted = swr_convert(resampler.get(), outPlanes, decodedCapacity / outChannels, nullptr, 0);
     if (converted <= 0) return false;
     decodedCount = converted * outChannels;
     readIndex = 0;
@@ -325,10 +337,10 @@ bool ofxFlimAudioPlayer::flush_resampler() {
 }
 
 void ofxFlimAudioPlayer::rewind_to(int64_t timestamp, bool dropResampled) {
-    avformat_seek_file(formatContext, audioStreamIndex, 0, timestamp, timestamp, AVSEEK_FLAG_ANY);
-    avcodec_flush_buffers(codecContext);
+    avformat_seek_file(formatContext.get(), audioStreamIndex, 0, timestamp, timestamp, AVSEEK_FLAG_ANY);
+    avcodec_flush_buffers(codecContext.get());
     readIndex = 0;
     decodedCount = 0;
     // Samples the resampler still holds come from before the seek.
-    if (dropResampled && resampler && swr_init(resampler) < 0) swr_free(&resampler);
+    if (dropResampled && resampler && swr_init(resampler.get()) < 0) resampler.reset();
 }

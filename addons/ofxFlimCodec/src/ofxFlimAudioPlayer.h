@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ofxFlimHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -70,14 +72,14 @@ private:
     // file can't cancel a play() that arrived while a block was being decoded.
     std::atomic<uint64_t> playState{0};
     std::atomic<bool> loop{false};
-    AVPacket* packet = nullptr;
+    ofxFlimPacketPtr packet;
     int audioStreamIndex = -1;
     AVRational timeBase{0, 1};
-    AVFrame* frame = nullptr;
+    ofxFlimFramePtr frame;
     bool haveFrame = false;
-    AVCodecContext* codecContext = nullptr;
-    AVFormatContext* formatContext = nullptr;
-    SwrContext* resampler = nullptr;
+    ofxFlimCodecContextPtr codecContext;
+    ofxFlimInputPtr formatContext;
+    ofxFlimResamplerPtr resampler;
     // The input format the resampler was built for.
     int resamplerInRate = 0;
     int resamplerInFormat = -1;

@@ -2,8 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <iostream>
 #include <mutex>
+
+#include "ofLog.h"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -41,13 +42,25 @@ void installLogCollector() {
     std::call_once(once, [] { av_log_set_callback(collectLogLine); });
 }
 
+// Callers and users see these texts unchanged; %s is the media type's name.
+namespace message {
+constexpr const char* initializing = "Initializing AvCodec";
+constexpr const char* couldNotOpenFile = "Could not open file";
+constexpr const char* couldNotFindFileInfo = "Could not find file info";
+constexpr const char* noStreamOfType = "Could not find %s stream in input file";
+constexpr const char* noCodec = "Failed to find %s codec";
+constexpr const char* noContext = "Failed to allocate the %s codec context";
+constexpr const char* noParameters = "Failed to copy %s codec parameters to decoder context";
+constexpr const char* codecNotOpened = "Failed to open %s codec";
+}  // namespace message
+
 }  // namespace
 
 void ofxFlimUtils::init() {
     // FFmpeg registers its formats and guards its own locks; what is left is
     // announcing the set-up once per process.
     static std::once_flag once;
-    std::call_once(once, [] { std::cout << "Initializing AvCodec" << std::endl; });
+    std::call_once(once, [] { ofLogNotice() << message::initializing; });
 }
 
 std::string ofxFlimUtils::errorString(int error) {
@@ -72,15 +85,18 @@ int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& 
     int result = openInput(input, path);
     if (result < 0) {
         if (failedStep) *failedStep = ProbeStep::Open;
-        std::cerr << "Could not open file" << std::endl;
+        ofLogError() << message::couldNotOpenFile;
         return result;
     }
-    result = avformat_find_stream_info(*input, nullptr);
+    ofxFlimInputPtr opened(*input);
+    *input = nullptr;
+    result = avformat_find_stream_info(opened.get(), nullptr);
     if (result < 0) {
-        avformat_close_input(input);
         if (failedStep) *failedStep = ProbeStep::StreamInfo;
-        std::cerr << "Could not find file info" << std::endl;
+        ofLogError() << message::couldNotFindFileInfo;
+        return result;
     }
+    *input = opened.release();
     return result;
 }
 
@@ -92,25 +108,24 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
 
     int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
     if (index < 0) {
-        fprintf(stderr, "Could not find %s stream in input file\n", typeName);
+        ofLog(OF_LOG_ERROR, message::noStreamOfType, typeName);
         return index;
     }
     AVStream* stream = input->streams[index];
 
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder) {
-        fprintf(stderr, "Failed to find %s codec\n", typeName);
+        ofLog(OF_LOG_ERROR, message::noCodec, typeName);
         return AVERROR(EINVAL);
     }
-    AVCodecContext* context = avcodec_alloc_context3(decoder);
+    ofxFlimCodecContextPtr context(avcodec_alloc_context3(decoder));
     if (!context) {
-        fprintf(stderr, "Failed to allocate the %s codec context\n", typeName);
+        ofLog(OF_LOG_ERROR, message::noContext, typeName);
         return AVERROR(ENOMEM);
     }
-    int result = avcodec_parameters_to_context(context, stream->codecpar);
+    int result = avcodec_parameters_to_context(context.get(), stream->codecpar);
     if (result < 0) {
-        fprintf(stderr, "Failed to copy %s codec parameters to decoder context\n", typeName);
-        avcodec_free_context(&context);
+        ofLog(OF_LOG_ERROR, message::noParameters, typeName);
         return result;
     }
     context->pkt_timebase = stream->time_base;
@@ -119,14 +134,13 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
         context->thread_count = videoThreads;
     }
 
-    result = avcodec_open2(context, decoder, nullptr);
+    result = avcodec_open2(context.get(), decoder, nullptr);
     if (result < 0) {
-        fprintf(stderr, "Failed to open %s codec\n", typeName);
-        avcodec_free_context(&context);
+        ofLog(OF_LOG_ERROR, message::codecNotOpened, typeName);
         return result;
     }
     *streamIndex = index;
-    *codecContext = context;
+    *codecContext = context.release();
     return 0;
 }
 

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <sstream>
 
 #include "ofAppRunner.h"
@@ -17,25 +16,39 @@
 #include "ofMath.h"
 #include "ofxFlimPicturePool.h"
 #include "ofxFlimUtils.h"
+#include "SwsColorSpace.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
 
-bool usableRate(AVRational rate) {
-    return rate.num > 0 && rate.den > 0 && std::isfinite(av_q2d(rate));
-}
+// Callers and users see these texts unchanged.
+namespace message {
+constexpr const char* noVideoStream = "Could not find a video stream";
+constexpr const char* noRawBuffer = "Could not allocate raw video buffer";
+constexpr const char* buffering = "[ofxFlimVideoPlayer] Buffering ";  // + ring size
+constexpr const char* seekFailed = "error while seeking\n";           // + file path
+constexpr const char* wentTooFar = "went too far!";
+constexpr const char* secondTry = "p2 tried decoding to ";  // + target ", got " + reached
+constexpr const char* decodeError = "Error decoding video frame (%s)";
+constexpr const char* noFrame = "Could not allocate audio frame";
+constexpr const char* noResampler = "Could not allocate resampler context";
+constexpr const char* sizeChanged =
+    "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, height or pixel "
+    "format of the input video changed:\nold: width = %d, height = %d, format = %s\nnew: width = %d, height = %d, "
+    "format = %s";
+constexpr const char* audioNotSetUp =
+    "[ofxFlimVideoPlayer] audioOut() called, but audio was not set up. you must call either player.setupAudioOut() "
+    "or, if you know what you are doing, set player.forceNativeAudioFormat=true";
+}  // namespace message
 
-// The stream's frame rate, falling back to its average rate, then 25.
-double frameRateOf(const AVStream* stream) {
-    if (usableRate(stream->r_frame_rate)) return av_q2d(stream->r_frame_rate);
-    if (usableRate(stream->avg_frame_rate)) return av_q2d(stream->avg_frame_rate);
-    return 25;
-}
+// FFmpeg's scaler writes whole vectors: its destination rows are aligned to
+// this and the buffer ends with at least this much to spare.
+constexpr int scalerAlign = 64;
 
 // The largest picture side a texture can take here.
 int largestPictureSide() {
@@ -65,22 +78,25 @@ std::string aspectLabel(int width, int height) {
 
 ofxFlimVideoPlayer::ofxFlimVideoPlayer() {
     ofxFlimUtils::init();
-    packet = av_packet_alloc();
-    pictureToShow = av_frame_alloc();
+    packet.reset(av_packet_alloc());
+    pictureToShow.reset(av_frame_alloc());
     frameTime = [] { return ofGetLastFrameTime(); };
     unload();
 }
 
 ofxFlimVideoPlayer::~ofxFlimVideoPlayer() {
     unload();
-    av_packet_free(&packet);
-    av_frame_free(&pictureToShow);
     av_channel_layout_uninit(&outChannelLayout);
 }
 
 ofxFlimVideoPlayer::ClockKind ofxFlimVideoPlayer::clockKind() const {
     if (!audioSetUp) return ClockKind::Frame;
     return audioStreamIndex >= 0 ? ClockKind::Audio : ClockKind::Silent;
+}
+
+bool ofxFlimVideoPlayer::silentClockRuns() const {
+    const ClockKind kind = clockKind();
+    return kind == ClockKind::Silent || (kind == ClockKind::Audio && soundEnded);
 }
 
 int64_t ofxFlimVideoPlayer::originIn(AVRational timeBase) const {
@@ -115,23 +131,27 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     // Marking the demuxer as seeking by presentation timestamps isn't possible
     // here (demuxer descriptions are read-only); seeks decode forward to the
     // target picture instead.
-    if (ofxFlimUtils::openAndProbeInput(&formatContext, filePath) < 0) {
+    AVFormatContext* opened = nullptr;
+    if (ofxFlimUtils::openAndProbeInput(&opened, filePath) < 0) {
         unload();
         return false;
     }
+    formatContext.reset(opened);
     int index = -1;
-    if (ofxFlimUtils::openCodecContext(&index, &videoCodecContext, formatContext, AVMEDIA_TYPE_VIDEO) < 0) {
+    AVCodecContext* decoder = nullptr;
+    if (ofxFlimUtils::openCodecContext(&index, &decoder, formatContext.get(), AVMEDIA_TYPE_VIDEO) < 0) {
         unload();
-        std::cerr << "Could not find a video stream" << std::endl;
+        ofLogError() << message::noVideoStream;
         return false;
     }
+    videoCodecContext.reset(decoder);
     videoStream = formatContext->streams[index];
     videoStreamIndex = index;
     width = videoCodecContext->width;
     height = videoCodecContext->height;
     ringFormat = videoCodecContext->pix_fmt;
     videoCodecId = videoCodecContext->codec_id;
-    fps = frameRateOf(videoStream);
+    fps = av_q2d(ofxFlimUtils::frameRateOf(videoStream));
     startTime = formatContext->start_time != AV_NOPTS_VALUE ? formatContext->start_time : 0;
 
     // A crafted header must not make the ring take gigabytes, and the texture
@@ -139,34 +159,33 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     const int largestSide = largestPictureSide();
     const bool sizeOk = width > 0 && height > 0 && width <= largestSide && height <= largestSide;
     const int ringSize = static_cast<int>(ofClamp(static_cast<float>(fps * 1.4), 30, 70));
-    if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogError() << "[ofxFlimVideoPlayer] Buffering " << ringSize;
+    if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogError() << message::buffering << ringSize;
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) {
         {
             std::lock_guard<std::mutex> lock(frameMutex);
             for (int i = 0; i < ringSize; ++i) {
-                auto* slot = new ofxFlimVideoData();
-                slot->picture = av_frame_alloc();
-                if (!slot->picture) {
-                    delete slot;
-                    break;
-                }
-                ring.push_back(slot);
+                auto slot = std::make_unique<ofxFlimVideoData>();
+                slot->picture.reset(av_frame_alloc());
+                if (!slot->picture) break;
+                ring.push_back(std::move(slot));
             }
         }
         // Besides the ring's pictures, the decoder holds those it hasn't put
         // out yet and one per thread, and update holds the one it converts.
         const int spare = std::max(videoCodecContext->has_b_frames, videoStream->codecpar->video_delay) +
                           std::max(1, videoCodecContext->thread_count) + 3;
-        picturePool = ofxFlimPicturePool::create(videoCodecContext, ringSize + spare);
-        if (picturePool) ofxFlimPicturePool::attach(videoCodecContext, picturePool);
+        picturePool = ofxFlimPicturePool::create(videoCodecContext.get(), ringSize + spare);
+        if (picturePool) ofxFlimPicturePool::attach(videoCodecContext.get(), picturePool);
     }
     if (static_cast<int>(ring.size()) != ringSize || !picturePool) {
         unload();
-        std::cerr << "Could not allocate raw video buffer" << std::endl;
+        ofLogError() << message::noRawBuffer;
         return false;
     }
 
-    if (ofxFlimUtils::openCodecContext(&index, &audioCodecContext, formatContext, AVMEDIA_TYPE_AUDIO) == 0) {
+    decoder = nullptr;
+    if (ofxFlimUtils::openCodecContext(&index, &decoder, formatContext.get(), AVMEDIA_TYPE_AUDIO) == 0) {
+        audioCodecContext.reset(decoder);
         audioStream = formatContext->streams[index];
         std::lock_guard<std::mutex> lock(audioMutex);
         audioTimeBase = audioStream->time_base;
@@ -183,7 +202,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
         }
     }
 
-    av_dump_format(formatContext, 0, filePath.c_str(), 0);
+    av_dump_format(formatContext.get(), 0, filePath.c_str(), 0);
 
     int64_t duration = 0;
     if (videoStream->duration != AV_NOPTS_VALUE && videoStream->duration > 0)
@@ -240,6 +259,8 @@ void ofxFlimVideoPlayer::unload() {
     skipRequest = false;
     lastDecodedTime = -1;
     demuxerAtEnd = false;
+    soundEnded = false;
+    seeking = false;
     videoDraining = false;
     {
         std::lock_guard<std::mutex> lock(audioMutex);
@@ -250,28 +271,23 @@ void ofxFlimVideoPlayer::unload() {
     }
     {
         std::lock_guard<std::mutex> lock(frameMutex);
-        for (auto* slot : ring) {
-            av_frame_free(&slot->picture);
-            delete slot;
-        }
         ring.clear();
         ringWrite = 0;
     }
     videoStreamIndex = -1;
     videoStream = nullptr;
     audioStream = nullptr;
-    if (packet) av_packet_unref(packet);
-    av_frame_free(&frame);
-    av_frame_unref(pictureToShow);
-    avcodec_free_context(&videoCodecContext);
-    avcodec_free_context(&audioCodecContext);
+    if (packet) av_packet_unref(packet.get());
+    frame.reset();
+    if (pictureToShow) av_frame_unref(pictureToShow.get());
+    videoCodecContext.reset();
+    audioCodecContext.reset();
     // After the decoder: it may still have asked for a picture until freed.
     if (picturePool) picturePool->release();
     picturePool = nullptr;
-    avformat_close_input(&formatContext);
-    swr_free(&resampler);
-    sws_freeContext(scaler);
-    scaler = nullptr;
+    formatContext.reset();
+    resampler.reset();
+    scaler.clear();
     durationMs = 0;
     width = height = 0;
     ringFormat = AV_PIX_FMT_NONE;
@@ -302,17 +318,29 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
 
     const int64_t target = seekTarget;
     if (target >= 0) {
-        std::lock_guard<std::mutex> audioLock(audioMutex);
+        // The ring lock only: the sound callback never waits for the decoding
+        // a seek does (the seek takes the audio lock briefly, inside this one).
         std::lock_guard<std::mutex> frameLock(frameMutex);
-        seek_alocked_vlocked(target);
+        seek_vlocked(target);
         return true;
     }
 
     const ClockKind kind = clockKind();
-    const bool wantSound = kind == ClockKind::Audio && playing && queuedFrames < 0.5 * outSampleRate;
-    // Without a sound track the pictures are decoded ahead to the picture
-    // clock's own target, not one per application frame.
-    const bool wantPictures = wantFrames || (kind != ClockKind::Audio && lastDecodedTime < clockTime + 8.0 / fps);
+    const bool silent = silentClockRuns();
+    // Sound is decoded ahead only as far as the ring holds the pictures read
+    // along with it; a sound track that ends early must not make the decoder
+    // run on to the end of the file and overwrite pictures not shown yet.
+    const int ringSize = static_cast<int>(ring.size());
+    const bool ringHasRoom = lastDecodedTime < clockTime + (ringSize - 2) / fps;
+    const bool soundShort = kind == ClockKind::Audio && !silent && playing && queuedFrames < 0.5 * outSampleRate;
+    if (soundShort && !ringHasRoom && queuedFrames == 0 && !wantFrames) {
+        // No sound within a whole ring of pictures: the sound track has ended.
+        soundEnded = true;
+    }
+    const bool wantSound = soundShort && ringHasRoom && !soundEnded;
+    // Without sound the pictures are decoded ahead to the picture clock's own
+    // target, not one per application frame.
+    const bool wantPictures = wantFrames || ((kind != ClockKind::Audio || soundEnded) && lastDecodedTime < clockTime + 8.0 / fps);
     if ((wantSound || wantPictures) && !demuxerAtEnd) {
         decode_next_frame();
         return true;
@@ -320,12 +348,22 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
     return false;
 }
 
-void ofxFlimVideoPlayer::seek_alocked_vlocked(int64_t target) {
+void ofxFlimVideoPlayer::restart_sound_alocked(double from) {
+    // Sound is decoded along with the pictures, and what lies before the
+    // target is dropped, so the first block starts at the target.
+    clear_audio_queue_alocked();
+    resampler.reset();
+    nextSamplePosition = -1;
+    soundStartAfterSeek = std::max(0.0, from);
+}
+
+void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
     if (audioStreamIndex < 0) videoLag = 100;  // until update has measured the real lag
     flush_decoders();
     invalidate_ring_vlocked();
     demuxerAtEnd = false;
     eofReached = false;
+    soundEnded = false;
 
     if (videoStreamIndex < 0 && audioStreamIndex < 0) {
         playing = false;
@@ -335,15 +373,17 @@ void ofxFlimVideoPlayer::seek_alocked_vlocked(int64_t target) {
     }
     const double t = seconds_from_clock(target);
     const double halfFrame = 0.5 / fps;
-    // Sound is decoded along with the pictures, and what lies before the
-    // target is dropped, so the first block starts at the target.
-    auto restartSound = [&](double from) {
-        clear_audio_queue_alocked();
-        swr_free(&resampler);
-        nextSamplePosition = -1;
-        soundStartAfterSeek = std::max(0.0, from);
-    };
-    restartSound(t);
+    {
+        std::lock_guard<std::mutex> audioLock(audioMutex);
+        seeking = true;
+        restart_sound_alocked(t);
+    }
+    // Whatever way the seek ends, the sound callback takes over again.
+    struct SeekEnd {
+        std::atomic<bool>& seeking;
+        ~SeekEnd() { seeking = false; }
+    } seekEnd{seeking};
+
     double seekedTo = t - 1.0;
     seek_file(seekedTo);
     if (seekTarget != target) return;  // a newer target wins
@@ -357,46 +397,52 @@ void ofxFlimVideoPlayer::seek_alocked_vlocked(int64_t target) {
         if (seekTarget != target) return;
     }
     if (reached > t + halfFrame) {
-        std::cout << "went too far!" << std::endl;
+        ofLogNotice() << message::wentTooFar;
         flush_decoders();
         seekedTo = t - 2.5;
         seek_file(seekedTo);
         flush_decoders();
-        restartSound(t);
+        {
+            std::lock_guard<std::mutex> audioLock(audioMutex);
+            restart_sound_alocked(t);
+        }
         if (seekTarget != target) return;
         decode_until(t, reached, target);
         if (seekTarget != target) return;
-        std::cout << "p2 tried decoding to " << t << ", got " << reached << std::endl;
+        ofLogNotice() << message::secondTry << t << ", got " << reached;
     }
+    std::lock_guard<std::mutex> audioLock(audioMutex);
     if (reached == -1) {
         seek_file(seekedTo);
         flush_decoders();
-        restartSound(0);
+        restart_sound_alocked(0);
         clockPosition = 0;
         clockTime = 0;
     } else {
         clockPosition = target;
         clockTime = t;
     }
+    // A stale end of file from before the seek must not end playback now.
+    eofReached = false;
     // Cleared only if no newer target arrived meanwhile; else the next pass seeks again.
     int64_t expected = target;
     seekTarget.compare_exchange_strong(expected, -1);
 }
 
 bool ofxFlimVideoPlayer::seek_file(double seconds) {
-    av_packet_unref(packet);
+    av_packet_unref(packet.get());
     const int64_t timestamp = startTime + static_cast<int64_t>(seconds * AV_TIME_BASE);
-    const int result = av_seek_frame(formatContext, -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    const int result = av_seek_frame(formatContext.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {
-        std::cerr << "error while seeking\n" << filePath << std::endl;
+        ofLogError() << message::seekFailed << filePath;
         return false;
     }
     return true;
 }
 
 void ofxFlimVideoPlayer::flush_decoders() {
-    if (videoCodecContext) avcodec_flush_buffers(videoCodecContext);
-    if (audioCodecContext) avcodec_flush_buffers(audioCodecContext);
+    if (videoCodecContext) avcodec_flush_buffers(videoCodecContext.get());
+    if (audioCodecContext) avcodec_flush_buffers(audioCodecContext.get());
     videoDraining = false;
 }
 
@@ -404,67 +450,88 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
     const double halfFrame = 0.5 / fps;
     int attemptsLeft = 20;
     bool pictureQueued = false;
-    std::function<bool()> pictureReached = [&] { return pictureQueued && t - ring[ringWrite]->time <= halfFrame; };
+    // Goes on while the target lies more than half a picture after the last
+    // picture and less than the search limit after it.
+    std::function<bool()> pictureReached = [&] {
+        if (!pictureQueued) return false;
+        const double before = t - ring[ringWrite]->time;
+        return before <= halfFrame || before >= seekSearchLimit;
+    };
 
     while (!pictureReached()) {
         if (seekTarget != target) return false;
-        av_packet_unref(packet);
-        const int result = av_read_frame(formatContext, packet);
+        av_packet_unref(packet.get());
+        const int result = av_read_frame(formatContext.get(), packet.get());
         if (result < 0) {
             // Drain what the decoder still holds, then give up.
             if (!videoDraining) {
-                avcodec_send_packet(videoCodecContext, nullptr);
+                avcodec_send_packet(videoCodecContext.get(), nullptr);
                 videoDraining = true;
             }
             const int before = ringWrite;
             const double beforeTime = lastDecodedTime;
-            receive_video_frames(false, &pictureQueued, &pictureReached);
+            receive_video_frames_vlocked(&pictureQueued, &pictureReached);
             const bool gotOne = ringWrite != before || lastDecodedTime != beforeTime;
             if (!gotOne && (result == AVERROR_EOF || --attemptsLeft <= 0)) break;
             continue;
         }
         if (packet->stream_index == audioStreamIndex && audioSetUp) {
-            decode_audio_packet(false);
+            decode_audio_packet();
             continue;
         }
         if (packet->stream_index != videoStreamIndex) continue;
-        const int sent = avcodec_send_packet(videoCodecContext, packet);
+        const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            fprintf(stderr, "Error decoding video frame (%s)\n", ofxFlimUtils::errorString(sent).c_str());
+            ofLog(OF_LOG_ERROR, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
             continue;
         }
-        receive_video_frames(false, &pictureQueued, &pictureReached);
+        receive_video_frames_vlocked(&pictureQueued, &pictureReached);
+        if (onSeekDecode) onSeekDecode();
     }
     if (pictureQueued) reached = ring[ringWrite]->time;
     return pictureQueued;
 }
 
-bool ofxFlimVideoPlayer::receive_video_frames(bool lockRing, bool* pictureQueued,
-                                              const std::function<bool()>* stopWhen) {
-    if (!frame) {
-        frame = av_frame_alloc();
-        if (!frame) {
-            fprintf(stderr, "Could not allocate audio frame\n");
-            return false;
-        }
+bool ofxFlimVideoPlayer::ensure_frame() {
+    if (frame) return true;
+    frame.reset(av_frame_alloc());
+    if (!frame) ofLogError() << message::noFrame;
+    return frame != nullptr;
+}
+
+// One picture from the video decoder into frame; false when it has none ready.
+bool ofxFlimVideoPlayer::take_video_frame() {
+    const int result = avcodec_receive_frame(videoCodecContext.get(), frame.get());
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return false;
+    if (result < 0) {
+        ofLog(OF_LOG_ERROR, message::decodeError, ofxFlimUtils::errorString(result).c_str());
+        return false;
     }
+    return true;
+}
+
+bool ofxFlimVideoPlayer::receive_video_frames() {
+    if (!ensure_frame()) return false;
     bool got = false;
-    while (true) {
-        if (stopWhen && (*stopWhen)()) break;
-        const int result = avcodec_receive_frame(videoCodecContext, frame);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
-        if (result < 0) {
-            fprintf(stderr, "Error decoding video frame (%s)\n", ofxFlimUtils::errorString(result).c_str());
-            break;
-        }
+    while (take_video_frame()) {
         bool queued;
-        if (lockRing) {
+        {
             std::lock_guard<std::mutex> lock(frameMutex);
             queued = queue_decoded_video_frame_vlocked();
-        } else {
-            queued = queue_decoded_video_frame_vlocked();
         }
-        av_frame_unref(frame);
+        av_frame_unref(frame.get());
+        got = got || queued;
+    }
+    if (got) wantFrames = false;
+    return got;
+}
+
+bool ofxFlimVideoPlayer::receive_video_frames_vlocked(bool* pictureQueued, const std::function<bool()>* stopWhen) {
+    if (!ensure_frame()) return false;
+    bool got = false;
+    while (!(stopWhen && (*stopWhen)()) && take_video_frame()) {
+        const bool queued = queue_decoded_video_frame_vlocked();
+        av_frame_unref(frame.get());
         if (queued) {
             got = true;
             if (pictureQueued) *pictureQueued = true;
@@ -475,22 +542,24 @@ bool ofxFlimVideoPlayer::receive_video_frames(bool lockRing, bool* pictureQueued
 }
 
 bool ofxFlimVideoPlayer::decode_next_frame() {
-    av_packet_unref(packet);
-    const int result = av_read_frame(formatContext, packet);
+    av_packet_unref(packet.get());
+    const int result = av_read_frame(formatContext.get(), packet.get());
     if (result < 0) {
         // End of file: drain the pictures the decoder still holds.
         if (!videoDraining) {
-            avcodec_send_packet(videoCodecContext, nullptr);
+            avcodec_send_packet(videoCodecContext.get(), nullptr);
             videoDraining = true;
         }
-        if (receive_video_frames(true, nullptr, nullptr)) return true;
+        if (receive_video_frames()) return true;
         demuxerAtEnd = true;
+        // No more sound can come: the clock goes on silently to the end.
+        soundEnded = true;
         eofReached = true;
         wantFrames = false;
         return false;
     }
     if (packet->stream_index == audioStreamIndex) {
-        if (audioSetUp) decode_audio_packet(true);
+        if (audioSetUp && !soundEnded) decode_audio_packet();
         return true;
     }
     if (packet->stream_index == videoStreamIndex) {
@@ -499,34 +568,28 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
             skipRequest = false;
             return true;
         }
-        const int sent = avcodec_send_packet(videoCodecContext, packet);
+        const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            fprintf(stderr, "Error decoding video frame (%s)\n", ofxFlimUtils::errorString(sent).c_str());
+            ofLog(OF_LOG_ERROR, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
             return true;
         }
-        receive_video_frames(true, nullptr, nullptr);
+        receive_video_frames();
     }
     return true;
 }
 
-bool ofxFlimVideoPlayer::decode_audio_packet(bool lockQueue) {
-    if (!frame) {
-        frame = av_frame_alloc();
-        if (!frame) {
-            fprintf(stderr, "Could not allocate audio frame\n");
-            return false;
-        }
-    }
-    if (avcodec_send_packet(audioCodecContext, packet) < 0) return false;
+bool ofxFlimVideoPlayer::decode_audio_packet() {
+    std::lock_guard<std::mutex> lock(audioMutex);
+    return decode_audio_packet_alocked();
+}
+
+bool ofxFlimVideoPlayer::decode_audio_packet_alocked() {
+    if (!ensure_frame()) return false;
+    if (avcodec_send_packet(audioCodecContext.get(), packet.get()) < 0) return false;
     bool got = false;
-    while (avcodec_receive_frame(audioCodecContext, frame) >= 0) {
-        if (lockQueue) {
-            std::lock_guard<std::mutex> lock(audioMutex);
-            got = queue_decoded_audio_frame_alocked() || got;
-        } else {
-            got = queue_decoded_audio_frame_alocked() || got;
-        }
-        av_frame_unref(frame);
+    while (avcodec_receive_frame(audioCodecContext.get(), frame.get()) >= 0) {
+        got = queue_decoded_audio_frame_alocked() || got;
+        av_frame_unref(frame.get());
     }
     return got;
 }
@@ -536,21 +599,18 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
     if (frame->width != width || frame->height != height || format != ringFormat) {
         const char* oldName = av_get_pix_fmt_name(AV_PIX_FMT_RGB24);
         const char* newName = av_get_pix_fmt_name(format);
-        fprintf(stderr,
-                "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, "
-                "height or pixel format of the input video changed:\nold: width = %d, height = %d, format = "
-                "%s\nnew: width = %d, height = %d, format = %s\n",
-                width, height, oldName ? oldName : "none", frame->width, frame->height, newName ? newName : "none");
+        ofLog(OF_LOG_ERROR, message::sizeChanged, width, height, oldName ? oldName : "none", frame->width,
+              frame->height, newName ? newName : "none");
         return false;
     }
     if (ring.empty()) return false;
     ringWrite = (ringWrite + 1) % static_cast<int>(ring.size());
-    ofxFlimVideoData* slot = ring[ringWrite];
-    const int64_t pts = timestampOf(frame);
+    ofxFlimVideoData* slot = ring[ringWrite].get();
+    const int64_t pts = timestampOf(frame.get());
     // The decoded picture moves into the slot; the one it held goes back to
     // the pool for the decoder to reuse.
-    av_frame_unref(slot->picture);
-    av_frame_move_ref(slot->picture, frame);
+    av_frame_unref(slot->picture.get());
+    av_frame_move_ref(slot->picture.get(), frame.get());
     std::copy(slot->picture->data, slot->picture->data + 4, slot->data);
     std::copy(slot->picture->linesize, slot->picture->linesize + 4, slot->linesize);
     slot->pts = pts;
@@ -563,8 +623,8 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
 }
 
 void ofxFlimVideoPlayer::invalidate_ring_vlocked() {
-    for (auto* slot : ring) {
-        av_frame_unref(slot->picture);
+    for (auto& slot : ring) {
+        av_frame_unref(slot->picture.get());
         std::fill(slot->data, slot->data + 4, nullptr);
         slot->pts = -1;
         slot->time = -1;
@@ -595,8 +655,9 @@ void ofxFlimVideoPlayer::update() {
     const double d = 1.0 / fps;
     const ClockKind kind = clockKind();
 
-    // The silent and frame clocks end (or loop) once they reach the last picture.
-    if (eofReached && kind != ClockKind::Audio && clockPosition > 0) {
+    // The silent and frame clocks end (or loop) once they reach the last
+    // picture; an end of file from before a pending seek doesn't count.
+    if (eofReached && kind != ClockKind::Audio && clockPosition > 0 && seekTarget < 0) {
         const bool silentAtEnd = kind == ClockKind::Silent &&
                                  clockPosition >= static_cast<int64_t>(outSampleRate) * durationMs / 1000;
         if (clockTime >= lastDecodedTime || silentAtEnd) {
@@ -615,8 +676,9 @@ void ofxFlimVideoPlayer::update() {
     {
         std::lock_guard<std::mutex> lock(frameMutex);
         if (ring.empty()) return;
-        const ofxFlimVideoData* nearest = ring[nearest_slot_vlocked(clockTime)];
-        if (nearest->pts != -1 && nearest->pts != shownPts && av_frame_ref(pictureToShow, nearest->picture) >= 0) {
+        const ofxFlimVideoData* nearest = ring[nearest_slot_vlocked(clockTime)].get();
+        if (nearest->pts != -1 && nearest->pts != shownPts &&
+            av_frame_ref(pictureToShow.get(), nearest->picture.get()) >= 0) {
             newPts = nearest->pts;
             newTime = nearest->time;
         }
@@ -631,15 +693,15 @@ void ofxFlimVideoPlayer::update() {
             if (lagging) wantFrames = true;
             // Measured afresh on every frame while playing, so a lag left from
             // a seek made while paused doesn't hold the clock back once play resumes.
-            if (kind == ClockKind::Silent && waitForVideo && playing)
+            if (silentClockRuns() && waitForVideo && playing)
                 videoLag = lagging && ahead - t2 > 4 * d ? ahead - t2 - 2 * d : 0.0;
             if (clockTime - t2 > 2 * d && videoCodecId == AV_CODEC_ID_PRORES) skipRequest = true;
         }
     }
     if (newPts != -1) {
         if (texture.getWidth() != width || texture.getHeight() != height) texture.allocate(width, height, GL_RGB);
-        copy_to_pixels(pixels, pictureToShow);
-        av_frame_unref(pictureToShow);
+        copy_to_pixels(pixels, pictureToShow.get());
+        av_frame_unref(pictureToShow.get());
         texture.loadData(pixels);
         shownPts = newPts;
         shownTime = newTime;
@@ -652,26 +714,31 @@ void ofxFlimVideoPlayer::update() {
 }
 
 void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
-    if (!scaler) {
-        scaler = sws_getContext(width, height, ringFormat, width, height, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR,
-                                nullptr, nullptr, nullptr);
-        if (!scaler) return;
-        int* inverseTable = nullptr;
-        int* table = nullptr;
-        int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        if (sws_getColorspaceDetails(scaler, &inverseTable, &sourceRange, &table, &destinationRange, &brightness,
-                                     &contrast, &saturation) >= 0) {
-            const int* coefficients = sws_getCoefficients(videoStream->codecpar->color_space);
-            sws_setColorspaceDetails(scaler, coefficients, sourceRange, coefficients, destinationRange, brightness,
-                                     contrast, saturation);
-        }
+    if (!scaler.isReady()) {
+        if (!scaler.setup(width, height, ringFormat, AV_PIX_FMT_RGB24)) return;
+        const int* coefficients = swsCoefficientsFor(videoStream->codecpar->color_space);
+        // The range the scaler reads from the pixel format itself, as it would by default.
+        const bool fullRange = ringFormat == AV_PIX_FMT_YUVJ420P || ringFormat == AV_PIX_FMT_YUVJ422P ||
+                               ringFormat == AV_PIX_FMT_YUVJ444P || ringFormat == AV_PIX_FMT_YUVJ440P ||
+                               ringFormat == AV_PIX_FMT_YUVJ411P;
+        scaler.setColorspace(coefficients, fullRange, coefficients, 1);
+        // The scaler writes whole vectors, past the end of a row of a narrow
+        // picture: it gets rows aligned as FFmpeg asks and room to spare, and
+        // only the picture itself is copied on.
+        scaledStride = FFALIGN(width * 3, scalerAlign);
+        scaled.assign(static_cast<size_t>(scaledStride) * (height + 1) + scalerAlign * 5, 0);
     }
     if (out.getWidth() != static_cast<size_t>(width) || out.getHeight() != static_cast<size_t>(height) ||
         out.getNumChannels() != 3)
         out.allocate(width, height, 3);
-    uint8_t* destination[4] = {out.getData(), nullptr, nullptr, nullptr};
-    int destinationStride[4] = {width * 3, 0, 0, 0};
-    sws_scale(scaler, picture->data, picture->linesize, 0, height, destination, destinationStride);
+    // Rows start on the alignment FFmpeg's own buffers have.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(scaled.data());
+    uint8_t* base = scaled.data() + (scalerAlign - address % scalerAlign) % scalerAlign;
+    uint8_t* destination[4] = {base, nullptr, nullptr, nullptr};
+    const int destinationStride[4] = {scaledStride, 0, 0, 0};
+    if (!scaler.scale(picture, destination, destinationStride)) return;
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) std::memcpy(out.getData() + row * y, base + static_cast<size_t>(scaledStride) * y, row);
 }
 
 void ofxFlimVideoPlayer::play() { playing = static_cast<bool>(loaded); }
@@ -706,6 +773,8 @@ void ofxFlimVideoPlayer::setPositionMS(int64_t ms) {
     }
     // Requests merge: only the last target before the decoder thread looks counts.
     if (target != seekTarget) seekTarget = target;
+    // An end of file reached before this seek must not end playback at its target.
+    eofReached = false;
 }
 
 int64_t ofxFlimVideoPlayer::getPositionMS() const {
@@ -760,32 +829,25 @@ bool ofxFlimVideoPlayer::setupAudioOut(int channels, int sampleRate) {
 bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
     if (resamplerChanged && resampler) {
         resamplerChanged = false;
-        swr_free(&resampler);
+        resampler.reset();
     }
     if (!resampler) {
-        AVChannelLayout inLayout{};
-        if (frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && frame->ch_layout.nb_channels > 0)
-            av_channel_layout_copy(&inLayout, &frame->ch_layout);
-        else
-            av_channel_layout_default(&inLayout, audioCodecContext->ch_layout.nb_channels);
-        const int made = swr_alloc_set_opts2(&resampler, &outChannelLayout, AV_SAMPLE_FMT_FLT, outSampleRate,
-                                             &inLayout, static_cast<AVSampleFormat>(frame->format),
-                                             frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&inLayout);
-        if (made < 0 || swr_init(resampler) < 0) {
-            swr_free(&resampler);
-            fprintf(stderr, "Could not allocate resampler context\n");
+        resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioCodecContext->ch_layout.nb_channels,
+                                                     outChannelLayout, outSampleRate);
+        if (!resampler) {
+            ofLogError() << message::noResampler;
             return false;
         }
     }
     const int channels = outChannels;
     const int rate = outSampleRate;
-    const int room = std::min(maxBlockFloats / channels, std::max(1, swr_get_out_samples(resampler, frame->nb_samples)));
+    const int room =
+        std::min(maxBlockFloats / channels, std::max(1, swr_get_out_samples(resampler.get(), frame->nb_samples)));
     auto* block = new ofxFlimAudioData();
     block->samples.resize(static_cast<size_t>(room) * channels);
     uint8_t* destination = reinterpret_cast<uint8_t*>(block->samples.data());
-    int converted = swr_convert(resampler, &destination, room, const_cast<const uint8_t**>(frame->extended_data),
-                                      frame->nb_samples);
+    int converted = swr_convert(resampler.get(), &destination, room,
+                                const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (converted < 0) {
         delete block;
         return false;
@@ -794,7 +856,7 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
     block->readIndex = 0;
 
     const double timeBase = av_q2d(audioTimeBase);
-    const int64_t pts = timestampOf(frame);
+    const int64_t pts = timestampOf(frame.get());
     if (pts != AV_NOPTS_VALUE) {
         int64_t relative = pts - originIn(audioTimeBase);
         if (soundStartAfterSeek >= 0) {
@@ -842,6 +904,38 @@ void ofxFlimVideoPlayer::clear_audio_queue_alocked() {
     queuedFrames = 0;
 }
 
+void ofxFlimVideoPlayer::end_of_play() {
+    eofReached = false;
+    if (loop)
+        restartRequested = true;
+    else
+        playing = false;
+}
+
+ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::silent_clock_alocked(float* out, int frames, int channels,
+                                                                         double seconds, AudioClock result) {
+    // Counts output frames, holding back while pictures lag, and stops at the
+    // footage's duration.
+    const int rate = outSampleRate;
+    std::fill(out, out + static_cast<size_t>(frames) * channels, 0.0f);
+    int64_t advance = frames;
+    const double lag = videoLag;
+    if (waitForVideo && lag > 0) {
+        advance = static_cast<int64_t>(std::max(static_cast<double>(frames / 8), frames - lag * rate));
+        videoLag = lag - static_cast<double>(advance) / rate;
+    }
+    const int64_t limit = static_cast<int64_t>(rate) * durationMs / 1000;
+    const int64_t old = static_cast<int64_t>(std::llround(seconds * rate));
+    const int64_t now = std::max(old, std::min(old + advance, limit));
+    result.frames = static_cast<int>(now - old);
+    result.samplePosition = now;
+    result.time = static_cast<double>(now) / rate;
+    clockTime = result.time;
+    const ClockKind kind = clockKind();
+    clockPosition = kind == ClockKind::Silent ? now : clock_from_seconds(result.time, kind);
+    return result;
+}
+
 ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int frames, int channels) {
     AudioClock result;
     result.time = clockTime;
@@ -849,32 +943,16 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
                                                                : static_cast<int64_t>(clockTime * outSampleRate);
     if (!loaded || !playing) return result;
     if (!audioSetUp) {
-        ofLogWarning() << "[ofxFlimVideoPlayer] audioOut() called, but audio was not set up. you must call either "
-                          "player.setupAudioOut() or, if you know what you are doing, set "
-                          "player.forceNativeAudioFormat=true";
+        ofLogWarning() << message::audioNotSetUp;
         return result;
     }
     std::lock_guard<std::mutex> lock(audioMutex);
-    if (!loaded) return result;  // unloaded meanwhile
+    // Unloaded meanwhile, or a seek is decoding: nothing to play yet.
+    if (!loaded || seeking) return result;
     const int rate = outSampleRate;
 
     if (audioStreamIndex < 0) {
-        // Silent clock: counts output frames, holding back while pictures lag.
-        std::fill(out, out + static_cast<size_t>(frames) * channels, 0.0f);
-        int64_t advance = frames;
-        const double lag = videoLag;
-        if (waitForVideo && lag > 0) {
-            advance = static_cast<int64_t>(std::max(static_cast<double>(frames / 8), frames - lag * rate));
-            videoLag = lag - static_cast<double>(advance) / rate;
-        }
-        const int64_t limit = static_cast<int64_t>(rate) * durationMs / 1000;
-        const int64_t old = clockPosition;
-        const int64_t now = std::max(old, std::min(old + advance, limit));
-        result.frames = static_cast<int>(now - old);
-        result.samplePosition = now;
-        result.time = static_cast<double>(now) / rate;
-        clockPosition = now;
-        clockTime = result.time;
+        result = silent_clock_alocked(out, frames, channels, static_cast<double>(clockPosition) / rate, result);
         return result;
     }
 
@@ -886,16 +964,17 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
         clockPosition =
             static_cast<int64_t>(front->pts + offset / static_cast<double>(rate) / av_q2d(audioTimeBase));
         clockTime = result.time;
-    } else if (clockPosition > 0 && eofReached) {
-        eofReached = false;
-        if (loop)
-            restartRequested = true;
-        else
-            playing = false;
+    } else if (soundEnded && seekTarget < 0) {
+        // The sound track has ended before the pictures: the clock goes on
+        // silently to the footage's end.
+        result = silent_clock_alocked(out, frames, channels, clockTime, result);
+        if (result.frames == 0 && clockPosition > 0 && eofReached) end_of_play();
+        return result;
+    } else if (clockPosition > 0 && eofReached && seekTarget < 0) {
+        end_of_play();
     }
     if (queuedFrames < 2 * frames) skipRequest = true;
     if (audioQueue.empty()) return result;
-
     const float gain = volume;
     const int total = frames * channels;
     int written = 0;

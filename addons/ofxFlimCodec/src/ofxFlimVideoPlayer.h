@@ -7,31 +7,40 @@
 // The clock is one of three: the sound's timestamps (a sound track and audio
 // output set up), output sample frames counted by audioOut (no sound track,
 // audio output set up), or the application's frame time (no audio output).
+// Once a sound track has ended before the pictures, the clock runs on as the
+// silent one up to the footage's duration.
+//
+// Locks: frameMutex guards the picture ring, audioMutex the sound queue and
+// the output format. A seek decodes holding the ring lock and takes the audio
+// lock only briefly inside it; nothing takes them in the other order. The
+// sound callback never waits on decoding: it holds the audio lock only while
+// it copies samples, and delivers nothing while a seek decodes.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PictureScaler.h"
 #include "ofPixels.h"
 #include "ofTexture.h"
+#include "ofxFlimHandles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
-struct SwsContext;
-struct SwrContext;
 class ofxFlimPicturePool;
 
 // One picture of the ring, in the decoder's pixel format. The ring keeps the
 // decoded picture itself by reference (no copy); data and linesize point into it.
 struct ofxFlimVideoData {
-    AVFrame* picture = nullptr;
+    ofxFlimFramePtr picture;
     uint8_t* data[4] = {nullptr, nullptr, nullptr, nullptr};
     int linesize[4] = {0, 0, 0, 0};
     int64_t pts = -1;    // -1 while empty
@@ -59,6 +68,9 @@ public:
     static constexpr int maxBlockFloats = 192000;
     // Largest picture side accepted whatever the GL limit.
     static constexpr int maxPictureSide = 8192;
+    // A seek decodes forward from the key picture before the target; a
+    // picture this far or farther before the target ends the search.
+    static constexpr double seekSearchLimit = 5.0;
 
     ofxFlimVideoPlayer();
     ~ofxFlimVideoPlayer();
@@ -72,11 +84,16 @@ public:
     // run_decoder_pass(); the frame clock reads frameTime (ofGetLastFrameTime).
     bool startDecoderThread = true;
     std::function<double()> frameTime;
+    // Called on the decoder thread after each packet a seek's search decodes
+    // (a test stands in for slow footage here).
+    std::function<void()> onSeekDecode;
 
     bool load(std::string path, bool unusedFlag = true);
     void unload();
 
     bool setupAudioOut(int channels, int sampleRate);
+    // Never waits on decoding: while a seek decodes, it delivers nothing
+    // (frames 0, out untouched), as when the queue runs dry.
     AudioClock audioOut(float* out, int frames, int channels);
 
     void update();
@@ -117,97 +134,117 @@ public:
 private:
     enum class ClockKind { Audio, Silent, Frame };
     ClockKind clockKind() const;
+    // The silent clock runs: no sound track, or the sound track has ended
+    // before the pictures.
+    bool silentClockRuns() const;
 
     void run_decoder();
-    void seek_alocked_vlocked(int64_t target);
+    void seek_vlocked(int64_t target);
+    void restart_sound_alocked(double from);
     bool decode_next_frame();
-    bool decode_audio_packet(bool lockQueue);
-    // Takes every picture the video decoder has ready into the ring (locking
-    // it when lockRing), stopping early once stopWhen says so.
-    bool receive_video_frames(bool lockRing, bool* pictureQueued, const std::function<bool()>* stopWhen);
+    bool decode_audio_packet();
+    bool decode_audio_packet_alocked();
+    // Take every picture the video decoder has ready into the ring, the first
+    // locking the ring for each picture, the second under the caller's lock
+    // and stopping early once stopWhen says so.
+    bool receive_video_frames();
+    bool receive_video_frames_vlocked(bool* pictureQueued, const std::function<bool()>* stopWhen);
+    bool take_video_frame();
     bool decode_until(double t, double& reached, int64_t target);
     bool queue_decoded_video_frame_vlocked();
     bool queue_decoded_audio_frame_alocked();
+    AudioClock silent_clock_alocked(float* out, int frames, int channels, double seconds, AudioClock result);
+    void end_of_play();
     void copy_to_pixels(ofPixels& out, const AVFrame* picture);
     int nearest_slot_vlocked(double t) const;
     void invalidate_ring_vlocked();
     void clear_audio_queue_alocked();
     void flush_decoders();
     bool seek_file(double seconds);
+    bool ensure_frame();
 
     double seconds_from_clock(int64_t position) const;
     int64_t clock_from_seconds(double seconds, ClockKind kind) const;
     int64_t originIn(AVRational timeBase) const;
 
-    std::atomic<int64_t> durationMs{0};
-    std::atomic<float> volume{1};
-    std::atomic<bool> loaded{false};
-    std::atomic<bool> stopDecoder{false};
-    std::atomic<bool> playing{false};
-    std::atomic<bool> loop{false};
-
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    AVCodecContext* videoCodecContext = nullptr;
-    AVCodecContext* audioCodecContext = nullptr;
-    AVFormatContext* formatContext = nullptr;
+    // --- Immutable after load (set by load, cleared by unload while no other thread runs).
+    ofxFlimInputPtr formatContext;
+    ofxFlimCodecContextPtr videoCodecContext;
+    ofxFlimCodecContextPtr audioCodecContext;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
-    std::atomic<int> videoStreamIndex{-1};
-    std::atomic<int> audioStreamIndex{-1};
-    SwsContext* scaler = nullptr;
-    SwrContext* resampler = nullptr;
-
-    std::atomic<int> outSampleRate{44100};
-    AVChannelLayout outChannelLayout = AV_CHANNEL_LAYOUT_STEREO;
-    std::atomic<int> outChannels{2};
-    std::atomic<bool> audioSetUp{false};
-
-    // The pending seek's target in the clock's unit; -1 for none. Cleared by
-    // the decoder thread only when no newer target arrived meanwhile.
-    std::atomic<int64_t> seekTarget{-1};
-    bool resamplerChanged = false;
-
     int width = 0, height = 0;
     AVPixelFormat ringFormat = AV_PIX_FMT_NONE;
     AVCodecID videoCodecId = AV_CODEC_ID_NONE;
     std::string infoText;
     double fps = 1;
     int64_t startTime = 0;  // the file's start in AV_TIME_BASE units
-    ofTexture texture;
-    std::atomic<int64_t> shownPts{-1};
-    std::atomic<double> shownTime{-1};
-
-    mutable std::mutex frameMutex;
-    std::vector<ofxFlimVideoData*> ring;
-    int ringWrite = 0;
     ofxFlimPicturePool* picturePool = nullptr;  // the memory the ring's pictures are decoded into
-    AVFrame* pictureToShow = nullptr;           // main thread: a reference held while converting
-    ofPixels pixels;
+    std::string filePath;
+    std::string fileName;
+    std::thread decoderThread;
+    bool waitForVideo = true;  // nothing in the program changes it
 
+    // --- Guarded by frameMutex (the ring lock): the picture ring.
+    mutable std::mutex frameMutex;
+    std::vector<std::unique_ptr<ofxFlimVideoData>> ring;
+    int ringWrite = 0;
+
+    // --- Guarded by audioMutex (the audio lock): the sound queue and the
+    // output format. A seek takes it only briefly, inside the ring lock.
     std::mutex audioMutex;
     std::queue<ofxFlimAudioData*> audioQueue;
-    std::atomic<int> queuedFrames{0};
+    AVChannelLayout outChannelLayout = AV_CHANNEL_LAYOUT_STEREO;
+    AVRational audioTimeBase{1, 1};
+    bool resamplerChanged = false;
 
-    std::thread decoderThread;
-
-    std::atomic<int64_t> clockPosition{0};
-    std::atomic<double> clockTime{0};
+    // --- Decoder thread only.
+    ofxFlimPacketPtr packet;
+    ofxFlimFramePtr frame;
+    ofxFlimResamplerPtr resampler;
     int64_t nextSamplePosition = 0;
     // After a seek, sound before this time (s) is dropped so the first block
     // starts at the target; -1 once a block has been queued.
     double soundStartAfterSeek = -1;
-    AVRational audioTimeBase{1, 1};  // guarded by audioMutex
+    bool videoDraining = false;
+
+    // --- Main thread only: the shown picture and its conversion.
+    ofTexture texture;
+    ofxFlimFramePtr pictureToShow;  // a reference held while converting
+    PictureScaler scaler;
+    std::vector<uint8_t> scaled;  // the scaler's output, aligned and padded as FFmpeg asks
+    int scaledStride = 0;
+    ofPixels pixels;
+
+    // --- Atomics shared by the threads.
+    std::atomic<int64_t> durationMs{0};
+    std::atomic<float> volume{1};
+    std::atomic<bool> loaded{false};
+    std::atomic<bool> stopDecoder{false};
+    std::atomic<bool> playing{false};
+    std::atomic<bool> loop{false};
+    std::atomic<int> videoStreamIndex{-1};
+    std::atomic<int> audioStreamIndex{-1};
+    std::atomic<int> outSampleRate{44100};
+    std::atomic<int> outChannels{2};
+    std::atomic<bool> audioSetUp{false};
+    // The pending seek's target in the clock's unit; -1 for none. Cleared by
+    // the decoder thread only when no newer target arrived meanwhile.
+    std::atomic<int64_t> seekTarget{-1};
+    // A seek is decoding: the sound callback delivers nothing meanwhile.
+    std::atomic<bool> seeking{false};
+    std::atomic<int64_t> shownPts{-1};
+    std::atomic<double> shownTime{-1};
+    std::atomic<int> queuedFrames{0};
+    std::atomic<int64_t> clockPosition{0};
+    std::atomic<double> clockTime{0};
     std::atomic<double> lastDecodedTime{-1};
-    bool waitForVideo = true;
     std::atomic<double> videoLag{0};
     std::atomic<bool> skipRequest{false};
     std::atomic<bool> wantFrames{false};
     std::atomic<bool> eofReached{false};
     std::atomic<bool> restartRequested{false};
     std::atomic<bool> demuxerAtEnd{false};  // every picture up to the end is decoded
-    bool videoDraining = false;  // decoder thread only
-
-    std::string filePath;
-    std::string fileName;
+    // The sound track ended before the pictures: the clock runs on silently.
+    std::atomic<bool> soundEnded{false};
 };
