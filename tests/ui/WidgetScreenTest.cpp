@@ -10,40 +10,17 @@
 #include "FExpanderDropdown.h"
 #include "Root.h"
 #include "TestWindow.h"
+#include "WindowRootFixture.h"
 #include "ofMain.h"
 
 namespace {
 
-struct EmptyApp : ofBaseApp {};
+using toolkit_test::EmptyApp;
 
-const ofColor kBackground(60);
-
-class WidgetScreenTest : public ::testing::Test {
+class WidgetScreenTest : public toolkit_test::WindowRootFixture {
 protected:
-    void SetUp() override {
-        kui::KuiConfig::detectRetina = false;
-        kui::KuiConfig::scaleFactor = 1;
-        kui::KuiConfig::debugDraw = false;
-        dataPath = kui::KuiConfig::dataPath;
-        kui::KuiConfig::dataPath = std::string(VELMAR_SOURCE_DIR) + "/data";
-        ofSetBackgroundColor(kBackground);
-        ASSERT_TRUE(window.ok());
-    }
-    void TearDown() override {
-        window.finish();
-        widgets.clear();
-        root.reset();
-        kui::KuiConfig::detectRetina = true;
-        kui::KuiConfig::dataPath = dataPath;
-    }
-    template <class W, class... Args>
-    W* make(Args&&... args) {
-        auto w = std::make_unique<W>(std::forward<Args>(args)...);
-        W* raw = w.get();
-        widgets.push_back(std::move(w));
-        root->add(raw);
-        return raw;
-    }
+    WidgetScreenTest() : WindowRootFixture(640, 480) {}
+
     void click(int x, int y) {
         window.moveMouse(x, y);
         window.pressMouse();
@@ -51,19 +28,6 @@ protected:
         window.releaseMouse();
         window.step();
     }
-    template <class Pred>
-    int count(int x, int y, int w, int h, Pred pred) {
-        int n = 0;
-        for (int j = y; j < y + h; ++j) {
-            for (int i = x; i < x + w; ++i) n += pred(window.pixel(i, j));
-        }
-        return n;
-    }
-
-    testing_support::TestWindow window{640, 480};
-    std::unique_ptr<kui::Root> root = std::make_unique<kui::Root>();
-    std::vector<std::unique_ptr<kui::Container>> widgets;
-    std::string dataPath;
 };
 
 TEST_F(WidgetScreenTest, AnOpenDropdownAndAnOpenExpanderInTheSidePanelLook) {
