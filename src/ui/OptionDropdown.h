@@ -108,7 +108,8 @@ public:
     }
 
     // Clicks the option at index, clamped to the options, with every event;
-    // nothing without options.
+    // nothing without options. When a handler refilled the list, the record
+    // returned is the retired one, valid until the frame's removals run.
     virtual Option* setSelectedIndex(int index) {
         if (menu->options.empty()) return nullptr;
         Option* option = menu->options[size_t(std::clamp(index, 0, getNumOptions() - 1))];
