@@ -10,54 +10,26 @@
 #include "SegmentedSelect.h"
 #include "Slider.h"
 #include "TestWindow.h"
+#include "WindowRootFixture.h"
 #include "ofMain.h"
 
 namespace {
 
-struct EmptyApp : ofBaseApp {};
+using toolkit_test::EmptyApp;
 
-const ofColor kBackground(60);
-
-class WidgetDrawTest : public ::testing::Test {
+class WidgetDrawTest : public toolkit_test::WindowRootFixture {
 protected:
     void SetUp() override {
-        kui::KuiConfig::detectRetina = false;
-        kui::KuiConfig::scaleFactor = 1;
-        kui::KuiConfig::debugDraw = false;
+        WindowRootFixture::SetUp();
         retina = kui::KuiConfig::useRetinaAssets;
-        dataPath = kui::KuiConfig::dataPath;
-        kui::KuiConfig::dataPath = std::string(VELMAR_SOURCE_DIR) + "/data";
         kui::Helpers::atlas = kui::TextureAtlas();
-        ofSetBackgroundColor(kBackground);
-        ASSERT_TRUE(window.ok());
         ASSERT_TRUE(ofLoadImage(sheet, std::string(VELMAR_SOURCE_DIR) + "/data/kui/atlas/ui.png"));
     }
     void TearDown() override {
-        window.finish();
-        widgets.clear();
-        root.reset();
+        WindowRootFixture::TearDown();
         // The sheet's texture belongs to this window's context.
         kui::Helpers::atlas = kui::TextureAtlas();
-        kui::KuiConfig::detectRetina = true;
         kui::KuiConfig::useRetinaAssets = retina;
-        kui::KuiConfig::dataPath = dataPath;
-    }
-    template <class W, class... Args>
-    W* make(Args&&... args) {
-        auto w = std::make_unique<W>(std::forward<Args>(args)...);
-        W* raw = w.get();
-        widgets.push_back(std::move(w));
-        root->add(raw);
-        return raw;
-    }
-    // Pixels in the rectangle whose colour satisfies pred.
-    template <class Pred>
-    int count(int x, int y, int w, int h, Pred pred) {
-        int n = 0;
-        for (int j = y; j < y + h; ++j) {
-            for (int i = x; i < x + w; ++i) n += pred(window.pixel(i, j));
-        }
-        return n;
     }
     // How many opaque pixels of a sheet rectangle appear unchanged at (x, y), and how many differ.
     std::pair<int, int> compareSprite(int x, int y, const ofRectangle& source) {
@@ -73,12 +45,8 @@ protected:
         return {same, different};
     }
 
-    testing_support::TestWindow window{320, 240};
-    std::unique_ptr<kui::Root> root = std::make_unique<kui::Root>();
-    std::vector<std::unique_ptr<kui::Container>> widgets;
     ofPixels sheet;
     bool retina = true;
-    std::string dataPath;
 };
 
 TEST_F(WidgetDrawTest, ButtonLabelAndSliderSpritesReachTheScreen) {
