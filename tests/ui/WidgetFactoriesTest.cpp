@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "IconFontChoice.h"
 #include "UiFixture.h"
@@ -93,21 +94,14 @@ protected:
         widget->setBounds(x, y, widget->width, widget->height);
         return adopt(std::unique_ptr<W>(widget));
     }
-    int brightest(int x, int y, int w, int h) {
-        int most = 0;
+    // The darkest and the brightest red value in a rectangle of the last frame.
+    std::pair<int, int> redRange(int x, int y, int w, int h) {
+        std::pair<int, int> range{255, 0};
         count(x, y, w, h, [&](const ofColor& c) {
-            most = std::max<int>(most, c.r);
+            range = {std::min<int>(range.first, c.r), std::max<int>(range.second, c.r)};
             return false;
         });
-        return most;
-    }
-    int darkest(int x, int y, int w, int h) {
-        int least = 255;
-        count(x, y, w, h, [&](const ofColor& c) {
-            least = std::min<int>(least, c.r);
-            return false;
-        });
-        return least;
+        return range;
     }
     bool isWhite(int x, int y) {
         const ofColor c = window.pixel(x, y);
@@ -125,15 +119,15 @@ TEST_F(WidgetFactoriesDraw, AButtonIsAnOutlineUntilHoveredThenAWhiteBlockWithDar
     EXPECT_TRUE(frameAt(70, 20));                  // top edge
     EXPECT_EQ(window.pixel(25, 25), kBackground);  // inside, left of the text
     // The text (anti-aliased, so never quite its full colour) is grey, not white.
-    EXPECT_GT(brightest(45, 28, 50, 20), 90);
-    EXPECT_LE(brightest(45, 28, 50, 20), 154);
+    EXPECT_GT(redRange(45, 28, 50, 20).second, 90);
+    EXPECT_LE(redRange(45, 28, 50, 20).second, 154);
 
     window.moveMouse(70, 37);
     window.step(2);
     EXPECT_TRUE(isWhite(25, 25));
     // Dark grey text on the white block.
-    EXPECT_GE(darkest(45, 28, 50, 20), 76);
-    EXPECT_LT(darkest(45, 28, 50, 20), 140);
+    EXPECT_GE(redRange(45, 28, 50, 20).first, 76);
+    EXPECT_LT(redRange(45, 28, 50, 20).first, 140);
     saveArtefact("factory-button-hovered");
 }
 
