@@ -93,6 +93,46 @@ TEST(ContainerHitTest, ASingleTouchViewBelongsToOneTouchUntilItIsReleased) {
     EXPECT_EQ(log, (Log{"v.down", "v.up", "v.down"}));
 }
 
+// A view whose touch area reaches 20 px past its left edge.
+class WideLeftProbe : public Probe {
+public:
+    using Probe::Probe;
+
+protected:
+    bool hitTest(float px, float py) const override { return px >= -20 && px <= width && py >= 0 && py <= height; }
+};
+
+TEST(ContainerHitTest, TheHitTestHookDecidesEveryTouchKindButNotTheBoundsLookup) {
+    Log log;
+    kui::Container parent(0, 0, 200, 100);
+    WideLeftProbe wide(&log, "wide", 50, 0, 100, 100);
+    Probe inner(&log, "inner", -15, 0, 10, 10);  // lies wholly in wide's outset
+    parent.add(&wide);
+    wide.add(&inner);
+    wide.onTouchHover.add([&] { log.push_back("wide.hover"); });
+    wide.onTouchDoubleTap.add([&] { log.push_back("wide.doubleTap"); });
+    log.clear();
+
+    using Handler = kui::Container* (kui::Container::*)(ofTouchEventArgs&);
+    const Handler kinds[] = {&kui::Container::handleTouchDown, &kui::Container::handleTouchMoved,
+                             &kui::Container::handleTouchHover, &kui::Container::handleTouchDoubleTap,
+                             &kui::Container::handleTouchUp};
+    for (Handler handle : kinds) {
+        ofTouchEventArgs t = touchAt(35, 50);  // 15 px left of wide
+        EXPECT_EQ((parent.*handle)(t), &wide);
+        ofTouchEventArgs outside = touchAt(29, 50);
+        EXPECT_EQ((parent.*handle)(outside), &parent);
+    }
+    EXPECT_EQ(log, (Log{"wide.down", "wide.moved", "wide.hover", "wide.doubleTap", "wide.up"}));
+    EXPECT_EQ(wide.lastTouch.x, -15);
+
+    // Children inside the outset are offered the touch first.
+    ofTouchEventArgs onInner = touchAt(40, 5);
+    EXPECT_EQ(parent.handleTouchDown(onInner), &inner);
+    // Pointer lookups keep to the bounds.
+    EXPECT_EQ(parent.findChildAt(35, 50, true, false), &parent);
+}
+
 TEST(ContainerTree, MovingAChildNotifiesTheOldParentPathFirst) {
     Log log;
     kui::Container a(0, 0, 10, 10), b(0, 0, 10, 10);

@@ -125,7 +125,7 @@ Container* Container::dispatchToChildren(ofTouchEventArgs& touch, Handler handle
 }
 
 Container* Container::handleTouchDown(ofTouchEventArgs& touch) {
-    if (!visible || !contains(touch.x, touch.y)) return nullptr;
+    if (!visible || !hitTest(touch.x, touch.y)) return nullptr;
     if (Container* hit = dispatchToChildren(touch, &Container::handleTouchDown)) return hit;
     if (ignoreEvents) return nullptr;
     if (singleTouchId == -1) singleTouchId = touch.id;
@@ -141,7 +141,7 @@ Container* Container::handleTouchDown(ofTouchEventArgs& touch) {
 }
 
 Container* Container::handleTouchMoved(ofTouchEventArgs& touch) {
-    if (!visible || !contains(touch.x, touch.y)) return nullptr;
+    if (!visible || !hitTest(touch.x, touch.y)) return nullptr;
     if (Container* hit = dispatchToChildren(touch, &Container::handleTouchMoved)) return hit;
     if (ignoreEvents) return nullptr;
     if (ownsTouch(touch)) {
@@ -152,7 +152,7 @@ Container* Container::handleTouchMoved(ofTouchEventArgs& touch) {
 }
 
 Container* Container::handleTouchHover(ofTouchEventArgs& touch) {
-    if (!visible || !contains(touch.x, touch.y)) return nullptr;
+    if (!visible || !hitTest(touch.x, touch.y)) return nullptr;
     if (Container* hit = dispatchToChildren(touch, &Container::handleTouchHover)) return hit;
     if (ignoreEvents) return nullptr;
     if (!singleTouch || singleTouchId == -1 || singleTouchId == touch.id) {
@@ -163,7 +163,7 @@ Container* Container::handleTouchHover(ofTouchEventArgs& touch) {
 }
 
 Container* Container::handleTouchUp(ofTouchEventArgs& touch) {
-    if (!visible || !contains(touch.x, touch.y)) return nullptr;
+    if (!visible || !hitTest(touch.x, touch.y)) return nullptr;
     if (Container* hit = dispatchToChildren(touch, &Container::handleTouchUp)) return hit;
     if (ignoreEvents) return nullptr;
     if (ownsTouch(touch)) {
@@ -175,7 +175,7 @@ Container* Container::handleTouchUp(ofTouchEventArgs& touch) {
 }
 
 Container* Container::handleTouchDoubleTap(ofTouchEventArgs& touch) {
-    if (!visible || !contains(touch.x, touch.y)) return nullptr;
+    if (!visible || !hitTest(touch.x, touch.y)) return nullptr;
     if (Container* hit = dispatchToChildren(touch, &Container::handleTouchDoubleTap)) return hit;
     if (ignoreEvents) return nullptr;
     if (ownsTouch(touch)) {

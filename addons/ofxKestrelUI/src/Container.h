@@ -167,6 +167,11 @@ protected:
     bool contains(float px, float py) const {
         return px >= 0 && px <= width && py >= 0 && py <= height;
     }
+    // Whether a touch at (px, py), in this view's coordinates, concerns this
+    // view at all; the touch dispatch asks it before offering the touch to the
+    // children and the view. A view whose touch area differs from its bounds
+    // overrides it; by default it is the bounds.
+    virtual bool hitTest(float px, float py) const { return contains(px, py); }
     bool hasChild(const Container* child) const;
     // Calls fn on each child present when the walk began and still a child
     // when its turn comes, so handlers may add or remove views meanwhile.

@@ -1,0 +1,103 @@
+#pragma once
+// Fixtures for the application's widgets: a fresh root fed with input events
+// (no window), and a hidden real window whose frames are read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ToolkitFixture.h"
+#include "Helpers.h"
+#include "KuiConfig.h"
+#include "TestWindow.h"
+#include "ofMain.h"
+
+namespace ui_test {
+
+inline std::string resourceFolder() { return std::string(VELMAR_SOURCE_DIR) + "/data"; }
+
+// Resources resolve against the project's data folder while the test runs.
+class ResourceFolder {
+public:
+    ResourceFolder() : previous(kui::KuiConfig::dataPath) { kui::KuiConfig::dataPath = resourceFolder(); }
+    ~ResourceFolder() { kui::KuiConfig::dataPath = previous; }
+
+private:
+    std::string previous;
+};
+
+// Input through the platform's events into a root 1200 x 900, no window.
+class InputFixture : public toolkit_test::RootFixture {
+protected:
+    ResourceFolder resources;
+};
+
+struct EmptyApp : ofBaseApp {};
+
+// A hidden window with a root that draws over a plain grey background.
+class DrawFixture : public ::testing::Test {
+protected:
+    static inline const ofColor kBackground{40};
+
+    void SetUp() override {
+        kui::KuiConfig::detectRetina = false;
+        kui::KuiConfig::scaleFactor = 1;
+        kui::KuiConfig::debugDraw = false;
+        ofSetBackgroundColor(kBackground);
+        ASSERT_TRUE(window.ok());
+    }
+    void TearDown() override {
+        window.finish();
+        views.clear();
+        root.reset();
+        kui::KuiConfig::detectRetina = true;
+    }
+    // Made, owned by the fixture and added to the root.
+    template <class V, class... Args>
+    V* make(Args&&... args) {
+        return adopt(std::make_unique<V>(std::forward<Args>(args)...));
+    }
+    template <class V>
+    V* adopt(std::unique_ptr<V> view) {
+        V* raw = view.get();
+        views.push_back(std::move(view));
+        root->add(raw);
+        return raw;
+    }
+    void start() { window.start(new EmptyApp); }
+
+    // Pixels of the last frame in the rectangle whose colour satisfies pred.
+    template <class Pred>
+    int count(int x, int y, int w, int h, Pred pred) {
+        int n = 0;
+        const std::vector<unsigned char> rgba = window.readPixels(x, y, w, h);
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) n += pred(ofColor(rgba[i], rgba[i + 1], rgba[i + 2]));
+        return n;
+    }
+    int countChanged(int x, int y, int w, int h) {
+        return count(x, y, w, h, [](const ofColor& c) { return c != kBackground; });
+    }
+    // Writes the last frame as build/test-artefacts/ui/<name>.png for a person to look at.
+    std::string saveArtefact(const std::string& name) {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-artefacts" / "ui";
+        fs::create_directories(folder);
+        const int w = window.get().getWidth(), h = window.get().getHeight();
+        const std::vector<unsigned char> rgba = window.readPixels(0, 0, w, h);
+        std::vector<unsigned char> rgb;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i] + 3);
+        ofPixels pixels;
+        pixels.setFromPixels(rgb.data(), size_t(w), size_t(h), 3);
+        const std::string path = (folder / (name + ".png")).string();
+        return ofSaveImage(pixels, path) ? path : std::string();
+    }
+
+    ResourceFolder resources;
+    testing_support::TestWindow window{1000, 160};
+    std::unique_ptr<kui::Root> root = std::make_unique<kui::Root>();
+    std::vector<std::unique_ptr<kui::Container>> views;
+};
+
+}  // namespace ui_test
