@@ -25,6 +25,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+namespace {
+// The module name a log channel sees; the console shows each line as it stands.
+const char* const logModule = "VideoTranscoder";
+}  // namespace
+
 namespace msg = transcoder_messages;
 
 namespace {
@@ -154,7 +159,7 @@ bool VideoTranscoder::openInput(const std::string& path) {
     if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &openedVideo, input.get(), AVMEDIA_TYPE_VIDEO,
                                        kDecoderThreads) < 0) {
         unload();
-        ofLogError() << msg::kNoVideoStream;
+        ofLogPlain(OF_LOG_ERROR, logModule) << msg::kNoVideoStream;
         return reportFailure(msg::kNoVideoStreamIn + resolved);
     }
     videoDecoder.reset(openedVideo);
@@ -165,7 +170,7 @@ bool VideoTranscoder::openInput(const std::string& path) {
         !(picture = PictureScaler::allocatePicture(width, height, AV_PIX_FMT_BGRA))) {
         const std::string size = std::to_string(width) + " x " + std::to_string(height);
         unload();
-        ofLogError() << msg::kNoRawVideoBuffer;
+        ofLogPlain(OF_LOG_ERROR, logModule) << msg::kNoRawVideoBuffer;
         return reportFailure(msg::kNoRawVideoBufferFor + size);
     }
 
@@ -242,7 +247,7 @@ std::string VideoTranscoder::getError() const {
 }
 
 bool VideoTranscoder::reportFailure(const std::string& message) {
-    ofLogError() << message;
+    ofLogPlain(OF_LOG_ERROR, logModule) << message;
     std::lock_guard<std::mutex> lock(errorMutex);
     if (lastError.empty()) lastError = message;
     return false;
@@ -280,7 +285,7 @@ bool VideoTranscoder::nextPacket() {
             continue;
         }
         if (draining) {
-            ofLogNotice() << msg::kDone;
+            ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kDone;
             finishOutput(true);
             return true;
         }
@@ -300,7 +305,7 @@ bool VideoTranscoder::nextPacket() {
             av_packet_unref(packet.get());
             // A bad packet loses this step only; the render goes on.
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                ofLogError() << msg::kDecodingVideo << ofxFlimUtils::errorString(sent) << ")";
+                ofLogPlain(OF_LOG_ERROR, logModule) << msg::kDecodingVideo << ofxFlimUtils::errorString(sent) << ")";
                 return false;
             }
             pending = Pending::Video;
@@ -309,7 +314,7 @@ bool VideoTranscoder::nextPacket() {
                 timed(stageTimes.decode, [&] { return avcodec_send_packet(audioDecoder.get(), packet.get()); });
             av_packet_unref(packet.get());
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                ofLogError() << msg::kDecodingAudio << ofxFlimUtils::errorString(sent) << ")";
+                ofLogPlain(OF_LOG_ERROR, logModule) << msg::kDecodingAudio << ofxFlimUtils::errorString(sent) << ")";
                 return false;
             }
             pending = Pending::Audio;
@@ -332,7 +337,7 @@ VideoTranscoder::Step VideoTranscoder::receiveFrom(Pending which) {
     // This decoder has nothing more for now.
     pending = draining && which == Pending::Video && audioDecoder ? Pending::Audio : Pending::None;
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return Step::Skipped;
-    ofLogError() << (which == Pending::Video ? msg::kDecodingVideo : msg::kDecodingAudio)
+    ofLogPlain(OF_LOG_ERROR, logModule) << (which == Pending::Video ? msg::kDecodingVideo : msg::kDecodingAudio)
                  << ofxFlimUtils::errorString(result) << ")";
     return Step::Failed;
 }
@@ -402,7 +407,7 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
     const AVPixelFormat format = AVPixelFormat(frame->format);
     if (frame->width != width || frame->height != height ||
         (sourceFormat != AV_PIX_FMT_NONE && format != sourceFormat)) {
-        ofLogError() << msg::kSizeChangedHead << "\n"
+        ofLogPlain(OF_LOG_ERROR, logModule) << msg::kSizeChangedHead << "\n"
                      << sizeLine(msg::kSizeChangedOld, width, height, AV_PIX_FMT_RGB24) << "\n"
                      << sizeLine(msg::kSizeChangedNew, frame->width, frame->height, format);
         return Step::Delivered;
@@ -556,7 +561,7 @@ VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {
                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     });
     if (converted < 0) {
-        ofLogError() << msg::kConvertingAudio << ofxFlimUtils::errorString(converted) << ")";
+        ofLogPlain(OF_LOG_ERROR, logModule) << msg::kConvertingAudio << ofxFlimUtils::errorString(converted) << ")";
         return Step::Failed;
     }
 

@@ -23,6 +23,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+namespace {
+// The module name a log channel sees; the console shows each line as it stands.
+const char* const logModule = "VideoTranscoder";
+}  // namespace
+
 namespace msg = transcoder_messages;
 
 namespace {
@@ -99,7 +104,7 @@ bool VideoTranscoder::openOutputFile(const std::string& path, AVCodecID videoCod
     else if (videoCodec == AV_CODEC_ID_QTRLE) format = av_guess_format("mov", nullptr, nullptr);
     else format = av_guess_format(nullptr, resolved.c_str(), nullptr);
     if (!format) {
-        ofLogNotice() << msg::kMpegFallback;
+        ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kMpegFallback;
         format = av_guess_format("mpeg", nullptr, nullptr);
     }
     if (!format) return reportFailure(msg::kNoOutputFormat);
@@ -110,10 +115,10 @@ bool VideoTranscoder::openOutputFile(const std::string& path, AVCodecID videoCod
     output.reset(made);
     if (allocated < 0 || !output) return reportFailure(msg::kMemoryError);
 
-    ofLogNotice() << msg::kAddingVideo;
+    ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kAddingVideo;
     if (!addVideoStream(videoCodec, pixelFormat)) return false;
     if (audioCodec != AV_CODEC_ID_NONE) {
-        ofLogNotice() << msg::kAddingAudio;
+        ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kAddingAudio;
         if (!addAudioStream(audioCodec)) return false;
     }
     av_dump_format(output.get(), 0, resolved.c_str(), 1);
@@ -122,10 +127,10 @@ bool VideoTranscoder::openOutputFile(const std::string& path, AVCodecID videoCod
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
         const int opened = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
-        TranscoderDictionaryPtr unusedOptions(options);
+        ofxFlimDictionaryPtr unusedOptions(options);
         if (opened < 0) {
-            ofLogError() << msg::kCouldNotOpenOutput << resolved << "'";
-            ofLogError() << msg::kCouldntOpenFile;
+            ofLogPlain(OF_LOG_ERROR, logModule) << msg::kCouldNotOpenOutput << resolved << "'";
+            ofLogPlain(OF_LOG_ERROR, logModule) << msg::kCouldntOpenFile;
             return reportFailure(msg::kCouldNotOpenOutput + resolved + msg::kCouldNotOpenForWriting +
                                  ofxFlimUtils::errorString(opened) + ")");
         }
@@ -153,7 +158,7 @@ bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelForma
     const int encodedWidth = h264 ? (width + 1) & ~1 : width;
     const int encodedHeight = h264 ? (height + 1) & ~1 : height;
     const AVRational timeBase = inputVideoTimeBase();
-    ofLogNotice() << msg::kTimeBase << timeBase.num << "/" << timeBase.den;
+    ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kTimeBase << timeBase.num << "/" << timeBase.den;
 
     AVCodecContext* enc = videoEncoder.get();
     enc->codec_id = codecId;

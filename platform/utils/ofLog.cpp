@@ -26,6 +26,17 @@ void emit(ofLogLevel level, const std::string& module, const std::string& messag
     }
     out << message << std::endl;
 }
+// printf-style formatting of any length.
+std::string formatted(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0) return std::string();
+    std::vector<char> buffer(static_cast<size_t>(n) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    return std::string(buffer.data(), static_cast<size_t>(n));
+}
 }  // namespace
 
 void ofSetLogLevel(ofLogLevel level) {
@@ -66,19 +77,18 @@ ofLog::ofLog(ofLogLevel l, const std::string& message) : level(l) {
 ofLog::ofLog(ofLogLevel l, const char* format, ...) : level(l) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (n > 0) {
-        std::vector<char> buffer(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<size_t>(n));
-    }
+    emit(level, module, formatted(format, args));
     va_end(args);
-    emit(level, module, text);
     pending = false;
+}
+
+ofLogPlain::ofLogPlain(ofLogLevel level, const std::string& module, const char* format, ...)
+    : ofLog(ModuleTag{}, level, module) {
+    plain = true;
+    va_list args;
+    va_start(args, format);
+    stream << formatted(format, args);
+    va_end(args);
 }
 
 ofLog::~ofLog() {

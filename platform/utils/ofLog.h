@@ -62,6 +62,9 @@ protected:
 // reaches a channel with its level and module like any other.
 struct ofLogPlain : ofLog {
     ofLogPlain(ofLogLevel level, const std::string& module) : ofLog(ModuleTag{}, level, module) { plain = true; }
+    // The printf form: the formatted text, then anything streamed after it.
+    ofLogPlain(ofLogLevel level, const std::string& module, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
 };
 
 struct ofLogVerbose : ofLog {

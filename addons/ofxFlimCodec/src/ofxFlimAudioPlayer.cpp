@@ -12,6 +12,9 @@ extern "C" {
 }
 
 namespace {
+// The module name a log channel sees; the console shows each line as it stands.
+const char* const logModule = "ofxFlimAudioPlayer";
+
 
 // Callers and users see these texts unchanged.
 namespace message {
@@ -40,7 +43,7 @@ ofxFlimAudioPlayer::~ofxFlimAudioPlayer() {
 bool ofxFlimAudioPlayer::load(std::string path, bool) {
     unload();
     if (!packet) {
-        ofLogError() << message::couldNotOpenFile;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::couldNotOpenFile;
         return false;
     }
     const std::string resolved = ofToDataPath(path, true);
@@ -58,7 +61,7 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
     }
     if (audioStreamIndex < 0) {
         unload();
-        ofLogError() << message::noAudioStream;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::noAudioStream;
         return false;
     }
     // Let the demuxer skip what is never decoded.
@@ -77,12 +80,12 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
         } else {
             av_channel_layout_default(&outChannelLayout, outChannels);
         }
-        ofLogNotice() << message::nativeFormat << outSampleRate << "Hz / " << outChannels << " channels";
+        ofLogPlain(OF_LOG_NOTICE, logModule) << message::nativeFormat << outSampleRate << "Hz / " << outChannels << " channels";
     }
 
     if (!open_decoder(stream)) {
         unload();
-        ofLogError() << message::codecNotOpened;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::codecNotOpened;
         return false;
     }
 
@@ -225,7 +228,7 @@ bool ofxFlimAudioPlayer::decode_next_frame() {
     if (!frame) {
         frame.reset(av_frame_alloc());
         if (!frame) {
-            ofLogError() << message::noFrame;
+            ofLogPlain(OF_LOG_ERROR, logModule) << message::noFrame;
             return false;
         }
     }
@@ -300,7 +303,7 @@ bool ofxFlimAudioPlayer::ensure_resampler() {
                                                  outSampleRate);
     if (!resampler) {
         av_channel_layout_uninit(&inLayout);
-        ofLogError() << message::noResampler;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::noResampler;
         return false;
     }
     resamplerInRate = frame->sample_rate;

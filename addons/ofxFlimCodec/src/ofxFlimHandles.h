@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -27,6 +28,9 @@ struct ofxFlimPacketDeleter {
 struct ofxFlimResamplerDeleter {
     void operator()(SwrContext* resampler) const { swr_free(&resampler); }
 };
+struct ofxFlimDictionaryDeleter {
+    void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+};
 struct ofxFlimScalerDeleter {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
@@ -37,4 +41,5 @@ using ofxFlimCodecContextPtr = std::unique_ptr<AVCodecContext, ofxFlimCodecConte
 using ofxFlimFramePtr = std::unique_ptr<AVFrame, ofxFlimFrameDeleter>;
 using ofxFlimPacketPtr = std::unique_ptr<AVPacket, ofxFlimPacketDeleter>;
 using ofxFlimResamplerPtr = std::unique_ptr<SwrContext, ofxFlimResamplerDeleter>;
+using ofxFlimDictionaryPtr = std::unique_ptr<AVDictionary, ofxFlimDictionaryDeleter>;
 using ofxFlimScalerPtr = std::unique_ptr<SwsContext, ofxFlimScalerDeleter>;

@@ -13,6 +13,8 @@ extern "C" {
 }
 
 namespace {
+// The module name a log channel sees; the console shows each line as it stands.
+const char* const logModule = "ofxFlimUtils";
 
 // FFmpeg logs a line in pieces; the line being collected and the last whole
 // error line, per thread, so each operation reads its own.
@@ -60,7 +62,7 @@ void ofxFlimUtils::init() {
     // FFmpeg registers its formats and guards its own locks; what is left is
     // announcing the set-up once per process.
     static std::once_flag once;
-    std::call_once(once, [] { ofLogNotice() << message::initializing; });
+    std::call_once(once, [] { ofLogPlain(OF_LOG_NOTICE, logModule) << message::initializing; });
 }
 
 std::string ofxFlimUtils::errorString(int error) {
@@ -76,7 +78,7 @@ int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path) {
     // The explicit scheme keeps a name with a colon in it from being read as a URL.
     const std::string url = "file:" + path;
     int result = avformat_open_input(input, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    ofxFlimDictionaryPtr unusedOptions(options);
     if (result < 0) *input = nullptr;
     return result;
 }
@@ -85,7 +87,7 @@ int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& 
     int result = openInput(input, path);
     if (result < 0) {
         if (failedStep) *failedStep = ProbeStep::Open;
-        ofLogError() << message::couldNotOpenFile;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::couldNotOpenFile;
         return result;
     }
     ofxFlimInputPtr opened(*input);
@@ -93,7 +95,7 @@ int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& 
     result = avformat_find_stream_info(opened.get(), nullptr);
     if (result < 0) {
         if (failedStep) *failedStep = ProbeStep::StreamInfo;
-        ofLogError() << message::couldNotFindFileInfo;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::couldNotFindFileInfo;
         return result;
     }
     *input = opened.release();
@@ -108,24 +110,24 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
 
     int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
     if (index < 0) {
-        ofLog(OF_LOG_ERROR, message::noStreamOfType, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, message::noStreamOfType, typeName);
         return index;
     }
     AVStream* stream = input->streams[index];
 
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder) {
-        ofLog(OF_LOG_ERROR, message::noCodec, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, message::noCodec, typeName);
         return AVERROR(EINVAL);
     }
     ofxFlimCodecContextPtr context(avcodec_alloc_context3(decoder));
     if (!context) {
-        ofLog(OF_LOG_ERROR, message::noContext, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, message::noContext, typeName);
         return AVERROR(ENOMEM);
     }
     int result = avcodec_parameters_to_context(context.get(), stream->codecpar);
     if (result < 0) {
-        ofLog(OF_LOG_ERROR, message::noParameters, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, message::noParameters, typeName);
         return result;
     }
     context->pkt_timebase = stream->time_base;
@@ -136,7 +138,7 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
 
     result = avcodec_open2(context.get(), decoder, nullptr);
     if (result < 0) {
-        ofLog(OF_LOG_ERROR, message::codecNotOpened, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, message::codecNotOpened, typeName);
         return result;
     }
     *streamIndex = index;

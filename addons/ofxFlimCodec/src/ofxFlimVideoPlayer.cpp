@@ -25,6 +25,9 @@ extern "C" {
 }
 
 namespace {
+// The module name a log channel sees; the console shows each line as it stands.
+const char* const logModule = "ofxFlimVideoPlayer";
+
 
 // Callers and users see these texts unchanged.
 namespace message {
@@ -141,7 +144,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     AVCodecContext* decoder = nullptr;
     if (ofxFlimUtils::openCodecContext(&index, &decoder, formatContext.get(), AVMEDIA_TYPE_VIDEO) < 0) {
         unload();
-        ofLogError() << message::noVideoStream;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::noVideoStream;
         return false;
     }
     videoCodecContext.reset(decoder);
@@ -159,7 +162,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     const int largestSide = largestPictureSide();
     const bool sizeOk = width > 0 && height > 0 && width <= largestSide && height <= largestSide;
     const int ringSize = static_cast<int>(ofClamp(static_cast<float>(fps * 1.4), 30, 70));
-    if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogError() << message::buffering << ringSize;
+    if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogPlain(OF_LOG_ERROR, logModule) << message::buffering << ringSize;
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) {
         {
             std::lock_guard<std::mutex> lock(frameMutex);
@@ -179,7 +182,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     }
     if (static_cast<int>(ring.size()) != ringSize || !picturePool) {
         unload();
-        ofLogError() << message::noRawBuffer;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::noRawBuffer;
         return false;
     }
 
@@ -397,7 +400,7 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         if (seekTarget != target) return;
     }
     if (reached > t + halfFrame) {
-        ofLogNotice() << message::wentTooFar;
+        ofLogPlain(OF_LOG_NOTICE, logModule) << message::wentTooFar;
         flush_decoders();
         seekedTo = t - 2.5;
         seek_file(seekedTo);
@@ -409,7 +412,7 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         if (seekTarget != target) return;
         decode_until(t, reached, target);
         if (seekTarget != target) return;
-        ofLogNotice() << message::secondTry << t << ", got " << reached;
+        ofLogPlain(OF_LOG_NOTICE, logModule) << message::secondTry << t << ", got " << reached;
     }
     std::lock_guard<std::mutex> audioLock(audioMutex);
     if (reached == -1) {
@@ -434,7 +437,7 @@ bool ofxFlimVideoPlayer::seek_file(double seconds) {
     const int64_t timestamp = startTime + static_cast<int64_t>(seconds * AV_TIME_BASE);
     const int result = av_seek_frame(formatContext.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {
-        ofLogError() << message::seekFailed << filePath;
+        ofLogPlain(OF_LOG_ERROR, logModule) << message::seekFailed << filePath;
         return false;
     }
     return true;
@@ -482,7 +485,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
         if (packet->stream_index != videoStreamIndex) continue;
         const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            ofLog(OF_LOG_ERROR, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
+            ofLogPlain(OF_LOG_ERROR, logModule, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
             continue;
         }
         receive_video_frames_vlocked(&pictureQueued, &pictureReached);
@@ -495,7 +498,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
 bool ofxFlimVideoPlayer::ensure_frame() {
     if (frame) return true;
     frame.reset(av_frame_alloc());
-    if (!frame) ofLogError() << message::noFrame;
+    if (!frame) ofLogPlain(OF_LOG_ERROR, logModule) << message::noFrame;
     return frame != nullptr;
 }
 
@@ -504,7 +507,7 @@ bool ofxFlimVideoPlayer::take_video_frame() {
     const int result = avcodec_receive_frame(videoCodecContext.get(), frame.get());
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return false;
     if (result < 0) {
-        ofLog(OF_LOG_ERROR, message::decodeError, ofxFlimUtils::errorString(result).c_str());
+        ofLogPlain(OF_LOG_ERROR, logModule, message::decodeError, ofxFlimUtils::errorString(result).c_str());
         return false;
     }
     return true;
@@ -570,7 +573,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
         }
         const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            ofLog(OF_LOG_ERROR, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
+            ofLogPlain(OF_LOG_ERROR, logModule, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
             return true;
         }
         receive_video_frames();
@@ -599,7 +602,7 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
     if (frame->width != width || frame->height != height || format != ringFormat) {
         const char* oldName = av_get_pix_fmt_name(AV_PIX_FMT_RGB24);
         const char* newName = av_get_pix_fmt_name(format);
-        ofLog(OF_LOG_ERROR, message::sizeChanged, width, height, oldName ? oldName : "none", frame->width,
+        ofLogPlain(OF_LOG_ERROR, logModule, message::sizeChanged, width, height, oldName ? oldName : "none", frame->width,
               frame->height, newName ? newName : "none");
         return false;
     }
@@ -835,7 +838,7 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
         resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioCodecContext->ch_layout.nb_channels,
                                                      outChannelLayout, outSampleRate);
         if (!resampler) {
-            ofLogError() << message::noResampler;
+            ofLogPlain(OF_LOG_ERROR, logModule) << message::noResampler;
             return false;
         }
     }
@@ -943,7 +946,7 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
                                                                : static_cast<int64_t>(clockTime * outSampleRate);
     if (!loaded || !playing) return result;
     if (!audioSetUp) {
-        ofLogWarning() << message::audioNotSetUp;
+        ofLogPlain(OF_LOG_WARNING, logModule) << message::audioNotSetUp;
         return result;
     }
     std::lock_guard<std::mutex> lock(audioMutex);
