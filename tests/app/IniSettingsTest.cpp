@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "AppSettings.h"
+#include "LogCapture.h"
 #include "TestWindow.h"
 #include "ofLog.h"
 #include "ofxIniSettings.h"
 
+using testing_support::LogCapture;
 using testing_support::TempDir;
 
 namespace {
@@ -32,26 +34,6 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
-
-// Collects warnings and errors logged while alive.
-struct LogCapture {
-    LogCapture() {
-        ofSetLogChannel([this](ofLogLevel level, const std::string&, const std::string& message) {
-            if (level < OF_LOG_WARNING) return;
-            lines.push_back(message);
-            levels.push_back(level);
-        });
-    }
-    ~LogCapture() { ofSetLogChannel({}); }
-    bool contains(const std::string& text) const {
-        for (const auto& l : lines) {
-            if (l.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-    std::vector<ofLogLevel> levels;
-};
 
 struct ParseCase {
     const char* name;
@@ -154,19 +136,20 @@ TEST(IniSettings, NewKeyGoesOnTopWithAWarningExistingKeyIsRewrittenInPlace) {
     {
         LogCapture log;
         ini.setString("claim", "New");
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.messagesAtLeast(OF_LOG_WARNING).empty());
     }
     EXPECT_EQ(readFile(dir.file("s.txt")), "# settings\nclaim=New\n\n; audio\n[audio]\nrate=1\n");
     {
         LogCapture log;
         ini.setString("mask_zoom", "1.5");
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0], "ofxIniSettings: New key 'mask_zoom' created in '" + dir.file("s.txt") + "'");
+        const auto warned = log.messagesAtLeast(OF_LOG_WARNING);
+        ASSERT_EQ(warned.size(), 1u);
+        EXPECT_EQ(warned[0], "ofxIniSettings: New key 'mask_zoom' created in '" + dir.file("s.txt") + "'");
     }
     {
         LogCapture log;
         ini.setString("mask_zoom", "2");  // found the second time: no warning
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.messagesAtLeast(OF_LOG_WARNING).empty());
     }
     ini.setString("audio.rate", "48000");
     EXPECT_EQ(readFile(dir.file("s.txt")), "mask_zoom=2\n# settings\nclaim=New\n\n; audio\n[audio]\nrate=48000\n");
@@ -227,10 +210,10 @@ TEST(IniSettings, MissingOrUnnamedFileLoadsNothing) {
     ofxIniSettings ini(dir.file("absent.txt"));
     EXPECT_TRUE(ini.keys.empty());
     EXPECT_EQ(ini.outputFilename, dir.file("absent.txt"));  // kept for a later write
-    EXPECT_TRUE(log.contains("file not found: " + dir.file("absent.txt")));
+    EXPECT_TRUE(log.containsAtLeast(OF_LOG_WARNING, "file not found: " + dir.file("absent.txt")));
     ofxIniSettings unnamed;
     EXPECT_FALSE(unnamed.load("", false, true));
-    EXPECT_TRUE(log.contains("ofxIniSettings::no filename"));
+    EXPECT_TRUE(log.containsAtLeast(OF_LOG_WARNING, "ofxIniSettings::no filename"));
 }
 
 TEST(IniSettings, WriteAfterTheFileWasDeletedRecreatesIt) {
@@ -241,7 +224,7 @@ TEST(IniSettings, WriteAfterTheFileWasDeletedRecreatesIt) {
     LogCapture log;
     ini.setString("claim", "B");
     EXPECT_EQ(readFile(dir.file("s.txt")), "claim=B\n");
-    EXPECT_FALSE(log.lines.empty());
+    EXPECT_FALSE(log.messagesAtLeast(OF_LOG_WARNING).empty());
 }
 
 TEST(IniSettings, WriteWithoutAFileNameLogsAndKeepsTheValueInMemory) {
@@ -249,9 +232,10 @@ TEST(IniSettings, WriteWithoutAFileNameLogsAndKeepsTheValueInMemory) {
     LogCapture log;
     unnamed.setString("claim", "Driven by Ideas");
     unnamed.set("logo_size", 0.25f);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], "ofxIniSettings::setString: outputFilename undefined; 'claim' is kept in memory only");
-    EXPECT_EQ(log.levels[0], OF_LOG_ERROR);
+    const auto complaints = log.linesAtLeast(OF_LOG_WARNING);
+    ASSERT_EQ(complaints.size(), 2u);
+    EXPECT_EQ(complaints[0].message, "ofxIniSettings::setString: outputFilename undefined; 'claim' is kept in memory only");
+    EXPECT_EQ(complaints[0].level, OF_LOG_ERROR);
     EXPECT_EQ(unnamed.get("claim", "x"), "Driven by Ideas");
     EXPECT_FLOAT_EQ(unnamed.get("logo_size", 1.0f), 0.25f);
     EXPECT_TRUE(unnamed.outputFilename.empty());
@@ -267,7 +251,7 @@ void writeUnderFileSizeLimit(const TempDir& dir, const std::string& original) {
     ofxIniSettings ini(dir.file("s.txt"));
     ini.setString("claim", std::string(200, 'x'));
     bool intact = readFile(dir.file("s.txt")) == original;
-    bool warned = log.contains("could not save 'claim'");
+    bool warned = log.containsAtLeast(OF_LOG_WARNING, "could not save 'claim'");
     bool noLeftovers = std::distance(std::filesystem::directory_iterator(dir.path()),
                                      std::filesystem::directory_iterator()) == 1;
     std::exit(intact && warned && noLeftovers ? 0 : 2);
@@ -289,10 +273,10 @@ TEST(IniSettings, UnwritableFolderWarnsAndKeepsTheOldFile) {
     const std::string path = blocker + "/s.txt";
     LogCapture log;
     ofxIniSettings ini(path);
-    log.lines.clear();
+    log.clear();
     ini.set("k", 2);
     EXPECT_EQ(readFile(blocker), "k=1\n");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
+    EXPECT_EQ(log.messagesAtLeast(OF_LOG_WARNING), (std::vector<std::string>{
                              "ofxIniSettings: '" + path + "' is missing; creating it again",
                              "ofxIniSettings: New key 'k' created in '" + path + "'",
                              "ofxIniSettings: could not save 'k' to '" + path +

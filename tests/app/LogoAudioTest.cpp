@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KuiConfig.h"
+#include "LogCapture.h"
 #include "LogoAudioSupport.h"
 #include "ofFileUtils.h"
 #include "ofLog.h"
@@ -148,11 +149,11 @@ TEST(LogoAudio, NoRateOrNoFileGivesAnEmptyBuffer) {
     for (int rate : {0, -44100, 48000}) {
         SCOPED_TRACE(rate);
         std::vector<std::string> errors;
-        ofSetLogChannel([&errors](ofLogLevel level, const std::string&, const std::string& message) {
-            if (level >= OF_LOG_WARNING) errors.push_back(message);
-        });
-        renderer.setupAudioOut(rate);
-        ofSetLogChannel(nullptr);
+        {
+            testing_support::LogCapture log;
+            renderer.setupAudioOut(rate);
+            errors = log.messagesAtLeast(OF_LOG_WARNING);
+        }
         EXPECT_EQ(renderer.sampleRate, rate);
         auto logo = current(renderer);
         ASSERT_TRUE(logo);

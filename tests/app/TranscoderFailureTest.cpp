@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LogCapture.h"
 #include "TranscoderFixtures.h"
 #include "ofxFlimUtils.h"
 #include "ofxFlimVideoPlayer.h"
@@ -56,7 +57,7 @@ TEST(TranscoderFailure, BadFootageFailsLoadWithItsMessage) {
     installPassThrough(transcoder, log);
     for (const Case& c : cases) {
         const std::string output = dir.file("out.mp4");
-        CapturedLog logged;
+        testing_support::LogCapture logged;
         const bool loaded = loadMp4(transcoder, c.input, output);
         EXPECT_FALSE(loaded) << c.input;
         EXPECT_FALSE(transcoder.isLoaded()) << c.input;
@@ -86,7 +87,7 @@ TEST(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
     installPassThrough(transcoder, log);
 
     for (const std::string& output : {dir.file("no-such-folder/out.mp4"), dir.file("plain-file/out.mp4")}) {
-        CapturedLog logged;
+        testing_support::LogCapture logged;
         const bool loaded = loadMp4(transcoder, indexed(), output);
         EXPECT_FALSE(loaded) << output;
         EXPECT_FALSE(transcoder.isLoaded());
@@ -126,7 +127,7 @@ TEST(TranscoderThreads, WriteFailureMidwayStopsTheRenderWithAnError) {
     rlimit small = saved;
     small.rlim_cur = 100 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    CapturedLog logged;
+    testing_support::LogCapture logged;
     runRender(transcoder, log);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previousHandler);
@@ -157,7 +158,7 @@ TEST(TranscoderFailure, RefusedPictureSizeIsNamedWithFFmpegsOwnReason) {
     VideoTranscoder transcoder;
     RenderLog log;
     installPassThrough(transcoder, log);
-    CapturedLog logged;
+    testing_support::LogCapture logged;
     EXPECT_FALSE(loadMp4(transcoder, huge, dir.file("out.mp4")));
     EXPECT_EQ(transcoder.getError(), "Could not open file " + huge + " (" + reason + ")");
     EXPECT_TRUE(logged.has(OF_LOG_ERROR, transcoder.getError())) << logged.text(OF_LOG_ERROR);

@@ -11,14 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestWindow.h"
 #include "VideoTranscoder.h"
-#include "ofLog.h"
 
 namespace transcoder_fixtures {
 
@@ -143,44 +141,6 @@ inline std::string joinedTs() {
     std::filesystem::rename(aside, path);
     return path;
 }
-
-// Captures what is logged, from any thread, while it lives.
-class CapturedLog {
-public:
-    CapturedLog() {
-        ofSetLogChannel([this](ofLogLevel level, const std::string&, const std::string& message) {
-            std::lock_guard<std::mutex> lock(mutex);
-            entries.push_back({level, message});
-        });
-    }
-    ~CapturedLog() { ofSetLogChannel(nullptr); }
-    CapturedLog(const CapturedLog&) = delete;
-    CapturedLog& operator=(const CapturedLog&) = delete;
-
-    // True when this exact line was logged at that level.
-    bool has(ofLogLevel level, const std::string& line) const {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const auto& entry : entries)
-            if (entry.first == level && entry.second == line) return true;
-        return false;
-    }
-    // Every line logged at that level, one per line (for failure messages).
-    std::string text(ofLogLevel level) const {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::string all;
-        for (const auto& entry : entries)
-            if (entry.first == level) all += entry.second + "\n";
-        return all;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex);
-        entries.clear();
-    }
-
-private:
-    mutable std::mutex mutex;
-    std::vector<std::pair<ofLogLevel, std::string>> entries;
-};
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TestWindow.h"
 #include "ofFileUtils.h"
 #include "ofLog.h"
@@ -53,16 +54,13 @@ TEST(WritableDataPath, LivesUnderTheConfigHomeAndCreatesNothing) {
 
 TEST(WritableDataPath, WithoutAnApplicationIdKeepsToAFolderNamedForTheExecutable) {
     ofxSetApplicationId("");
-    std::vector<std::string> warnings;
-    ofSetLogChannel([&](ofLogLevel level, const std::string&, const std::string& message) {
-        if (level == OF_LOG_WARNING) warnings.push_back(message);
-    });
+    testing_support::LogCapture log;
     TempDir dir;
     setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     const std::string exe = ofFilePath::getFileName(ofFilePath::getCurrentExePath());
     EXPECT_EQ(ofxToWritableDataPath("settings.txt"), dir.path() + "/" + exe + "/settings.txt");
     EXPECT_EQ(ofxToWritableDataPath("other.txt"), dir.path() + "/" + exe + "/other.txt");
-    ofSetLogChannel({});
+    const auto warnings = log.messages(OF_LOG_WARNING);
     ASSERT_EQ(warnings.size(), 1u) << "the stand-in is announced once";
     EXPECT_NE(warnings[0].find(exe), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "LogCapture.h"
 #include "ScriptedDialogBackend.h"
 #include "ofSystemUtils.h"
 #include "ofxDeskhostDialogs.h"
@@ -92,20 +93,31 @@ TEST_F(ScriptedDialogs, PlatformDialogsFollowTheInstalledBackend) {
 }
 
 namespace {
-// Runs in a child process; exits 0 when every dialog cancelled and nothing changed.
+// Runs in a child process; exits 0 when every dialog cancelled, nothing
+// changed and the question's answer was logged.
 void askEverythingWithoutADisplay() {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     ofxDeskhost::setDialogBackend(nullptr);
-    std::string value = "kept";
-    std::vector<std::pair<std::string, std::string&>> fields{{"Name", value}};
-    bool ok = !ofxShowYesNoDialog("Question?", "") && !ofxSystemSaveDialog("a.mp4", "").bSuccess &&
-              showMultiTextBox("Form", fields, 0) && value == "kept";
-    std::exit(ok ? 0 : 1);
+    bool ok = false;
+    bool answerLogged = false;
+    {
+        testing_support::LogCapture log;
+        std::string value = "kept";
+        std::vector<std::pair<std::string, std::string&>> fields{{"Name", value}};
+        ok = !ofxShowYesNoDialog("Question?", "") && !ofxSystemSaveDialog("a.mp4", "").bSuccess &&
+             showMultiTextBox("Form", fields, 0) && value == "kept";
+        for (const auto& message : log.messages(OF_LOG_WARNING)) {
+            const size_t question = message.find("Question?");
+            answerLogged = answerLogged || (question != std::string::npos &&
+                                            message.find("no display; answered No", question) != std::string::npos);
+        }
+    }
+    std::exit(ok && answerLogged ? 0 : 1);
 }
 }  // namespace
 
 TEST(Dialogs, WithoutADisplayTheyLogAndCancel) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";  // a fresh process: GTK not started yet
-    EXPECT_EXIT(askEverythingWithoutADisplay(), testing::ExitedWithCode(0), "Question\\?.*no display; answered No");
+    EXPECT_EXIT(askEverythingWithoutADisplay(), testing::ExitedWithCode(0), "");
 }

@@ -133,9 +133,9 @@ TEST(AudioPlayer, NativeFormatTakesTheFilesRateAndChannels) {
     auto player = std::make_unique<ofxFlimAudioPlayer>();
     player->setupAudioOut(1, 48000);
     player->forceNativeAudioFormat = true;
-    media_support::LogCapture log;
+    testing_support::LogCapture log;
     ASSERT_TRUE(player->load(stereo44k()));
-    EXPECT_EQ(log.count(media_support::noticeLine("native audio thing: 44100Hz / 2 channels")), 1u) << log.text();
+    EXPECT_EQ(log.countExactly(OF_LOG_NOTICE, "native audio thing: 44100Hz / 2 channels"), 1) << log.text();
     EXPECT_EQ(player->getOutSampleRate(), 44100);
     EXPECT_EQ(player->getOutChannels(), 2);
     EXPECT_EQ(pullAll(*player).size(), 2u * 44100u);
@@ -234,9 +234,9 @@ TEST(AudioPlayer, FailedLoadsReportAndDeliverNothing) {
     for (const Case& c : cases) {
         // A good file first, so a failure has something to close.
         ASSERT_TRUE(player->load(stereo48k()));
-        media_support::LogCapture log;
+        testing_support::LogCapture log;
         EXPECT_FALSE(player->load(c.path)) << c.path;
-        EXPECT_EQ(log.count(media_support::errorLine(c.message)), 1u) << c.path << ": " << log.text();
+        EXPECT_EQ(log.countExactly(OF_LOG_ERROR, c.message), 1) << c.path << ": " << log.text();
         EXPECT_FALSE(player->isLoaded());
         EXPECT_FALSE(player->isPlaying());
         std::vector<float> block(1024, 3.0f);

@@ -23,14 +23,14 @@ TEST(FlimUtilsDeathTest, SetUpAnnouncesItselfOncePerProcess) {
         {
             size_t count = 0;
             {
-                media_support::LogCapture log;
+                testing_support::LogCapture log;
                 ofxFlimUtils::init();
                 ofxFlimUtils::init();
                 {
                     auto first = std::make_unique<ofxFlimAudioPlayer>();
                     auto second = std::make_unique<ofxFlimAudioPlayer>();
                 }
-                count = log.count(media_support::noticeLine("Initializing AvCodec"));
+                count = log.countExactly(OF_LOG_NOTICE, "Initializing AvCodec");
             }
             _exit(count == 1 ? 0 : 1);
         },
@@ -63,9 +63,10 @@ TEST(FlimUtils, OpenCodecContextOpensTheBestStreamOfAKind) {
     index = -7;
     int result = 0;
     {
-        media_support::LogCapture log;
+        testing_support::LogCapture log;
         result = ofxFlimUtils::openCodecContext(&index, &decoder, input, AVMEDIA_TYPE_AUDIO);
-        EXPECT_EQ(log.lines(), std::vector<std::string>{media_support::errorLine("Could not find audio stream in input file")});
+        EXPECT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_TRUE(log.has(OF_LOG_ERROR, "Could not find audio stream in input file")) << log.text();
     }
     EXPECT_LT(result, 0);
     EXPECT_EQ(index, -7);

@@ -67,11 +67,11 @@ TEST(VideoPlayerSeekRetry, LandingPastTheTargetRetriesEarlier) {
     ASSERT_TRUE(m.load(footage_fixtures::mpeg2()));
     m.player.setPaused(true);
     m.step();
-    media_support::LogCapture log;
+    testing_support::LogCapture log;
     m.player.setPositionMS(2480);
     m.step();
-    EXPECT_EQ(log.count(media_support::noticeLine("went too far!")), 1u) << log.text();
-    EXPECT_EQ(log.count(media_support::noticeLine("p2 tried decoding to 2.48, got 2.48")), 1u) << log.text();
+    EXPECT_EQ(log.countExactly(OF_LOG_NOTICE, "went too far!"), 1) << log.text();
+    EXPECT_EQ(log.countExactly(OF_LOG_NOTICE, "p2 tried decoding to 2.48, got 2.48"), 1) << log.text();
     EXPECT_EQ(shownPicture(m.player).index, 62);
 }
 

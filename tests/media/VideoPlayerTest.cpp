@@ -15,8 +15,7 @@ using player_support::shownPicture;
 
 namespace {
 
-using media_support::errorLine;
-using media_support::LogCapture;
+using testing_support::LogCapture;
 
 TEST(VideoPlayer, RingHoldsOnePointFourSecondsBetween30And70Pictures) {
     for (auto [fps, ring] : std::vector<std::pair<int, int>>{{10, 30}, {25, 35}, {60, 70}}) {
@@ -27,7 +26,7 @@ TEST(VideoPlayer, RingHoldsOnePointFourSecondsBetween30And70Pictures) {
         ASSERT_TRUE(player.load(footage_fixtures::silent(fps, 1)));
         EXPECT_EQ(player.getRingSize(), ring);
         EXPECT_DOUBLE_EQ(player.getFps(), fps);
-        EXPECT_EQ(log.count(errorLine("[ofxFlimVideoPlayer] Buffering " + std::to_string(ring))), 1u) << log.text();
+        EXPECT_EQ(log.countExactly(OF_LOG_ERROR, "[ofxFlimVideoPlayer] Buffering " + std::to_string(ring)), 1) << log.text();
     }
 }
 
@@ -79,7 +78,7 @@ TEST(VideoPlayer, BrokenFilesFailToLoadWithTheirMessage) {
         ofxFlimVideoPlayer player;
         LogCapture log;
         EXPECT_FALSE(player.load(path));
-        EXPECT_EQ(log.count(errorLine(message)), 1u) << log.text();
+        EXPECT_EQ(log.countExactly(OF_LOG_ERROR, message), 1) << log.text();
         EXPECT_FALSE(player.isLoaded());
         EXPECT_FALSE(player.getIsPlaying());
         float out[8] = {7, 7, 7, 7, 7, 7, 7, 7};
@@ -119,11 +118,11 @@ TEST(VideoPlayer, PicturesThatChangeSizeOrFormatAreDropped) {
         LogCapture log;
         for (int i = 0; i < 200 && m.player.getIsPlaying(); ++i) m.step();
         EXPECT_FALSE(m.player.getIsPlaying());
-        const std::string dropped = errorLine(
+        const std::string dropped =
             "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, height or "
-            "pixel format of the input video changed:\nold: width = 320, height = 240, format = rgb24\nnew: width = ");
+            "pixel format of the input video changed:\nold: width = 320, height = 240, format = rgb24\nnew: width = ";
         size_t count = 0;
-        for (const auto& line : log.lines()) count += line.rfind(dropped, 0) == 0;
+        for (const auto& line : log.messages(OF_LOG_ERROR)) count += line.rfind(dropped, 0) == 0;
         EXPECT_EQ(count, 25u) << log.text();
         const auto shown = shownPicture(m.player);
         EXPECT_EQ(shown.index, 24);
@@ -368,10 +367,11 @@ TEST(VideoPlayerSound, AudioOutBeforeSetUpWarnsAndWritesNothing) {
     float out[4] = {7, 7, 7, 7};
     EXPECT_EQ(m.player.audioOut(out, 2, 2).frames, 0);
     EXPECT_EQ(out[0], 7);
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{media_support::warningLine(
-                  "[ofxFlimVideoPlayer] audioOut() called, but audio was not set up. you must call either "
-                  "player.setupAudioOut() or, if you know what you are doing, set player.forceNativeAudioFormat=true")});
+    EXPECT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_TRUE(log.has(OF_LOG_WARNING,
+                        "[ofxFlimVideoPlayer] audioOut() called, but audio was not set up. you must call either "
+                        "player.setupAudioOut() or, if you know what you are doing, set player.forceNativeAudioFormat=true"))
+        << log.text();
 }
 
 TEST(VideoPlayerSound, NativeFormatTakesTheStreamsRateAndLayout) {

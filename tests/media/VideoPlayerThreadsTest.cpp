@@ -6,12 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "MediaWait.h"
 #include "SoundCallbackThread.h"
 #include "VideoPlayerSupport.h"
+#include "WaitUntil.h"
 
 using media_support::SoundCallbackThread;
-using media_support::waitFor;
 using player_support::shownPicture;
 
 namespace {
@@ -127,7 +126,7 @@ TEST(VideoPlayerThreads, TheLastSeekRequestIsNeverLost) {
         const int expected = static_cast<int>(last / 40);
         int shown = -1;
         // The picture alone may already be the one an earlier request showed.
-        waitFor([&] { return shown == expected && player.getPositionMS() == last; }, 5s, [&] {
+        waitUntil([&] { return shown == expected && player.getPositionMS() == last; }, 5s, [&] {
             player.update();
             shown = shownPicture(player).index;
         });
@@ -154,12 +153,12 @@ TEST(VideoPlayerThreads, AudioClockPlaysThroughAndLoops) {
         lastTime = clock.time;
         player.update();
     };
-    waitFor([&] { return wraps >= 2; }, 10s, pull);
+    waitUntil([&] { return wraps >= 2; }, 10s, pull);
     EXPECT_EQ(wraps, 2);
     EXPECT_TRUE(player.getIsPlaying());
 
     player.setLoop(false);
-    waitFor([&] { return !player.getIsPlaying(); }, 10s, pull);
+    waitUntil([&] { return !player.getIsPlaying(); }, 10s, pull);
     EXPECT_FALSE(player.getIsPlaying());
     EXPECT_GE(player.getClockTime(), 0.9 - 1e-6);
 }
@@ -179,12 +178,12 @@ TEST(VideoPlayerThreads, SeekNeverHoldsUpTheSoundCallback) {
     };
     ASSERT_TRUE(player.load(footage_fixtures::sparseKeys()));
     SoundCallbackThread sound(player, 4096, 48000);
-    ASSERT_TRUE(waitFor([&] { return player.getClockTime() > 0.2; }, 10s, [&] { player.update(); }));
+    ASSERT_TRUE(waitUntil([&] { return player.getClockTime() > 0.2; }, 10s, [&] { player.update(); }));
 
     // The only key picture is at 0: the seek decodes 120 pictures.
     sound.holdAfterNextSound();
     player.setPositionMS(4800);
-    ASSERT_TRUE(waitFor([&] { return sound.held() && sound.calls().back().clock.time > 4; }, 20s,
+    ASSERT_TRUE(waitUntil([&] { return sound.held() && sound.calls().back().clock.time > 4; }, 20s,
                         [&] { player.update(); }));
     sound.finish();
     const auto calls = sound.calls();
@@ -208,7 +207,7 @@ TEST(VideoPlayerThreads, PicturesPlayOnAfterTheSoundEnds) {
 
     double lastShown = -1;
     int aheadOfClock = 0, backwards = 0, pictures = 0;
-    waitFor([&] { return !player.getIsPlaying(); }, 15s, [&] {
+    waitUntil([&] { return !player.getIsPlaying(); }, 15s, [&] {
         // The clock first: a picture is never ahead of the clock read before it.
         const double clock = player.getClockTime();
         player.update();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FontStashTestFonts.h"
+#include "LogCapture.h"
 #include "ofLog.h"
 #include "ofxFontStash2.h"
 
@@ -40,19 +41,6 @@ public:
 
 private:
     FT_Library lib = nullptr;
-};
-
-struct CapturedLog {
-    std::vector<std::string> lines;
-    CapturedLog() {
-        ofSetLogChannel([this](ofLogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
-    }
-    ~CapturedLog() { ofSetLogChannel(nullptr); }
-    bool contains(const std::string& needle) const {
-        for (auto& l : lines)
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
 };
 
 class FontStashMeasure : public ::testing::Test {
@@ -202,15 +190,15 @@ TEST_F(FontStashMeasure, InvalidUtf8IsMeasuredWithReplacements) {
 }
 
 TEST(FontStashSetup, FailuresAreLoggedAndReported) {
-    CapturedLog log;
+    testing_support::LogCapture log;
     ofxFontStash2::Fonts fonts;
     EXPECT_FALSE(fonts.setup(0));
-    EXPECT_TRUE(log.contains("Could not create stash."));
+    EXPECT_GT(log.count("Could not create stash."), 0);
 
     ASSERT_TRUE(fonts.setup(512));
     EXPECT_FALSE(fonts.addFont("missing", "/nonexistent/font.ttf"));
     EXPECT_FALSE(fonts.isFontLoaded("missing"));
-    EXPECT_TRUE(log.contains("missing"));
+    EXPECT_GT(log.count("missing"), 0);
 
     // A file that is not a font.
     EXPECT_FALSE(fonts.addFont("notafont", "/etc/hostname"));

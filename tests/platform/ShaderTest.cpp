@@ -1,11 +1,13 @@
 #include <fstream>
 
 #include "GraphicsTestSupport.h"
+#include "LogCapture.h"
 
 namespace {
 
 using graphics_test::drawOffscreen;
 using graphics_test::GraphicsTest;
+using testing_support::LogCapture;
 
 const char* kVertex = R"(#version 120
 void main() {
@@ -43,16 +45,6 @@ ofMesh quad(float w, float h, glm::vec2 texCoord) {
     m.addIndices({0, 1, 2, 0, 2, 3});
     return m;
 }
-
-struct LogCapture {
-    std::string text;
-    LogCapture() {
-        ofSetLogChannel([this](ofLogLevel, const std::string& module, const std::string& message) {
-            text += module + ": " + message + "\n";
-        });
-    }
-    ~LogCapture() { ofSetLogChannel(nullptr); }
-};
 
 TEST_F(GraphicsTest, ShaderUniformsAndATextureOnUnitOne) {
     testing_support::TempDir dir;
@@ -117,13 +109,13 @@ TEST_F(GraphicsTest, ShaderErrorsNameTheFileAndLeaveItUnloaded) {
     {
         LogCapture log;
         EXPECT_FALSE(shader.load(write(dir, "ok.vert", kVertex), write(dir, "broken.frag", "void main() { nope; }")));
-        EXPECT_NE(log.text.find("broken.frag"), std::string::npos) << log.text;
+        EXPECT_TRUE(log.mentions("broken.frag")) << log.text();
     }
     EXPECT_FALSE(shader.isLoaded());
     {
         LogCapture log;
         EXPECT_FALSE(shader.load(dir.file("missing.vert"), dir.file("broken.frag")));
-        EXPECT_NE(log.text.find("missing.vert"), std::string::npos) << log.text;
+        EXPECT_TRUE(log.mentions("missing.vert")) << log.text();
     }
     shader.begin();  // harmless when not loaded
     shader.setUniform1f("x", 1);

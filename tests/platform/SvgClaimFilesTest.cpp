@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "LogCapture.h"
 #include "SvgTestSupport.h"
 #include "ofxSvgLoader.h"
 
@@ -50,10 +51,10 @@ TEST(SvgClaimFiles, EveryClaimLoadsWithItsGroupsAndColours) {
     ASSERT_EQ(files.size(), 14u);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        CapturedLog log;
+        testing_support::LogCapture log;
         ofxSvgLoader svg;
         ASSERT_TRUE(svg.load(file));
-        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        EXPECT_TRUE(log.lines().empty()) << log.text();
 
         // A plain path, a transformed unnamed group, an ordinary group holding
         // "line2", and a bottom group ("bottom" or "subline") with its own "line2".
@@ -156,7 +157,7 @@ void mutateAndLoad(const char* claim, unsigned seed, int rounds) {
     const std::string original = readFile(std::string(VELMAR_DATA_DIR) + "/" + claim);
     ASSERT_FALSE(original.empty());
     std::mt19937 random(seed);
-    CapturedLog log;  // hundreds of expected complaints stay out of the test output
+    testing_support::LogCapture log;  // hundreds of expected complaints stay out of the test output
     size_t loadedShapes = 0;
     for (int round = 0; round < rounds; ++round) {
         const std::string text = mutate(original, random);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "LogCapture.h"
 #include "SvgTestSupport.h"
 #include "TestWindow.h"
 #include "ofxSvgLoader.h"
@@ -145,12 +146,12 @@ TEST(SvgLoader, TransformsComposeFromTheShapeOutwards) {
 }
 
 TEST(SvgLoader, AnUnreadableTransformIsIgnoredWithAWarning) {
-    CapturedLog log;
+    testing_support::LogCapture log;
     ofxSvgLoader svg;
     auto shape = onlyShape(svg, "<rect transform='scale(2' width='10' height='10'/>");
     ASSERT_TRUE(shape);
     expectRect(tessellationBounds(shape->getPath()), {0, 0, 10, 10}, 1e-4f, "identity");
-    EXPECT_TRUE(log.contains("scale(2")) << "the transform is named in the warning";
+    EXPECT_TRUE(log.mentions("scale(2")) << "the transform is named in the warning";
 }
 
 struct FillCase {
@@ -183,7 +184,7 @@ TEST(SvgLoader, FillColourAndOpacityFromAttributesAndStyle) {
         {"<rect fill='none' width='9' height='9'/>", {0, 0, 0, 255}, false},
         {"<g fill='none'><rect width='9' height='9'/></g>", {0, 0, 0, 255}, false},
     };
-    CapturedLog log;
+    testing_support::LogCapture log;
     for (const FillCase& c : cases) {
         ofxSvgLoader svg;
         auto shape = onlyShape(svg, c.body);
@@ -197,7 +198,7 @@ TEST(SvgLoader, FillColourAndOpacityFromAttributesAndStyle) {
             EXPECT_EQ(path.getTessellation().getNumVertices(), 0u) << c.body;
         }
     }
-    EXPECT_TRUE(log.contains("not-a-colour"));
+    EXPECT_TRUE(log.mentions("not-a-colour"));
 }
 
 TEST(SvgLoader, StyleSheetRulesApplyByElementClassAndId) {
@@ -362,10 +363,10 @@ TEST(SvgLoader, MalformedDocumentsDeliverWhatParsedAndNameTheFile) {
     testing_support::TempDir dir;
     const std::string file = dir.file("broken.svg");
     std::ofstream(file) << "<svg><rect width='10' height='10'/><g id='a'><circle r='5'/></g><path d='M0 0 <broken";
-    CapturedLog log;
+    testing_support::LogCapture log;
     ofxSvgLoader svg;
     EXPECT_FALSE(svg.load(file));
-    EXPECT_TRUE(log.contains(file)) << "the error names the file";
+    EXPECT_TRUE(log.mentions(file)) << "the error names the file";
     ASSERT_GE(svg.getNumElements(), 2u);
     EXPECT_EQ(svg.getElements()[0]->getType(), OFXSVG_TYPE_RECTANGLE);
     auto group = std::dynamic_pointer_cast<ofxSvgGroup>(svg.getElements()[1]);
@@ -379,14 +380,14 @@ TEST(SvgLoader, EmptyMissingAndForeignDocumentsLoadNothing) {
     testing_support::TempDir dir;
     std::ofstream(dir.file("empty.svg")).flush();
     std::ofstream(dir.file("page.html")) << "<html><body/></html>";
-    CapturedLog log;
+    testing_support::LogCapture log;
     for (const char* name : {"empty.svg", "page.html", "missing.svg", ""}) {
         ofxSvgLoader svg;
         EXPECT_FALSE(svg.load(dir.file(name))) << name;
         EXPECT_EQ(svg.getNumElements(), 0u) << name;
     }
-    EXPECT_TRUE(log.contains(dir.file("empty.svg")));
-    EXPECT_TRUE(log.contains(dir.file("missing.svg")));
+    EXPECT_TRUE(log.mentions(dir.file("empty.svg")));
+    EXPECT_TRUE(log.mentions(dir.file("missing.svg")));
 
     ofxSvgLoader onlyText;
     EXPECT_TRUE(onlyText.loadFromString("<svg><text>a</text><image href='x.png'/></svg>"));
@@ -394,13 +395,13 @@ TEST(SvgLoader, EmptyMissingAndForeignDocumentsLoadNothing) {
 }
 
 TEST(SvgLoader, BadPathDataIsDrawnUpToTheErrorAndLogged) {
-    CapturedLog log;
+    testing_support::LogCapture log;
     ofxSvgLoader svg;
     auto shape = onlyShape(svg, "<path id='broken' d='M0 0 L100 0 L100 100 Z Q 5'/>");
     ASSERT_TRUE(shape);
     EXPECT_NEAR(shape->getPath().getTessellation().getTriangleArea(), 5000, 0.01);
-    EXPECT_TRUE(log.contains("broken"));
-    EXPECT_TRUE(log.contains("SVG text")) << "the source is named";
+    EXPECT_TRUE(log.mentions("broken"));
+    EXPECT_TRUE(log.mentions("SVG text")) << "the source is named";
 }
 
 TEST(SvgLoader, NoDtdAndNoExternalEntities) {
@@ -419,7 +420,7 @@ TEST(SvgLoader, NoDtdAndNoExternalEntities) {
 }
 
 TEST(SvgLoader, HostileNestingAndCoordinatesAreContained) {
-    CapturedLog log;
+    testing_support::LogCapture log;
     std::string deep;
     for (int i = 0; i < 20000; ++i) deep += "<g>";
     deep += "<rect width='1' height='1'/>";
@@ -427,7 +428,7 @@ TEST(SvgLoader, HostileNestingAndCoordinatesAreContained) {
     ofxSvgLoader svg;
     EXPECT_TRUE(svg.loadFromString(document(deep)));
     EXPECT_TRUE(shapes(svg).empty());
-    EXPECT_TRUE(log.contains("nested"));
+    EXPECT_TRUE(log.mentions("nested"));
 
     ofxSvgLoader huge;
     ASSERT_TRUE(huge.loadFromString(document("<rect width='1e30' height='10'/>"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ofLog.h"
 #include "ofRectangle.h"
 #include "ofxSvgLoader.h"
 
@@ -54,21 +53,5 @@ inline ofRectangle outlineBounds(const ofPath& path) {
         points.insert(points.end(), line.getVertices().begin(), line.getVertices().end());
     return boundsOf(points);
 }
-
-// Collects log lines while alive.
-struct CapturedLog {
-    std::vector<std::string> lines;
-    CapturedLog() {
-        ofSetLogChannel([this](ofLogLevel level, const std::string& module, const std::string& message) {
-            lines.push_back(ofGetLogLevelName(level) + " " + module + ": " + message);
-        });
-    }
-    ~CapturedLog() { ofSetLogChannel(nullptr); }
-    bool contains(const std::string& text) const {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
 
 }  // namespace svg_test

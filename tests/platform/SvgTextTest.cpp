@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "LogCapture.h"
 #include "SvgTestSupport.h"
 #include "ofxSvgFontMatch.h"
 #include "ofxSvgTextOutline.h"
@@ -131,14 +132,14 @@ TEST_F(SvgText, FillsLikeOtherShapesAndCollapsesWhiteSpace) {
 }
 
 TEST_F(SvgText, UnreadableFontValuesAreReportedAndIgnored) {
-    svg_test::CapturedLog log;
+    testing_support::LogCapture log;
     const ofRectangle plain = bounds("<text x='20' y='100' font-size='40'>Velmar</text>");
     const ofRectangle odd = bounds("<text x='20' y='100' font-size='40' style='font-size:-3px; font-weight:heavy; "
                                    "text-anchor:left'>Velmar</text>");
     expectRect(odd, plain);
-    EXPECT_TRUE(log.contains("ignoring font-size \"-3px\""));
-    EXPECT_TRUE(log.contains("ignoring font-weight \"heavy\""));
-    EXPECT_TRUE(log.contains("ignoring text-anchor \"left\""));
+    EXPECT_TRUE(log.mentions("ignoring font-size \"-3px\""));
+    EXPECT_TRUE(log.mentions("ignoring font-weight \"heavy\""));
+    EXPECT_TRUE(log.mentions("ignoring text-anchor \"left\""));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <locale>
 
+#include "LogCapture.h"
 #include "ofMain.h"
 
 namespace {
@@ -132,18 +133,26 @@ TEST(Rectangle, QueriesOnNormalAndNegativeExtents) {
     EXPECT_EQ(r.getMax(), ofVec3f(40, 60, 0));
 }
 
+// What a channel received, as "level|module|message".
+std::vector<std::string> received(const testing_support::LogCapture& log) {
+    std::vector<std::string> lines;
+    for (const auto& line : log.lines())
+        lines.push_back(ofGetLogLevelName(line.level) + "|" + line.module + "|" + line.message);
+    return lines;
+}
+
 TEST(Log, LevelsFilterAndTheChannelCapturesBothForms) {
     std::vector<std::string> lines;
-    ofSetLogChannel([&](ofLogLevel level, const std::string& module, const std::string& msg) {
-        lines.push_back(ofGetLogLevelName(level) + "|" + module + "|" + msg);
-    });
-    ofSetLogLevel(OF_LOG_WARNING);
-    ofLogNotice("mod") << "dropped";
-    ofLogWarning("mod") << "kept " << 3;
-    ofLog(OF_LOG_ERROR, "value %d", 7);
-    ofLogError() << "plain";
-    ofSetLogLevel(OF_LOG_NOTICE);
-    ofSetLogChannel(nullptr);
+    {
+        testing_support::LogCapture log;
+        ofSetLogLevel(OF_LOG_WARNING);
+        ofLogNotice("mod") << "dropped";
+        ofLogWarning("mod") << "kept " << 3;
+        ofLog(OF_LOG_ERROR, "value %d", 7);
+        ofLogError() << "plain";
+        ofSetLogLevel(OF_LOG_NOTICE);
+        lines = received(log);
+    }
     EXPECT_EQ(lines, (std::vector<std::string>{"warning|mod|kept 3", "error||value 7", "error||plain"}));
 }
 
@@ -163,14 +172,14 @@ TEST(Log, TheConsoleShowsPlainLinesAsTheyStandOnTheStreamOfTheirLevel) {
     EXPECT_EQ(err, "[unit] its own prefix\n[error] mod: failed\n");
 
     std::vector<std::string> lines;
-    ofSetLogChannel([&](ofLogLevel level, const std::string& module, const std::string& msg) {
-        lines.push_back(ofGetLogLevelName(level) + "|" + module + "|" + msg);
-    });
-    ofLogPlain(OF_LOG_WARNING, "mod") << "[unit] its own prefix";
-    ofSetLogLevel(OF_LOG_ERROR);
-    ofLogPlain(OF_LOG_NOTICE, "mod") << "below the level";
-    ofSetLogLevel(OF_LOG_NOTICE);
-    ofSetLogChannel(nullptr);
+    {
+        testing_support::LogCapture log;
+        ofLogPlain(OF_LOG_WARNING, "mod") << "[unit] its own prefix";
+        ofSetLogLevel(OF_LOG_ERROR);
+        ofLogPlain(OF_LOG_NOTICE, "mod") << "below the level";
+        ofSetLogLevel(OF_LOG_NOTICE);
+        lines = received(log);
+    }
     EXPECT_EQ(lines, (std::vector<std::string>{"warning|mod|[unit] its own prefix"}));
 }
 

@@ -4,23 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TestWindow.h"
 #include "ofLog.h"
 #include "ofXml.h"
 #include "ofxXmlPoco.h"
 
 namespace {
-// Captures log lines while it lives.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        ofSetLogChannel([this](ofLogLevel level, const std::string& module, const std::string& message) {
-            lines.push_back(ofGetLogLevelName(level) + " " + module + ": " + message);
-        });
-    }
-    ~LogCapture() { ofSetLogChannel(nullptr); }
-};
 
+using testing_support::LogCapture;
 const char* updateList = R"(<?xml version="1.0" encoding="UTF-8"?>
 <releases website="https://example.invalid/update">
   <items>
@@ -78,8 +70,9 @@ TEST(XmlPoco, MalformedInputLogsAndLeavesAnEmptyDocument) {
         ASSERT_TRUE(xml.loadFromBuffer(updateList));
         LogCapture log;
         EXPECT_FALSE(xml.loadFromBuffer(text));
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("ofxXmlPoco"), std::string::npos);
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].withModule().find("ofxXmlPoco"), std::string::npos);
         EXPECT_FALSE(xml.setTo("items"));
         EXPECT_EQ(xml.getAttribute("website"), "");
         EXPECT_EQ(xml.getValue(), "");
@@ -141,8 +134,9 @@ TEST(Xml, MissingOrMalformedFilesLoadNothingAndLog) {
         LogCapture log;
         ofXml xml;
         EXPECT_FALSE(xml.load(path));
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find(path), std::string::npos);
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].withModule().find(path), std::string::npos);
         EXPECT_FALSE(bool(xml.getChild("TextureAtlas")));
         EXPECT_TRUE(xml.getChild("TextureAtlas").getChildren().empty());
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Container.h"
+#include "LogCapture.h"
 #include "ToolkitFixture.h"
 
 namespace {
@@ -214,10 +215,7 @@ TEST(ContainerLayout, SetBoundsLaysOutOnlyOnAChange) {
 }
 
 TEST(ContainerLayout, AnUnstableLayoutStopsAfterFourPassesWithOneWarning) {
-    std::vector<std::string> warnings;
-    ofSetLogChannel([&](ofLogLevel level, const std::string&, const std::string& message) {
-        if (level == OF_LOG_WARNING) warnings.push_back(message);
-    });
+    testing_support::LogCapture log;
     Probe parent(nullptr, "p", 0, 0, 100, 100);
     Probe growing(nullptr, "g", 0, 0, 10, 10);
     growing.growOnLayout = true;
@@ -225,7 +223,7 @@ TEST(ContainerLayout, AnUnstableLayoutStopsAfterFourPassesWithOneWarning) {
     int notified = 0;
     parent.onLayout.add([&] { ++notified; });
     parent.handleLayout();
-    ofSetLogChannel(nullptr);
+    const auto warnings = log.messages(OF_LOG_WARNING);
     EXPECT_EQ(parent.layouts, 4);
     EXPECT_EQ(notified, 4);
     EXPECT_EQ(growing.layouts, 4);
