@@ -282,20 +282,18 @@ void RenderPanel::drawBackground() {
     ofDrawRectangle(kLeftPaneWidth, kTitleBarHeight, width - kLeftPaneWidth, height - kTitleBarHeight);
     ofSetColor(255);
 
-    std::string title, body;
-    if (formatScreen->visible) {
-        title = text::kFormatTitle;
-        body = text::kFormatText;
-    } else if (progressScreen->visible) {
-        title = text::kProgressTitle;
-        body = text::kProgressText;
-    } else if (doneScreen->visible) {
-        title = text::kDoneTitle;
-        body = text::kDoneText;
-    }
+    const ScreenTexts texts = screenTexts();
     ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
-    const ofRectangle drawn = fonts->drawColumn(title, titleStyle, kEdge, 56 + titleStyle.fontSize, kColumnWidth);
-    fonts->drawColumn(body, textStyle, kEdge, 56 + drawn.height + 10 + textStyle.fontSize, kColumnWidth);
+    const ofRectangle drawn =
+        fonts->drawColumn(texts.title, titleStyle, kEdge, 56 + titleStyle.fontSize, kColumnWidth);
+    fonts->drawColumn(texts.text, textStyle, kEdge, 56 + drawn.height + 10 + textStyle.fontSize, kColumnWidth);
+}
+
+RenderPanel::ScreenTexts RenderPanel::screenTexts() const {
+    if (formatScreen->visible) return {text::kFormatTitle, text::kFormatText};
+    if (progressScreen->visible) return {text::kProgressTitle, text::kProgressText};
+    if (doneScreen->visible) return {text::kDoneTitle, text::kDoneText};
+    return {};
 }
 
 void RenderPanel::buttonPressed(const void* sender, ofTouchEventArgs&) {

@@ -67,6 +67,13 @@ public:
     void reset();
     // The whole percent reached, as the progress screen shows it ("99%" at 0.999).
     std::string percentText() const;
+    // The title and text drawn in the left pane for the visible screen; both
+    // empty with no screen visible.
+    struct ScreenTexts {
+        std::string title;
+        std::string text;
+    };
+    ScreenTexts screenTexts() const;
 
     void layout() override;
     void drawBackground() override;

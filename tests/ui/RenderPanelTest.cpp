@@ -220,3 +220,24 @@ TEST_F(RenderPanelTest, PercentShowsTheWholePercentReached) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderPanelTest, EachScreenHasItsOwnTitleAndText) {
+    EXPECT_EQ(panel->screenTexts().title, "Choose your output format");
+    EXPECT_EQ(panel->screenTexts().text,
+              "TIFF Image Sequence, Quicktime animation codec, or some kind of compression?");
+    panel->setProgress(0.2f);
+    EXPECT_EQ(panel->screenTexts().title, "Rendering...");
+    EXPECT_EQ(panel->screenTexts().text, "Lay back, your file is exporting. It won't take long. ");
+    panel->setComplete();
+    EXPECT_EQ(panel->screenTexts().title, "All done!");
+    // The result buttons reveal the file in the desktop's file manager.
+    EXPECT_EQ(panel->screenTexts().text,
+              "Use the buttons on the right to reveal your file in the file manager. ");
+    panel->doneScreen->visible = false;
+    EXPECT_EQ(panel->screenTexts().title, "");
+    EXPECT_EQ(panel->screenTexts().text, "");
+}
+
+}  // namespace
