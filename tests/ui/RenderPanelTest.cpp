@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "RenderPanel.h"
+#include "TestWindow.h"
 #include "UiFixture.h"
+#include "ofxDeskhost.h"
 
 namespace {
 
@@ -238,6 +242,48 @@ TEST_F(RenderPanelTest, EachScreenHasItsOwnTitleAndText) {
     panel->doneScreen->visible = false;
     EXPECT_EQ(panel->screenTexts().title, "");
     EXPECT_EQ(panel->screenTexts().text, "");
+}
+
+}  // namespace
+
+namespace {
+
+// With no session bus the desktop falls back to opening the file's folder,
+// which the test catches instead of launching anything.
+class RevealedFolders {
+public:
+    RevealedFolders() {
+        if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previousBus = bus;
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.file("no-bus")).c_str(), 1);
+        ofxDeskhost::setUriOpener([this](const std::string& uri) {
+            uris.push_back(uri);
+            return true;
+        });
+    }
+    ~RevealedFolders() {
+        ofxDeskhost::setUriOpener({});
+        if (previousBus.empty()) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else setenv("DBUS_SESSION_BUS_ADDRESS", previousBus.c_str(), 1);
+    }
+    testing_support::TempDir dir;
+    std::vector<std::string> uris;
+
+private:
+    std::string previousBus;
+};
+
+TEST_F(RenderPanelTest, ResultButtonRevealsItsFileAndDoneOnlyCloses) {
+    RevealedFolders revealed;
+    std::filesystem::create_directory(revealed.dir.file("renders"));
+    panel->setResultFiles({{"Show mp4 video file", revealed.dir.file("renders/clip_h264_out.mp4")}});
+    panel->setProgress(0);
+    panel->setComplete();
+    clickCentre(panel->resultButtons[0]);
+    EXPECT_EQ(revealed.uris, std::vector<std::string>{"file://" + revealed.dir.path() + "/renders"});
+    EXPECT_TRUE(cancels.empty());
+    clickCentre(panel->doneButton);
+    EXPECT_EQ(revealed.uris.size(), 1u);
+    EXPECT_EQ(cancels, std::vector<bool>{false});
 }
 
 }  // namespace
