@@ -1,5 +1,6 @@
 #include "HelpPanel.h"
 
+#include "ModalOverlay.h"
 #include "Root.h"
 #include "WidgetFactories.h"
 #include "kui.h"
@@ -11,12 +12,6 @@ constexpr float kTitleBarHeight = 22;
 constexpr float kSideMargin = 60;
 constexpr float kTopMargin = 82;
 constexpr float kBottomMargin = 60;
-const ofColor kOverlayColour(0, 200);
-
-ofVec2f rootSize() {
-    kui::Root* root = kui::Root::INSTANCE;
-    return root ? ofVec2f(root->width, root->height) : ofVec2f();
-}
 
 // The text after the last dot of the file name, case kept.
 std::string extensionOf(const std::string& path) {
@@ -33,10 +28,7 @@ HelpPanel::HelpPanel() : kui::Container(0, 0, 200, 200) {
     bg = ofColor(51, 255);
     opaque = true;
 
-    overlay = new kui::Container(0, 0, 10, 10);
-    overlay->onLayout.add([](kui::Container* view) { view->setSize(rootSize()); });
-    overlay->bg = kOverlayColour;
-    overlay->opaque = true;
+    overlay = makeModalOverlay();
 
     // Out of the tree the panel gets no updates, so nothing else would stop
     // the video's decoder thread.

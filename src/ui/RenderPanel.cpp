@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Helpers.h"
+#include "ModalOverlay.h"
 #include "Root.h"
 #include "WidgetFactories.h"
 #include "ofGraphics.h"
@@ -42,12 +43,6 @@ constexpr float kColumnWidth = 330;
 constexpr float kResultButtonWidth = 300;
 constexpr float kSliderWidth = 250;
 const ofColor kTextGrey(154, 255);
-const ofColor kOverlayColour(0, 200);
-
-ofVec2f rootSize() {
-    kui::Root* root = kui::Root::INSTANCE;
-    return root ? ofVec2f(root->width, root->height) : ofVec2f();
-}
 
 ofxFontStashStyle greyStyle(float size) {
     ofxFontStashStyle style = kui::Helpers::getStyle(size);
@@ -87,10 +82,7 @@ RenderPanel::RenderPanel()
     listen(closeButton);
     add(closeButton);
 
-    overlay = own(new kui::Container(0, 0, 10, 10));
-    overlay->onLayout.add([](kui::Container* view) { view->setSize(rootSize()); });
-    overlay->bg = kOverlayColour;
-    overlay->opaque = true;
+    overlay = own(makeModalOverlay());
 }
 
 RenderPanel::~RenderPanel() {

@@ -4,7 +4,7 @@
 
 #include "AppConfig.h"
 #include "Helpers.h"
-#include "Root.h"
+#include "ModalOverlay.h"
 #include "WidgetFactories.h"
 #include "ofGraphics.h"
 
@@ -21,11 +21,6 @@ constexpr float kSidePanelWidth = 320;
 constexpr float kEdge = 30;
 // Laid out as if the picture had this pixel size when it has none.
 constexpr float kFallbackPictureWidth = 1200, kFallbackPictureHeight = 800;
-
-ofVec2f rootSize() {
-    kui::Root* root = kui::Root::INSTANCE;
-    return root ? ofVec2f(root->width, root->height) : ofVec2f();
-}
 }  // namespace
 
 WelcomePanel::WelcomePanel() : kui::Container(0, 0, 200, 200) {
