@@ -89,7 +89,7 @@ void HelpPanel::update() {
 }
 
 void HelpPanel::layout() {
-    const ofVec2f size = rootSize();
+    const ofVec2f size = dialogRootSize();
     const float availableWidth = size.x - 2 * kSideMargin;
     const float availableHeight = size.y - kTopMargin - kBottomMargin;
     const float mw = showsImage ? image.getWidth() : player.getWidth();

@@ -9,4 +9,4 @@
 kui::Container* makeModalOverlay();
 
 // The Root's size in toolkit units; (0, 0) without a Root.
-ofVec2f rootSize();
+ofVec2f dialogRootSize();

@@ -253,7 +253,7 @@ void RenderPanel::reset() {
 }
 
 void RenderPanel::layout() {
-    const ofVec2f size = rootSize();
+    const ofVec2f size = dialogRootSize();
     x = float(int((size.x - kSidePanelWidth - kPanelWidth) * 0.5f + kSidePanelWidth));
     y = float(int((size.y - 720 - 60) * 0.5f));
     width = kPanelWidth;

@@ -58,7 +58,7 @@ WelcomePanel::~WelcomePanel() {
 }
 
 void WelcomePanel::layout() {
-    const ofVec2f size = rootSize();
+    const ofVec2f size = dialogRootSize();
     float pw = image->texture.getWidth(), ph = image->texture.getHeight();
     if (!image->texture.isAllocated() || pw <= 0 || ph <= 0) {
         pw = kFallbackPictureWidth;
