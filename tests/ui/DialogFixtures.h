@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestWindow.h"
+#include "WindowPixels.h"
 #include "WindowRootFixture.h"
 #include "ofMain.h"
 
@@ -24,29 +25,11 @@ protected:
     // read back in one go.
     template <class Pred>
     int count(int x, int y, int w, int h, Pred pred) {
-        int n = 0;
-        const std::vector<unsigned char> rgba = window.readPixels(x, y, w, h);
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4) n += pred(ofColor(rgba[i], rgba[i + 1], rgba[i + 2]));
-        return n;
+        return countPixels(window, x, y, w, h, pred);
     }
 
     // Writes the last frame as build/test-artefacts/ui/<name>.png for a person to look at.
-    std::string screenshot(const std::string& name) {
-        namespace fs = std::filesystem;
-        const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-artefacts" / "ui";
-        fs::create_directories(folder);
-        const int w = window.get().getWidth(), h = window.get().getHeight();
-        const std::vector<unsigned char> rgba = window.readPixels(0, 0, w, h);
-        ofPixels pixels;
-        pixels.allocate(size_t(w), size_t(h), OF_IMAGE_COLOR);
-        for (size_t i = 0, o = 0; i + 3 < rgba.size(); i += 4, o += 3) {
-            pixels.getData()[o] = rgba[i];
-            pixels.getData()[o + 1] = rgba[i + 1];
-            pixels.getData()[o + 2] = rgba[i + 2];
-        }
-        const std::string path = (folder / (name + ".png")).string();
-        return ofSaveImage(pixels, path) ? path : std::string();
-    }
+    std::string screenshot(const std::string& name) { return saveWindowArtefact(window, name); }
 };
 
 // A two-second looping test picture of width x height at 25 frames per second.

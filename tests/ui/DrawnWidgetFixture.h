@@ -12,6 +12,7 @@
 #include "Helpers.h"
 #include "KuiConfig.h"
 #include "TestWindow.h"
+#include "WindowPixels.h"
 #include "ofMain.h"
 
 namespace ui_test {
@@ -71,28 +72,13 @@ protected:
     // Pixels of the last frame in the rectangle whose colour satisfies pred.
     template <class Pred>
     int count(int x, int y, int w, int h, Pred pred) {
-        int n = 0;
-        const std::vector<unsigned char> rgba = window.readPixels(x, y, w, h);
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4) n += pred(ofColor(rgba[i], rgba[i + 1], rgba[i + 2]));
-        return n;
+        return countPixels(window, x, y, w, h, pred);
     }
     int countChanged(int x, int y, int w, int h) {
         return count(x, y, w, h, [](const ofColor& c) { return c != kBackground; });
     }
     // Writes the last frame as build/test-artefacts/ui/<name>.png for a person to look at.
-    std::string saveArtefact(const std::string& name) {
-        namespace fs = std::filesystem;
-        const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-artefacts" / "ui";
-        fs::create_directories(folder);
-        const int w = window.get().getWidth(), h = window.get().getHeight();
-        const std::vector<unsigned char> rgba = window.readPixels(0, 0, w, h);
-        std::vector<unsigned char> rgb;
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i] + 3);
-        ofPixels pixels;
-        pixels.setFromPixels(rgb.data(), size_t(w), size_t(h), 3);
-        const std::string path = (folder / (name + ".png")).string();
-        return ofSaveImage(pixels, path) ? path : std::string();
-    }
+    std::string saveArtefact(const std::string& name) { return saveWindowArtefact(window, name); }
 
     ResourceFolder resources;
     testing_support::TestWindow window{1000, 160};
