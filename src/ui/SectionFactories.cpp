@@ -141,7 +141,9 @@ void placePopup(kui::Container* dropdown, kui::Container* popup) {
     const ofVec2f at = dropdown->getGlobalPosition();
     const ofVec2f origin = popup->parent ? popup->parent->getGlobalPosition() : ofVec2f(0, 0);
     float gy = at.y - kPopupRaise;
-    const float excess = gy + popup->height - (kuiGetHeight() - kPopupBottomGap);
+    // The root the popup lives in is as high as the window.
+    const float windowHeight = kui::Root::INSTANCE ? kui::Root::INSTANCE->height : kuiGetHeight();
+    const float excess = gy + popup->height - (windowHeight - kPopupBottomGap);
     if (excess > 0) gy -= excess;
     popup->x = at.x + dropdown->width - origin.x;
     popup->y = gy - origin.y;

@@ -9,6 +9,7 @@
 #include "AudioConfig.h"
 #include "LogCapture.h"
 #include "RecordingSoundBackend.h"
+#include "SectionFactories.h"
 #include "UiFixture.h"
 #include "ofNullSoundOutput.h"
 #include "ofAppRunner.h"
@@ -33,7 +34,11 @@ public:
         messages.push_back(msg.message);
         if (*panel) deviceAtMessage = (*panel)->deviceName;
         if (*panel) rateAtMessage = (*panel)->sampleRateSelect->getSelectedValueOr(0);
+        // As the application does after a successful restart: close the open popup.
+        if (closePopup && kui::Root::INSTANCE)
+            kui::Root::INSTANCE->showPopupMenu(nullptr, nullptr, 0, 0, kui::H_ALIGN_LEFT, kui::V_ALIGN_TOP);
     }
+    bool closePopup = false;
     AudioConfig** panel;
     std::vector<std::string> messages;
     std::string deviceAtMessage;
@@ -227,6 +232,31 @@ TEST_F(AudioConfigTest, OverlayFollowsTheCheckboxAndSwallowsRowClicks) {
     EXPECT_EQ(selectedRows(), "Interface;");
     clickCentre(panel->deviceButtons[1]);  // the selected row stays selected
     EXPECT_EQ(selectedRows(), "Interface;");
+}
+
+TEST_F(AudioConfigTest, ApplyClosesThePopupItSitsInFromItsOwnPressHandler) {
+    sound->devices = {device(2, "Speakers", 2, true)};
+    std::unique_ptr<FDropdown<int>> setup(makeDropdown<int>("Audio Setup", "", "", false));
+    root->add(setup.get());
+    panel = new AudioConfig(0, 0, 1200, 900);
+    setup->menu->add(panel);
+    std::unique_ptr<AudioConfig> ownedPanel(panel);
+    panel->loadFromFile(settingsPath);
+    app->closePopup = true;
+
+    for (int round = 0; round < 2; ++round) {
+        clickIn(setup.get(), 20, 10);
+        ASSERT_TRUE(setup->menu->visible) << round;
+        ASSERT_EQ(root->popupMenu, setup->menu);
+        clickCentre(panel->applyButton);
+        EXPECT_EQ(app->messages.size(), size_t(round + 1));
+        EXPECT_FALSE(setup->menu->visible) << round;
+        EXPECT_EQ(setup->menu->parent, nullptr) << round;
+        EXPECT_EQ(root->popupMenu, nullptr);
+        EXPECT_EQ(root->touchResponder[0], nullptr);
+        update();
+    }
+    setup->menu->remove(panel);
 }
 
 }  // namespace
