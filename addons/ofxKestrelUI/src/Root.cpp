@@ -138,7 +138,21 @@ Container* Root::handleTouchDown(ofTouchEventArgs& touch) {
     Container* popupBefore = popupMenu;
     touchResponder[touch.id] = nullptr;
     ofTouchEventArgs t = scaled(touch);
+    const unsigned endsBefore = touchEnds[touch.id];
     Container* responder = Container::handleTouchDown(t);
+    if (touchEnds[touch.id] != endsBefore) {
+        // A modal dialog opened by the press swallowed the release, which
+        // came by before any view held the touch: cancel it for the view
+        // that took the press, so none keeps a touch that already ended.
+        if (responder) {
+            ofTouchEventArgs local = Helpers::translateTouch(t, this, responder);
+            responder->touchCanceled(local);
+            responder->onTouchCanceled.notify(local);
+            responder->singleTouchId = -1;
+        }
+        touchResponder[touch.id] = nullptr;
+        return responder;
+    }
     touchResponder[touch.id] = responder;
     if (responder != keyboardResponder) keyboardResponder = nullptr;
     if (popupBefore && popupBefore == popupMenu) {
@@ -193,6 +207,7 @@ Container* Root::handleTouchUp(ofTouchEventArgs& touch) {
         responder->singleTouchId = -1;
     }
     touchResponder[touch.id] = nullptr;
+    ++touchEnds[touch.id];
     return answer;
 }
 
@@ -204,6 +219,7 @@ Container* Root::handleTouchDoubleTap(ofTouchEventArgs& touch) {
 
 Container* Root::handleTouchCancelled(ofTouchEventArgs& touch) {
     if (!isTouchId(touch.id)) return nullptr;
+    ++touchEnds[touch.id];
     Container* responder = touchResponder[touch.id];
     if (!responder) return nullptr;
     responder->touchCanceled(touch);

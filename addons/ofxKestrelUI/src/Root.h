@@ -23,6 +23,9 @@ public:
     ~Root() override;
 
     Container* touchResponder[kMaxTouches] = {};
+    // Counts the ends (up or cancel) of each touch id; a touch-down compares
+    // it across its dispatch to notice a release that arrived meanwhile.
+    unsigned touchEnds[kMaxTouches] = {};
     Container* keyboardResponder = nullptr;
     std::set<Container*> hoveredContainers;
     Container* popupMenu = nullptr;

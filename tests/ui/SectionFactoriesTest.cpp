@@ -1,0 +1,237 @@
+// The side panel's sections as the factories make them: one open at a time,
+// the popup's placement, and the header's numeric box tied to its slider.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DrawnWidgetFixture.h"
+#include "Helpers.h"
+#include "SectionFactories.h"
+#include "TestWindow.h"
+#include "UiFixture.h"
+#include "ofxVelmarIconFont.h"
+
+namespace {
+
+// Stacks its visible children from the top, as the side panel does.
+class Stack : public kui::Container {
+public:
+    Stack() : kui::Container(0, 0, 320, 900) {}
+    void layout() override {
+        float y = top;
+        for (kui::Container* child : children) {
+            if (!child->visible || child->parent != this) continue;
+            child->x = 0;
+            child->y = y;
+            child->width = width;
+            y += child->height - 1;
+        }
+    }
+    float top = 0;
+};
+
+class SectionFactoriesTest : public ui_test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
+        if (fonts->getAtlasSize() == 0) fonts->setup(512);
+        stack = make<Stack>();
+    }
+    void TearDown() override {
+        sections.clear();
+        sliders.clear();
+        UiFixture::TearDown();
+    }
+    template <class S>
+    S* own(S* section) {
+        sections.emplace_back(section);
+        stack->add(section);
+        return section;
+    }
+    ExpanderSlider* slider(float min, float max, float value) {
+        sliders.push_back(std::make_unique<ExpanderSlider>(min, max, value));
+        return sliders.back().get();
+    }
+    kui::TextArea* boxOf(kui::Container* section) {
+        auto boxes = section->findChildrenOfType<kui::TextArea>();
+        return boxes.empty() ? nullptr : boxes.front();
+    }
+    kui::Label* arrowOf(kui::Container* section) {
+        for (kui::Container* child : section->children) {
+            auto* label = dynamic_cast<kui::Label*>(child);
+            if (label && label->width == 15) return label;
+        }
+        return nullptr;
+    }
+    void layoutAll() { root->handleLayout(); }
+    void typeChar(unsigned int c) { tap(int(c), int(c)); }
+
+    ui_test::ResourceFolder resources;
+    testing_support::TestWindow window{1200, 900};
+    Stack* stack = nullptr;
+    std::vector<std::unique_ptr<ExpanderSlider>> sliders;
+    std::vector<std::unique_ptr<kui::Container>> sections;
+};
+
+TEST_F(SectionFactoriesTest, OpeningOneSectionClosesTheOtherAndThePanelRestacks) {
+    auto* claim = own(makeDropdown<std::string>("Claim", "", "", true));
+    auto* color = own(makeExpanderDropdown<std::string>("Ring Color", "", "", true, nullptr));
+    auto* below = own(makeExpanderDropdown<int>("Timing", "", "", false, nullptr));
+    claim->addOption("Claim A", "a.svg");
+    color->addOption("Black", "black");
+    color->addOption("Grey", "grey");
+    layoutAll();
+    const float closedBelowY = below->y;
+
+    clickIn(color, 50, 5);
+    layoutAll();
+    ASSERT_TRUE(color->menu->visible);
+    EXPECT_EQ(arrowOf(color)->text, ofxVelmarIconFont::arrow_down);
+    EXPECT_GT(below->y, closedBelowY);
+
+    clickIn(claim, 50, 5);
+    layoutAll();
+    EXPECT_TRUE(claim->menu->visible);
+    EXPECT_FALSE(color->menu->visible);
+    EXPECT_EQ(color->menu->parent, nullptr);
+    EXPECT_EQ(arrowOf(color)->text, ofxVelmarIconFont::forward);
+    EXPECT_EQ(arrowOf(claim)->text, ofxVelmarIconFont::arrow_down);
+    EXPECT_EQ(below->y, closedBelowY);
+
+    // And the other way round: the popup goes when the expander opens.
+    clickIn(color, 50, 5);
+    update();
+    layoutAll();
+    EXPECT_TRUE(color->menu->visible);
+    EXPECT_FALSE(claim->menu->visible);
+    EXPECT_EQ(arrowOf(claim)->text, ofxVelmarIconFont::forward);
+    EXPECT_GT(below->y, closedBelowY);
+}
+
+TEST_F(SectionFactoriesTest, PopupOpensAboveTheHeaderAndStaysAboveTheWindowBottom) {
+    auto* claim = own(makeDropdown<std::string>("Claim", "", "", true));
+    for (int i = 0; i < 10; ++i) claim->addOption("Claim " + std::to_string(i), std::to_string(i));
+    for (float top : {200.f, 850.f}) {
+        stack->top = top;
+        layoutAll();
+        clickIn(claim, 50, 5);
+        ASSERT_TRUE(claim->menu->visible);
+        const ofRectangle popup = claim->menu->getGlobalBounds();
+        EXPECT_EQ(popup.x, claim->getGlobalPosition().x + claim->width);
+        if (top < 500) EXPECT_EQ(popup.y, claim->getGlobalPosition().y - 29) << top;
+        else EXPECT_EQ(popup.getBottom(), 900 - 30) << top;
+        // The next layout pass keeps the placement.
+        layoutAll();
+        EXPECT_EQ(claim->menu->getGlobalBounds(), popup);
+        clickIn(claim, 50, 5);  // the press outside the popup closes it
+        update();
+    }
+}
+
+TEST_F(SectionFactoriesTest, SliderValueShowsAsARoundedPercentage) {
+    struct Case {
+        float min, max, value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, 0.5f, "50"},   {1.25f, 0.75f, 1, "50"},  {0, 1, 1, "100"},       {0, 1, 0.004f, "0"},
+        {0, 1, 2, "100"},     {1.25f, 0.75f, 1.25f, "0"}, {1.25f, 0.75f, 0.5f, "100"},
+    };
+    auto* section = own(makeExpanderDropdown<std::string>("Ring Size", "", "", true, slider(0, 1, 0.5f)));
+    kui::TextArea* box = boxOf(section);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, "50");
+    for (const Case& c : cases) {
+        ExpanderSlider s(c.min, c.max, c.value);
+        from_slider_to_text(&s, box);
+        EXPECT_EQ(box->text, c.text) << c.min << ".." << c.max << " at " << c.value;
+    }
+}
+
+TEST_F(SectionFactoriesTest, TextBecomesTheClampedSliderValueWithEitherDecimalMark) {
+    struct Case {
+        const char* text;
+        float min, max, expected;
+    };
+    const Case cases[] = {
+        {"50", 0, 1, 0.5f},        {"50", 1.25f, 0.75f, 1},  {"12.5", 0, 1, 0.125f},
+        {"12,5", 0, 1, 0.125f},    {"150", 0, 1, 1},         {"", 0, 1, 0},
+        {"", 1.25f, 0.75f, 1.25f}, {"100", 1.25f, 0.75f, 0.75f}, {".", 0, 1, 0},
+    };
+    auto* section = own(makeExpanderDropdown<std::string>("Ring Size", "", "", true, slider(0, 1, 0.5f)));
+    kui::TextArea* box = boxOf(section);
+    for (const Case& c : cases) {
+        ExpanderSlider s(c.min, c.max, -9);
+        box->text = c.text;
+        from_text_to_slider(box, &s);
+        EXPECT_FLOAT_EQ(s.value, c.expected) << '"' << c.text << "\" on " << c.min << ".." << c.max;
+    }
+    EXPECT_DOUBLE_EQ(parsePercentText("12,5"), 12.5);
+    EXPECT_DOUBLE_EQ(parsePercentText("12.5"), 12.5);
+    EXPECT_DOUBLE_EQ(parsePercentText("7x"), 7);
+}
+
+TEST_F(SectionFactoriesTest, TypingFiltersCharactersAndMovesTheSliderSilently) {
+    ExpanderSlider* size = slider(0, 1, 0.5f);
+    int notified = 0;
+    size->onValueChange.add([&] { ++notified; });
+    auto* section = own(makeExpanderDropdown<std::string>("Ring Size", "", "", true, size));
+    kui::TextArea* box = boxOf(section);
+    clickIn(section, 50, 5);  // open, so the box shows beside the slider
+    layoutAll();
+    ASSERT_TRUE(box->visible);
+
+    struct Step {
+        unsigned int typed;
+        const char* text;
+        float value;
+    };
+    // Each row: the character typed, then the box and the slider.
+    const Step steps[] = {
+        {'7', "7", 0.07f},  {'5', "75", 0.75f},     {'a', "75", 0.75f},    {'-', "75", 0.75f},
+        {'.', "75.", 0.75f}, {'5', "75.5", 0.755f}, {'1', "75.5", 0.755f},
+    };
+    clickCentre(box);  // focusing selects all, so the first key replaces "50"
+    for (const Step& s : steps) {
+        typeChar(s.typed);
+        EXPECT_EQ(box->text, s.text) << "after " << char(s.typed);
+        EXPECT_FLOAT_EQ(size->value, s.value) << "after " << char(s.typed);
+    }
+    EXPECT_EQ(notified, 0);
+
+    // Dragging the slider rewrites the box.
+    size->setValueAndNotify(0.333f);
+    EXPECT_EQ(box->text, "33");
+}
+
+TEST_F(SectionFactoriesTest, HeaderPlacesSelectionBoxAndArrowFromTheRightEdge) {
+    ExpanderSlider* size = slider(0, 1, 0.5f);
+    auto* section = own(makeExpanderDropdown<std::string>("Ring Size", "", "", true, size));
+    auto* plain = own(makeExpanderDropdown<std::string>("Help", "", "", false, nullptr));
+    section->addOption("Large", "large");
+    section->setSelectedValue("large");
+    layoutAll();
+    kui::TextArea* box = boxOf(section);
+    const float W = section->width;
+    EXPECT_EQ(arrowOf(section)->x, W - 37.5f);
+    EXPECT_EQ(box->x, W - 45 - box->width);
+    EXPECT_EQ(box->y, 7);
+    auto* selection = dynamic_cast<kui::Label*>(section->children[1]);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->text, "Large");
+    EXPECT_EQ(selection->x + selection->width, W - 45 - box->width - 10);
+
+    size->visible = false;
+    layoutAll();
+    EXPECT_FALSE(box->visible);
+    EXPECT_EQ(selection->x + selection->width, W - 45);
+
+    plain->addOption("Manual", "m");
+    plain->setSelectedValue("m");
+    layoutAll();
+    EXPECT_EQ(dynamic_cast<kui::Label*>(plain->children[1])->text, "");
+    EXPECT_EQ(plain->label->text, "Help");
+}
+
+}  // namespace
