@@ -154,8 +154,9 @@ void AudioConfig::autoDetect() {
         if (chosen.empty()) chosen = device.name;
         if (device.isDefaultOutput) {
             chosen = device.name;
-            ofLogNotice(kModule) << "Output #" << device.deviceID << "/" << device.name << ": Selecting "
-                                 << kDefaultSampleRate;
+            // The console shows this line as it stands.
+            ofLogPlain(OF_LOG_NOTICE, kModule) << "Output #" << device.deviceID << "/" << device.name
+                                               << ": Selecting " << kDefaultSampleRate;
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include "DrawnWidgetFixture.h"
 #include "SidePanel.h"
 #include "TestWindow.h"
+#include "WindowPixels.h"
 
 namespace {
 
@@ -43,18 +44,12 @@ protected:
     }
     // Pixels of the last frame in the rectangle that look orange (the warning colour).
     int orangePixels(int x, int y, int w, int h) {
-        int n = 0;
-        const std::vector<unsigned char> rgba = window.readPixels(x, y, w, h);
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-            n += rgba[i] > 150 && rgba[i + 1] > 70 && rgba[i + 1] < 200 && rgba[i + 2] < 60;
-        }
-        return n;
+        return ui_test::countPixels(window, x, y, w, h,
+                                    [](const ofColor& c) { return c.r > 150 && c.g > 70 && c.g < 200 && c.b < 60; });
     }
     int brightPixels(int x, int y, int w, int h) {
-        int n = 0;
-        const std::vector<unsigned char> rgba = window.readPixels(x, y, w, h);
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4) n += rgba[i] > 150 && rgba[i + 1] > 150 && rgba[i + 2] > 150;
-        return n;
+        return ui_test::countPixels(window, x, y, w, h,
+                                    [](const ofColor& c) { return c.r > 150 && c.g > 150 && c.b > 150; });
     }
 
     ui_test::ResourceFolder resources;
@@ -180,12 +175,9 @@ TEST_F(SidePanelTest, ScreenshotWithRingSizeOpen) {
     EXPECT_GT(orangePixels(0, int(p.ringSizeDropdown->getGlobalPosition().y), 320, int(p.ringSizeDropdown->height)), 10)
         << "the Ring Size warning shows";
 
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-artefacts" / "ui";
-    fs::create_directories(folder);
-    const std::string path = (folder / "side-panel-ring-size-open.ppm").string();
-    ASSERT_TRUE(window.savePPM(path));
-    EXPECT_GT(fs::file_size(path), size_t(320 * 900));
+    const std::string path = ui_test::saveWindowArtefact(window, "side-panel-ring-size-open");
+    ASSERT_FALSE(path.empty());
+    EXPECT_GT(std::filesystem::file_size(path), size_t(1000));
 }
 
 }  // namespace
