@@ -1,15 +1,12 @@
 #include "ofApp.h"
 
-void ofApp::setup() {
-    ofSetFrameRate(30);
-    ofSetBackgroundColor(26);
-}
+// Members are destroyed in reverse order of declaration: the sound stream
+// stops first and the footage player goes last, so the sound callback never
+// reads a destroyed object. The panels live for the program's lifetime.
+ofApp::ofApp() = default;
+ofApp::~ofApp() = default;
 
-void ofApp::update() {}
-void ofApp::draw() {}
-void ofApp::exit() {}
-void ofApp::windowResized(int, int) {}
-void ofApp::keyPressed(int) {}
+// The toolkit's root receives pointer input on its own.
 void ofApp::keyReleased(int) {}
 void ofApp::mouseMoved(int, int) {}
 void ofApp::mouseDragged(int, int, int) {}
@@ -17,6 +14,3 @@ void ofApp::mousePressed(int, int, int) {}
 void ofApp::mouseReleased(int, int, int) {}
 void ofApp::mouseEntered(int, int) {}
 void ofApp::mouseExited(int, int) {}
-void ofApp::dragEvent(ofDragInfo) {}
-void ofApp::gotMessage(ofMessage) {}
-void ofApp::audioOut(float*, int, int) {}

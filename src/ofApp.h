@@ -1,19 +1,66 @@
 #pragma once
-// The application object: owns the preview, the panels and the render jobs,
+// The application object: owns the footage player, the preview and the render
+// copy of the logo renderer, the transcoder, the panels and the render queue,
 // and is the sound stream's output callback.
+//
+// Everything runs on the main thread except audioOut, which the sound stream
+// calls on its own thread. audioOut reads only values that are safe to share:
+// the timeline's playhead, the sound toggle and the clip start are atomics of
+// their views, the footage player guards its own audio queue, the renderers'
+// audio logos are handed over whole, and the loaded flags are atomic.
+//
+// The work is split by concern over several source files:
+//   ofAppSetup.cpp   start-up, shut-down and the saved choices
+//   ofAppFrame.cpp   the frame update and the preview drawing
+//   ofAppInput.cpp   keys, panel events, file drops and seeking
+//   ofAppRender.cpp  render jobs and the transcoder's callbacks
+//   ofAppClaims.cpp  the claim picker and the logo clip's placement
+//   ofAppAudio.cpp   the audio stream and the mixing
+//   ofAppUpdateCheck.cpp  the offer of a newer version
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "AudioConfig.h"
+#include "BottomPanel.h"
+#include "HelpPanel.h"
+#include "MaskEditor.h"
+#include "RenderConfig.h"
+#include "RenderPanel.h"
+#include "Root.h"
+#include "SidePanel.h"
+#include "Timeline.h"
+#include "TimelineClip.h"
+#include "VelmarLogoRenderer.h"
+#include "VideoTranscoder.h"
+#include "WelcomePanel.h"
+#include "FExpander.h"
+#include "FMenu.h"
+#include "ofHttpResponse.h"
 #include "ofMain.h"
 #include "ofxFlimAudioPlayer.h"
+#include "ofxFlimVideoPlayer.h"
 #include "ofxFontStashStyle.h"
 
 class ofApp : public ofBaseApp {
 public:
-    ~ofApp() override = default;
+    ofApp();
+    ~ofApp() override;
 
+    // Start-up, shut-down and the saved choices.
     void setup() override;
+    void exit() override;
+    void restore_settings();
+
+    // The frame loop.
     void update() override;
     void draw() override;
-    void exit() override;
     void windowResized(int w, int h) override;
+    // Composes one preview frame into a window of the given size; returns the
+    // rectangle the frame was placed in (window pixels).
+    ofRectangle drawMasked(ofTexture& video, double time, float width, float height);
+
+    // Input.
     void keyPressed(int key) override;
     void keyReleased(int key) override;
     void mouseMoved(int x, int y) override;
@@ -23,18 +70,62 @@ public:
     void mouseEntered(int x, int y) override;
     void mouseExited(int x, int y) override;
     void dragEvent(ofDragInfo dragInfo) override;
+    void loadFile(const std::string& path);
+    void buttonPressed(const void* sender, ofTouchEventArgs& touch);
+    void optionSelected(const void* sender, FMenu<std::string>::Option& option);
+    void expanderOptionSelected(const void* sender, FExpander<std::string>::Option& option);
+    void expanderOptionSelectedInt(const void* sender, FExpander<int>::Option& option);
+    void seekTo(const void* sender, Timeline::Seek& seek);
+
+    // Render jobs.
+    void beginRender(const void* sender, RenderConfig& config);
+    void cancelRender(const void* sender, bool& unused);
+    void beginRenderInternal(RenderConfig& config);
+    // One transcoder step of the running render, from draw.
+    void stepRender();
+    void renderVideoFrame(VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& video, VideoTranscoder& transcoder);
+    void renderAudio(VideoTranscoder::Clock clock, float* samples, int frames, int channels,
+                     VideoTranscoder& transcoder);
+
+    // Claim picker and the logo clip's placement.
+    void resetTimeline();
+    void updateClaimPicker();
+    void applyTimelineLimits(bool keep);
+
+    // Audio output.
+    bool restartAudioStream();
     void gotMessage(ofMessage msg) override;
     void audioOut(float* output, int bufferSize, int nChannels) override;
 
+    // Update check.
+    void urlResponse(ofHttpResponse& response);
+
     // Sample rate of the open sound stream.
     int sampleRate = 0;
+    ofxFlimVideoPlayer footage;
+    kui::Root* root = nullptr;
     // Text and glyph styles of the drop hint.
     ofxFontStashStyle dropTextStyle;
     ofxFontStashStyle dropIconStyle;
+    VideoTranscoder transcoder;
+    // The live preview's renderer, and the copy a render job draws with.
+    VelmarLogoRenderer previewRenderer;
+    VelmarLogoRenderer renderCopy;
+    SidePanel* sidePanel = nullptr;
+    BottomPanel* bottomPanel = nullptr;
+    MaskEditor* maskEditor = nullptr;
+    std::shared_ptr<TimelineClip> clip;
     // What the transport bar's time label shows (0 to 3).
     int timeDisplayMode = 0;
+    RenderPanel* renderPanel = nullptr;
+    HelpPanel* helpPanel = nullptr;
+    // Null when no welcome dialog is shown or after it was closed.
+    WelcomePanel* welcomePanel = nullptr;
+    // Inside the side panel; not owned.
+    AudioConfig* audioConfig = nullptr;
     // The footage played when a timeline drag began.
     bool wasPlaying = false;
+    std::deque<RenderConfig> renderQueue;
     // The start-up mask ease may run, and for how long it has.
     bool introEnabled = false;
     float introTime = 0;
@@ -44,6 +135,9 @@ public:
     int cursorType = 0;
     // Played when a render finishes.
     ofxFlimAudioPlayer renderDoneSound;
-    // The audio output stream; opened in setup.
+    // The audio output stream; opened at the end of setup and on Apply.
     ofSoundStream soundStream;
 };
+
+// The transport bar's time text: frames for Short Version, else mm:ss:hh.
+std::string timestring(VelmarLogoRenderer::Type type, double seconds, double fps);

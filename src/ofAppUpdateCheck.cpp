@@ -1,0 +1,3 @@
+#include "ofApp.h"
+
+void ofApp::urlResponse(ofHttpResponse&) {}
