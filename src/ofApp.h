@@ -19,10 +19,14 @@
 //   ofAppUpdateCheck.cpp  the offer of a newer version
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "AudioConfig.h"
+#include "AudioMix.h"
 #include "BottomPanel.h"
+#include "ClaimPicker.h"
 #include "HelpPanel.h"
 #include "MaskEditor.h"
 #include "RenderConfig.h"
@@ -137,6 +141,27 @@ public:
     ofxFlimAudioPlayer renderDoneSound;
     // The audio output stream; opened at the end of setup and on Apply.
     ofSoundStream soundStream;
+
+    // Claim picker state (main thread).
+    // The folder and claim mode the Claim menu was last built from.
+    ClaimMenuSource claimMenuSource;
+    // The claim label the user picked in this run; a rebuild selects it again.
+    std::optional<std::string> userClaimLabel;
+    // Set while the picker selects a claim by itself: such a choice is applied
+    // but neither saved nor remembered as the user's.
+    bool pickingClaim = false;
+    // Set while resetTimeline clicks the fallback type, so an unavailable
+    // fallback cannot send it round again.
+    bool fallingBackToAvailableType = false;
+    // Shows the sections of the selected type and places its clip.
+    void applySelectedType(FExpander<int>::Option& selected);
+
+    // Audio output state.
+    // Held on the main thread while it changes what audioOut reads beyond the
+    // atomics: the render-done sound's format and file, the footage's file.
+    // The audio thread only tries it and leaves a block silent when it can't.
+    std::mutex audioSourcesGuard;
+    std::unique_lock<std::mutex> holdAudioSources() { return std::unique_lock<std::mutex>(audioSourcesGuard); }
 };
 
 // The transport bar's time text: frames for Short Version, else mm:ss:hh.
