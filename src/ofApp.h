@@ -18,6 +18,7 @@
 //   ofAppAudio.cpp   the audio stream and the mixing
 //   ofAppUpdateCheck.cpp  the offer of a newer version
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -153,6 +154,9 @@ public:
     // Set while resetTimeline clicks the fallback type, so an unavailable
     // fallback cannot send it round again.
     bool fallingBackToAvailableType = false;
+    // Whether a type fits footage of a size; empty: the type's own isAvailable.
+    // Tests put a narrower rule here.
+    std::function<bool(VelmarLogoRenderer::Type type, double width, double height)> typeFitsFootage;
     // Shows the sections of the selected type and places its clip.
     void applySelectedType(FExpander<int>::Option& selected);
 

@@ -47,8 +47,10 @@ void ofApp::resetTimeline() {
     const double h = footage.getHeight();
     FExpanderDropdown<int>& menu = *sidePanel->animationDropdown;
     for (auto* option : menu.menu->options) {
-        const auto& config = VelmarLogoRenderer::config(VelmarLogoRenderer::Type(option->value));
-        option->button->visible = !config.isAvailable || config.isAvailable(w, h);
+        const auto type = VelmarLogoRenderer::Type(option->value);
+        const auto& config = VelmarLogoRenderer::config(type);
+        option->button->visible = typeFitsFootage ? typeFitsFootage(type, w, h)
+                                                  : (!config.isAvailable || config.isAvailable(w, h));
     }
     sidePanel->handleLayout();
 
