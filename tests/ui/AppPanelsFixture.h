@@ -80,6 +80,13 @@ protected:
     // Picks a type as the user does: the option's click re-runs resetTimeline.
     void chooseType(int type) { app->sidePanel->animationDropdown->getOption(type)->button->clickAndNotify(); }
 
+    // Starts a render of the footage into the scratch folder without stepping
+    // it: the transcoder counts as loaded until cancel.
+    bool startRender(const std::string& footage) {
+        return app->transcoder.load(footage, scratch.file("render.mp4"), AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, 2,
+                                    AV_CODEC_ID_AAC);
+    }
+
     // The settings file as it stands on disk.
     std::string settingsFile() {
         std::stringstream text;
@@ -91,6 +98,8 @@ protected:
         initAppSettings();
     }
 
+    // A GL context for the transcoder's frame buffer.
+    testing_support::TestWindow window{64, 64};
     // Scratch folder of the test: footage, claim folders.
     testing_support::TempDir scratch;
     testing_support::TempDir configHome;
