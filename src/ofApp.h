@@ -137,6 +137,14 @@ public:
     ofxFlimAudioPlayer renderDoneSound;
     // The audio output stream; opened at the end of setup and on Apply.
     ofSoundStream soundStream;
+
+    // The frame loop's parts (preview, cursor, drop hint).
+private:
+    void drawPreview();
+    void updateCursor();
+    void drawDropHint();
+    // The value of the selected Ring Color option, or empty.
+    std::string ringColorValue();
 };
 
 // The transport bar's time text: frames for Short Version, else mm:ss:hh.
