@@ -24,6 +24,7 @@
 
 #include "AppConfig.h"
 #include "AppLifetime.h"
+#include "FootageFixtures.h"
 #include "AppWindow.h"
 #include "LogCapture.h"
 #include "PrivateConfigHome.h"
@@ -42,9 +43,15 @@ namespace core_test {
 
 using namespace std::chrono_literals;
 
+// Set in a child process that runs a later start of the application.
+inline const char* const kPhaseVariable = "VELMAR_CORE_PHASE";
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A later start of the application (a child process of this test)
+        // keeps the settings folder of the start before it.
+        if (!std::getenv(kPhaseVariable)) configHome = std::make_unique<PrivateConfigHome>();
         AppConfig::introduceToPlatform();
         // No network in tests: the update check is off unless a test sets an address.
         savedUpdateUrl = AppConfig::instance.updateUrl;
@@ -64,6 +71,7 @@ protected:
         ofSetSoundBackendFactory({});
         ofxDeskhost::setDialogBackend(nullptr);
         AppConfig::instance.updateUrl = savedUpdateUrl;
+        configHome.reset();
     }
 
     // ---- the application -------------------------------------------------
@@ -166,11 +174,17 @@ protected:
 
     // Opens an inline section of the side panel (when closed) and clicks the option with that title.
     template <class T>
-    void choose(FExpanderDropdown<T>* section, const std::string& title) {
+    void openSection(FExpanderDropdown<T>* section) {
+        ASSERT_TRUE(section->visible && section->parent) << "section hidden";
         if (!section->menu->visible) {
             click(windowPoint(section, section->width / 2, section->label->height / 2));
             frame();
         }
+        ASSERT_TRUE(section->menu->visible);
+    }
+    template <class T>
+    void choose(FExpanderDropdown<T>* section, const std::string& title) {
+        openSection(section);
         for (int i = 0; i < section->getNumOptions(); ++i) {
             auto* option = section->getOption(i);
             if (option->button->label->text == title) {
@@ -182,6 +196,58 @@ protected:
         ADD_FAILURE() << "no option " << title;
     }
 
+    // Clicks a slider of the side panel where it shows value.
+    void setSlider(ExpanderSlider* slider, float value) {
+        const float left = float(slider->padLeft) + slider->knobRadius;
+        const float right = slider->width - float(slider->padRight) - slider->knobRadius;
+        click(windowPoint(slider, ofMap(value, slider->min, slider->max, left, right, true), slider->height / 2));
+    }
+
+    // ---- footage ----------------------------------------------------------
+
+    // Drops a footage file on the window and waits until it plays.
+    void dropFootage(const std::string& path) {
+        drop({path});
+        ASSERT_TRUE(framesUntil([&] { return app->footage.isLoaded() && app->footage.getIsPlaying(); }))
+            << "footage did not start: " << path;
+        frame(2);
+    }
+
+    // Pauses the footage with the play button when it plays.
+    void pauseFootage() {
+        if (app->footage.getIsPlaying()) click(app->bottomPanel->playButton);
+        ASSERT_TRUE(framesUntil([&] { return !app->footage.getIsPlaying(); }));
+    }
+
+    // Where the timeline shows time t, in window pixels (above the clip).
+    ofVec2f timelinePoint(double seconds) {
+        Timeline* timeline = app->bottomPanel->timeline;
+        const double duration = timeline->duration;
+        const float x = duration > 0 ? float(seconds / duration) * timeline->width : 0.f;
+        return windowPoint(timeline, x, 8);
+    }
+
+    // Clicks the timeline at t and waits until the playhead shows it.
+    void seekByClick(double seconds) {
+        ASSERT_TRUE(framesUntil([&] { return app->bottomPanel->timeline->duration > 0; }));
+        click(timelinePoint(seconds));
+        ASSERT_TRUE(framesUntil([&] {
+            return std::abs(app->bottomPanel->timeline->position - seconds) < 0.05;
+        })) << "playhead at " << app->bottomPanel->timeline->position << " instead of " << seconds;
+        frame(2);
+    }
+
+    // The placed footage frame and the rings' target in window pixels, as the last preview drew them.
+    ofRectangle videoRect() {
+        const ofRectangle r = app->maskEditor->videoRect;
+        const float s = kui::KuiConfig::scaleFactor;
+        return ofRectangle(r.x * s, r.y * s, r.width * s, r.height * s);
+    }
+    ofRectangle ringTarget() {
+        bool fits = true;
+        return app->previewRenderer.getRingTargetRect(videoRect(), &fits);
+    }
+
     // ---- pixels ----------------------------------------------------------------
 
     int width() const { return window->get().getWidth(); }
@@ -191,10 +257,13 @@ protected:
     int count(const ofRectangle& r, Pred pred) {
         return ui_test::countPixels(*window, int(r.x), int(r.y), int(r.width), int(r.height), pred);
     }
+    static bool isWhite(const ofColor& c) { return c.r >= 235 && c.g >= 235 && c.b >= 235; }
+    static bool isBlack(const ofColor& c) { return c.r <= 20 && c.g <= 20 && c.b <= 20; }
+
     // Writes the last frame as build/test-artefacts/core/<name>.png.
     std::string screenshot(const std::string& name) { return ui_test::saveWindowArtefact(*window, name, "core"); }
 
-    PrivateConfigHome configHome;
+    std::unique_ptr<PrivateConfigHome> configHome;
     std::shared_ptr<ofxDeskhost::ScriptedDialogBackend> dialogs;
     std::unique_ptr<testing_support::TestWindow> window;
     // Owned by the main loop while it runs.
@@ -203,5 +272,30 @@ protected:
 private:
     std::string savedUpdateUrl;
 };
+
+}  // namespace core_test
+
+namespace core_test {
+
+// Footage for the application tests: 640 x 360 at 25 frames per second,
+// vertical stripes of two mid colours (never near white or black, so rings of
+// either colour stand out), 16 pixels wide, with a sound track.
+enum class Sound { Silent, Tone, None };
+inline std::string stripedFootage(double seconds, Sound sound = Sound::Tone, const std::string& container = "mkv") {
+    const std::string picture = "color=c=black:s=640x360:r=25:d=" + std::to_string(seconds) +
+                                ",format=rgb24,geq=r=if(lt(mod(X\\,32)\\,16)\\,200\\,60):g=70:b=if(lt(mod(X\\,32)\\,16)\\,60\\,200)";
+    std::vector<std::string> args = {"-f", "lavfi", "-i", picture};
+    std::string name = "stripes-" + std::to_string(int(seconds * 10));
+    if (sound != Sound::None) {
+        const std::string expr = sound == Sound::Tone ? "0.3*sin(2*PI*440*t)" : "0";
+        args.insert(args.end(), {"-f", "lavfi", "-i",
+                                 "aevalsrc=exprs=" + expr + "|" + expr + ":s=48000:d=" + std::to_string(seconds)});
+        name += sound == Sound::Tone ? "-tone" : "-silent";
+    }
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25"});
+    if (sound != Sound::None) args.insert(args.end(), {"-c:a", "pcm_s16le", "-shortest"});
+    else args.push_back("-an");
+    return footage_fixtures::make(name + "." + container, args);
+}
 
 }  // namespace core_test
