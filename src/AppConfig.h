@@ -19,8 +19,13 @@ public:
     std::vector<std::string> languages{"de", "en"};
     bool showPrinciples = false;
     std::string welcomeImage = "getting-started.png";
-    // Where the list of released versions is fetched; empty switches the check off.
+    // Where the list of released versions is fetched; empty switches the check
+    // off. An installation setting (the VELMAR_UPDATE_URL build option), empty
+    // unless the build names one.
     std::string updateUrl;
+    // The website offered when the list names none (VELMAR_UPDATE_WEBSITE);
+    // only an http or https address is ever opened.
+    std::string updateWebsite;
 
     static AppConfig instance;
     static std::string version;

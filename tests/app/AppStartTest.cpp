@@ -32,8 +32,10 @@ TEST(AppConfig, HoldsTheApplicationsConstants) {
     EXPECT_EQ(c.languages, (std::vector<std::string>{"de", "en"}));
     EXPECT_FALSE(c.showPrinciples);
     EXPECT_EQ(c.welcomeImage, "getting-started.png");
-    EXPECT_EQ(c.updateUrl.rfind("https://", 0), 0u);
-    EXPECT_NE(c.updateUrl.find("/velmar/tvc-versions-international.xml"), std::string::npos);
+    // The update addresses are the installation's (build options); this
+    // project's builds leave them empty, which switches the check off.
+    EXPECT_TRUE(c.updateUrl.empty() || c.updateUrl.rfind("https://", 0) == 0) << c.updateUrl;
+    EXPECT_TRUE(c.updateWebsite.empty() || c.updateWebsite.rfind("https://", 0) == 0) << c.updateWebsite;
 }
 
 TEST(AppConfig, SupportsOnlyItsLanguagesExactly) {
