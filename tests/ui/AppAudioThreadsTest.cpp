@@ -1,6 +1,6 @@
 // The sound stream's thread mixing the preview while the main thread changes
-// the animation type, places the clip, toggles the sound and applies new
-// audio settings. Run under ThreadSanitizer, every access shared with the
+// the animation type, places the clip, toggles the sound, starts and cancels
+// a render, applies new audio settings and loads footage. Run under ThreadSanitizer, every access shared with the
 // audio thread must be ordered.
 #include <gtest/gtest.h>
 
@@ -52,6 +52,15 @@ TEST_F(AppAudioThreads, TypeChangesAndApplyWhileTheStreamRuns) {
         }
         app->gotMessage(ofMessage("audiostream-restart"));
         ASSERT_TRUE(app->soundStream.isRunning());
+        ASSERT_TRUE(clockAdvances());
+
+        // Other footage while the stream runs, loaded as a drop loads it:
+        // holding the audio sources, so the audio thread skips those blocks.
+        {
+            auto hold = app->holdAudioSources();
+            ASSERT_TRUE(app->footage.load(footage, true));
+        }
+        app->footage.play();
         ASSERT_TRUE(clockAdvances());
     }
     app->soundStream.close();
