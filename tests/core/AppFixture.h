@@ -48,6 +48,8 @@ inline const char* const kPhaseVariable = "VELMAR_CORE_PHASE";
 
 class AppFixture : public ::testing::Test {
 protected:
+    static constexpr int kWindowWidth = 1200, kWindowHeight = 920;
+
     void SetUp() override {
         // A later start of the application (a child process of this test)
         // keeps the settings folder of the start before it.
@@ -61,8 +63,11 @@ protected:
         ofSetSoundBackendFactory([] { return std::make_unique<ofNullSoundOutput>(); });
         window = std::make_unique<testing_support::TestWindow>(openMainWindow());
         ASSERT_TRUE(window->ok());
-        // Let the window manager settle the maximised size before the first frame.
-        for (int i = 0; i < 3; ++i) glfwPollEvents();
+        // The smallest size the user may give the window: the software
+        // renderer draws a third fewer pixels than at full screen.
+        ofSetWindowShape(kWindowWidth, kWindowHeight);
+        ASSERT_TRUE(waitUntil([] { return ofGetWidth() == kWindowWidth && ofGetHeight() == kWindowHeight; }, 5s,
+                              [] { glfwPollEvents(); }));
     }
 
     void TearDown() override {
