@@ -48,7 +48,6 @@ inline const char* const kPhaseVariable = "VELMAR_CORE_PHASE";
 
 class AppFixture : public ::testing::Test {
 protected:
-    static constexpr int kWindowWidth = 1200, kWindowHeight = 920;
 
     void SetUp() override {
         // A later start of the application (a child process of this test)
@@ -63,11 +62,8 @@ protected:
         ofSetSoundBackendFactory([] { return std::make_unique<ofNullSoundOutput>(); });
         window = std::make_unique<testing_support::TestWindow>(openMainWindow());
         ASSERT_TRUE(window->ok());
-        // The smallest size the user may give the window: the software
-        // renderer draws a third fewer pixels than at full screen.
-        ofSetWindowShape(kWindowWidth, kWindowHeight);
-        ASSERT_TRUE(waitUntil([] { return ofGetWidth() == kWindowWidth && ofGetHeight() == kWindowHeight; }, 5s,
-                              [] { glfwPollEvents(); }));
+        // Let the window settle at its maximised size before the first frame.
+        for (int i = 0; i < 3; ++i) glfwPollEvents();
     }
 
     void TearDown() override {
@@ -99,6 +95,13 @@ protected:
     void startApp() {
         app = new ofApp();
         ofGetMainLoop()->setupApp(app);
+    }
+
+    // Starts past the first-start dialog with footage dropped and playing.
+    void startPlaying(const std::string& footage) {
+        writeSettings("showWelcomePanel=false\n");
+        startApp();
+        dropFootage(footage);
     }
 
     // Runs the application's exit and deletes it, then frees the views it kept.

@@ -10,9 +10,7 @@ class PreviewRings : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        writeSettings("showWelcomePanel=false\n");
-        startApp();
-        dropFootage(stripedFootage(6));
+        startPlaying(stripedFootage(6));
         pauseFootage();
     }
 

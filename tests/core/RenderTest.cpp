@@ -23,10 +23,8 @@ class Render : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        writeSettings("showWelcomePanel=false\n");
-        startApp();
         footagePath = stripedFootage(kFootageSeconds, Sound::Silent);
-        dropFootage(footagePath);
+        startPlaying(footagePath);
         pauseFootage();
     }
 
