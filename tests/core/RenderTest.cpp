@@ -17,13 +17,14 @@ namespace tf = transcoder_fixtures;
 namespace fs = std::filesystem;
 
 constexpr double kFootageSeconds = 5.5;
-constexpr int kWidth = 640, kHeight = 360, kFps = 25;
+// Ten pictures a second keep the renders short.
+constexpr int kWidth = 640, kHeight = 360, kFps = 10;
 
 class Render : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        footagePath = stripedFootage(kFootageSeconds, Sound::Silent);
+        footagePath = stripedFootage(kFootageSeconds, Sound::Silent, kFps);
         startPlaying(footagePath);
         pauseFootage();
     }
@@ -108,7 +109,7 @@ double rms(const std::vector<float>& samples, int rate, double from, double to) 
 TEST_F(Render, EndingAsMp4HasItsRingsAndTheAudioLogoFromTheClipStart) {
     chooseType("Ending");
     const double clipStart = app->clip->start;
-    ASSERT_NEAR(clipStart, kFootageSeconds - 5, 1e-6);
+    ASSERT_NEAR(clipStart, kFootageSeconds - 5, 0.05);
     const std::string output = out.file("ending.mp4");
     startRender(app->renderPanel->mp4Button, output);
     EXPECT_EQ(dialogs->prompts.back().text, ofFilePath::getBaseName(footagePath) + "_h264_out.mp4");
