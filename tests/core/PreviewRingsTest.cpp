@@ -23,7 +23,12 @@ protected:
     // Puts the paused playhead at this time of the logo clip.
     void showClipTime(double t) {
         seekByClick(app->clip->start + t);
-        ASSERT_NEAR(app->clip->clipTime(), t, 0.05);
+        // Past its end the clip's time stays just above its length.
+        if (t > app->clip->duration) {
+            ASSERT_GT(app->clip->clipTime(), app->clip->duration);
+        } else {
+            ASSERT_NEAR(app->clip->clipTime(), t, 0.05);
+        }
     }
 
     // Pixels of one ring colour inside the ring target and all over the frame.
