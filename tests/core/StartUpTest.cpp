@@ -16,7 +16,7 @@ TEST_F(StartUp, BuildsThePanelsAndDrawsThemOverTheBackground) {
     EXPECT_EQ(app->root->children.front(), app->maskEditor);
 
     // The side panel's grey column on the left, the dark background elsewhere.
-    EXPECT_EQ(pixel(5, height() / 2), ofColor(51));
+    EXPECT_EQ(pixel(5, int(height() * 0.7)), ofColor(51));
     EXPECT_EQ(pixel(width() - 5, 5), ofColor(26));
     screenshot("start-up");
 }
