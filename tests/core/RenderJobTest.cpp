@@ -244,12 +244,16 @@ TEST_F(RenderJob, RenderThatFailsMidwaySaysWhyAndOffersNoResult) {
 }
 
 TEST_F(RenderJob, RenderRequestWithoutFootageIsIgnored) {
+    writeSettings("showWelcomePanel=false\n");  // no welcome popup to take the first click
     startApp();
     frame(2);
     typeKey(GLFW_KEY_R, 'r');  // the key opens the dialog without footage
     ASSERT_TRUE(app->renderPanel->visible);
+    int requests = 0;
+    ofEventListener heard = app->renderPanel->onRender.newListener([&](RenderConfig&) { ++requests; }, 0);
     dialogs->push({true, out.file("nothing.mp4"), {}});
     click(app->renderPanel->startButton);
+    ASSERT_EQ(requests, 1);
     frame(3);
     EXPECT_TRUE(app->renderQueue.empty());
     EXPECT_TRUE(dialogs->prompts.empty());
