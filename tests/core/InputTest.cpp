@@ -128,6 +128,21 @@ TEST_F(Input, FileThatFailsToLoadSaysSoAndRestoresTheStartUpTitle) {
     EXPECT_EQ(window->get().getWindowTitle(), "Velmar TVC Application (" + AppConfig::version + ")");
 }
 
+TEST_F(Input, LoadingFootageClosesTheWelcomeDialogThroughItsClosePath) {
+    startApp();
+    frame(2);
+    ASSERT_NE(app->welcomePanel, nullptr);
+    click(app->welcomePanel->dontShowCheckbox);
+    ASSERT_TRUE(app->welcomePanel->dontShowCheckbox->selected);
+    ASSERT_FALSE(app->introEnabled);
+
+    drop({shortFootage()});
+    frame(2);
+    EXPECT_EQ(app->welcomePanel, nullptr);
+    EXPECT_TRUE(app->introEnabled);
+    EXPECT_NE(settingsText().find("showWelcomePanel=false"), std::string::npos) << settingsText();
+}
+
 TEST_F(Input, TimelineDragPausesWhileItLastsAndResumesWhatPlayed) {
     startWithFootage(endingFootage());
     Timeline* timeline = app->bottomPanel->timeline;

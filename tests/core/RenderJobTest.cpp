@@ -38,6 +38,7 @@ TEST_F(RenderJob, EachFormatEndsOnTheCompletionScreenWithTheFilesFfprobeExpects)
     // A type without an audio logo (Short Version at start): no copy, no button for it.
     ASSERT_TRUE(app->renderCopy.config().audioLogoFile.empty());
     const PreviewLook before = PreviewLook::of(app->previewRenderer);
+    testing_support::LogCapture log;
 
     struct Case {
         const char* name;
@@ -67,6 +68,11 @@ TEST_F(RenderJob, EachFormatEndsOnTheCompletionScreenWithTheFilesFfprobeExpects)
         ASSERT_TRUE(renderEnds());
         EXPECT_TRUE(app->renderPanel->doneScreen->visible);
         EXPECT_EQ(app->renderPanel->overlay->parent, nullptr);
+        // One console line per frame, the first and the last as they stand.
+        EXPECT_EQ(log.countExactly(OF_LOG_NOTICE, "T=0/F=0"), 1);
+        EXPECT_EQ(log.countExactly(OF_LOG_NOTICE, "T=0.96/F=24"), 1);
+        EXPECT_EQ(log.count("T="), 25);
+        log.clear();
         EXPECT_TRUE(app->renderDoneSound.isPlaying());
         EXPECT_TRUE(prompts("alert").empty());
         // Only the written file's button.
