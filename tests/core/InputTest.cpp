@@ -148,8 +148,13 @@ TEST_F(Input, TimelineDragPausesWhileItLastsAndResumesWhatPlayed) {
     Timeline* timeline = app->bottomPanel->timeline;
     timeline->duration = app->footage.getDurationMs() / 1000.0;
     frame();
-    const ofVec2f from = windowPoint(timeline, timeline->width * 0.2f, timeline->height / 2);
-    const ofVec2f to = windowPoint(timeline, timeline->width * 0.5f, timeline->height / 2);
+    // Away from the logo clip, which takes touches on it for itself.
+    for (const double share : {0.55, 0.8}) {
+        const double t = share * timeline->duration;
+        ASSERT_FALSE(app->clip->start <= t && t <= app->clip->start + app->clip->duration) << t;
+    }
+    const ofVec2f from = windowPoint(timeline, timeline->width * 0.55f, timeline->height / 2);
+    const ofVec2f to = windowPoint(timeline, timeline->width * 0.8f, timeline->height / 2);
 
     for (const bool playingBefore : {true, false}) {
         SCOPED_TRACE(playingBefore ? "playing" : "paused");
@@ -166,8 +171,8 @@ TEST_F(Input, TimelineDragPausesWhileItLastsAndResumesWhatPlayed) {
         frame();
         EXPECT_EQ(app->footage.getIsPlaying(), playingBefore);
         if (!playingBefore) {
-            // Paused, the picture stays where the drag left it (half of 6 s).
-            EXPECT_TRUE(framesUntil([this] { return std::abs(app->footage.getPositionMS() - 3000) <= 200; }))
+            // Paused, the picture stays where the drag left it (0.8 of 6 s).
+            EXPECT_TRUE(framesUntil([this] { return std::abs(app->footage.getPositionMS() - 4800) <= 200; }))
                 << app->footage.getPositionMS();
         }
     }
