@@ -1,7 +1,9 @@
 // Keys, panel events, file drops and seeking. Main thread, between frames.
 #include <cmath>
+#include <optional>
 
 #include "AppSettings.h"
+#include "AppSettingsKeys.h"
 #include "FrameStep.h"
 #include "WindowTitle.h"
 #include "kui.h"
@@ -76,7 +78,7 @@ void ofApp::buttonPressed(const void* sender, ofTouchEventArgs&) {
     } else if (sender == helpPanel->closeButton) {
         helpPanel->remove();
     } else if (welcomePanel && sender == welcomePanel->closeButton) {
-        if (welcomePanel->dontShowCheckbox->selected) appSettings().set("showWelcomePanel", false);
+        if (welcomePanel->dontShowCheckbox->selected) appSettings().set(settings_keys::showWelcomePanel, false);
         welcomePanel->visible = false;
         introEnabled = true;
         root->safeRemoveAndDelete(welcomePanel);
