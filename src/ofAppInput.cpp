@@ -54,7 +54,13 @@ void ofApp::dragEvent(ofDragInfo info) {
 }
 
 void ofApp::loadFile(const std::string& path) {
-    if (!footage.load(path, true)) {
+    bool loaded;
+    {
+        // The sound callback reads the player; it stays silent while the footage changes.
+        auto hold = holdAudioSources();
+        loaded = footage.load(path, true);
+    }
+    if (!loaded) {
         ofSystemAlertDialog(couldNotLoadFile);
         resetTimeline();
         // The footage whose name the title showed is gone.
