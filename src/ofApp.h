@@ -171,8 +171,8 @@ public:
     // tells the user why and puts the export dialog back on its format screen.
     void failRender(const std::string& message);
 
-    // The frame loop's parts (preview, cursor, drop hint).
-private:
+    // Frame loop: the parts of draw (preview, cursor, drop hint). Public like
+    // the rest, so blocks added after this one keep their access.
     void drawPreview();
     void updateCursor();
     void drawDropHint();

@@ -116,7 +116,8 @@ protected:
     void frame(int n = 1) { window->step(n); }
 
     // Runs frames until the condition holds; false when the deadline passed first.
-    bool framesUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 10s) {
+    // The deadline is generous: sanitizer builds on a loaded machine run a frame in tenths of a second.
+    bool framesUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 30s) {
         return waitUntil(done, deadline, [this] { frame(); });
     }
 

@@ -49,7 +49,7 @@ protected:
 
     // Frames until the completion screen shows.
     void finishRender() {
-        ASSERT_TRUE(framesUntil([&] { return app->renderPanel->doneScreen->visible; }, 150s))
+        ASSERT_TRUE(framesUntil([&] { return app->renderPanel->doneScreen->visible; }, 240s))
             << "progress " << app->renderPanel->progress;
         EXPECT_FALSE(app->transcoder.isLoaded());
         frame();
@@ -229,7 +229,7 @@ TEST_F(Render, CancelledHalfWayLeavesAPlayableFileAndTheApplicationReady) {
     chooseType("Ending");
     const std::string output = out.file("cancelled.mp4");
     startRender(app->renderPanel->mp4Button, output);
-    ASSERT_TRUE(framesUntil([&] { return app->renderPanel->progress >= 0.4f; }, 60s));
+    ASSERT_TRUE(framesUntil([&] { return app->renderPanel->progress >= 0.4f; }, 120s));
 
     // "No" keeps the render going; "Yes" stops it.
     dialogs->pushNo();

@@ -29,7 +29,7 @@ TEST_F(SavedChoices, FirstStartShowsTheWelcomeDialogAndDontShowThisAgainLasts) {
 
     // The start-up ease glides the crop offset to (0.25, -0.2) once the dialog is gone.
     EXPECT_TRUE(app->introEnabled);
-    EXPECT_TRUE(framesUntil([&] { return app->introTime > 1; }, 5s));
+    EXPECT_TRUE(framesUntil([&] { return app->introTime > 1; }));
     EXPECT_NEAR(app->sidePanel->maskXSlider->value, 0.25, 0.02);
     EXPECT_NEAR(app->sidePanel->maskYSlider->value, -0.2, 0.02);
     screenshot("drop-hint");
