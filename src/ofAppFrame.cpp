@@ -126,16 +126,18 @@ void ofApp::update() {
 
 void ofApp::draw() {
     ofDisableDepthTest();
+    if (transcoder.isLoaded()) {
+        // A render takes the whole frame: no preview while it runs. It is
+        // checked first so a render always gets its step, footage or not.
+        if (footage.isLoaded()) footage.update();
+        stepRender();
+        return;
+    }
     if (!footage.isLoaded()) {
         drawDropHint();
         return;
     }
     footage.update();
-    if (transcoder.isLoaded()) {
-        // A render takes the whole frame: no preview while it runs.
-        stepRender();
-        return;
-    }
     drawPreview();
 }
 
