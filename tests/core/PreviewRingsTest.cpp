@@ -62,7 +62,12 @@ TEST_F(PreviewRings, EndingRingsInBothColours) {
 }
 
 TEST_F(PreviewRings, ShortVersionRingsInBothColours) {
+    // Short Version places its clip at the playhead: put it where the clip
+    // and the time past its end both lie inside the footage, however far
+    // playback got before the pause.
+    seekByClick(1.0);
     chooseType("Short Version");
+    ASSERT_LT(app->clip->start + app->clip->duration + 0.3, 5.5);
     expectSolidRingsAt(1.8, "short-version");
     // Past the clip's end nothing of the logo shows.
     showClipTime(app->clip->duration + 0.3);
