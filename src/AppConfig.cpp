@@ -8,9 +8,18 @@
 #include "ofLog.h"
 #include "ofxSystemUtils.h"
 
+// The build passes the installation's update addresses (both empty by default).
+#ifndef VELMAR_UPDATE_URL
+#define VELMAR_UPDATE_URL ""
+#endif
+#ifndef VELMAR_UPDATE_WEBSITE
+#define VELMAR_UPDATE_WEBSITE ""
+#endif
+
 AppConfig AppConfig::instance = [] {
     AppConfig c;
-    c.updateUrl = "https://updates.velmar-tvc.example/velmar/tvc-versions-international.xml";
+    c.updateUrl = VELMAR_UPDATE_URL;
+    c.updateWebsite = VELMAR_UPDATE_WEBSITE;
     return c;
 }();
 

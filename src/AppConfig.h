@@ -3,21 +3,29 @@
 #include <string>
 #include <vector>
 
+#include "VelmarLogoRenderer.h"
+
 class AppConfig {
 public:
     // Whether help and principles are offered in this language (exact match).
     bool supportsLanguage(const std::string& code) const;
 
-    // Animation types offered in the side panel, in menu order (values of the
-    // renderer's type enumeration: Opener, Ending, Short Version, Dealership).
-    std::vector<int> types{0, 1, 2, 3};
+    // Animation types offered in the side panel, in menu order; the two U.S.
+    // types are not offered.
+    std::vector<VelmarLogoRenderer::Type> types{VelmarLogoRenderer::Opener, VelmarLogoRenderer::Ending,
+                                                VelmarLogoRenderer::ShortClip, VelmarLogoRenderer::Dealership};
     // Index into types of the entry chosen at every start (Short Version).
     int defaultType = 2;
     std::vector<std::string> languages{"de", "en"};
     bool showPrinciples = false;
     std::string welcomeImage = "getting-started.png";
-    // Where the list of released versions is fetched; empty switches the check off.
+    // Where the list of released versions is fetched; empty switches the check
+    // off. An installation setting (the VELMAR_UPDATE_URL build option), empty
+    // unless the build names one.
     std::string updateUrl;
+    // The website offered when the list names none (VELMAR_UPDATE_WEBSITE);
+    // only an http or https address is ever opened.
+    std::string updateWebsite;
 
     static AppConfig instance;
     static std::string version;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "AppSettings.h"
+#include "AppSettingsKeys.h"
 #include "KuiConfig.h"
 #include "Root.h"
 #include "ofGraphics.h"
@@ -33,11 +34,11 @@ const std::string& getCachedSetting(std::string key, const std::string& defaultV
 
 const std::vector<DealerField>& dealerFields() {
     static const std::vector<DealerField> fields = {
-        {"dealership.name", "Dealer Name", "Dealer Name"},
-        {"dealership.street", "Street", "1234 Street Here"},
-        {"dealership.city", "City", "Anycity"},
-        {"dealership.phone", "Phone", "123-456-7891"},
-        {"dealership.url", "Website", "www.velmar-dealer.example"},
+        {settings_keys::dealershipName, "Dealer Name", settings_keys::dealershipNameDefault},
+        {settings_keys::dealershipStreet, "Street", settings_keys::dealershipStreetDefault},
+        {settings_keys::dealershipCity, "City", settings_keys::dealershipCityDefault},
+        {settings_keys::dealershipPhone, "Phone", settings_keys::dealershipPhoneDefault},
+        {settings_keys::dealershipUrl, "Website", settings_keys::dealershipUrlDefault},
     };
     return fields;
 }

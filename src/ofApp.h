@@ -137,6 +137,18 @@ public:
     ofxFlimAudioPlayer renderDoneSound;
     // The audio output stream; opened at the end of setup and on Apply.
     ofSoundStream soundStream;
+
+    // Render jobs: a render that could not start or stopped with an error
+    // tells the user why and puts the export dialog back on its format screen.
+    void failRender(const std::string& message);
+
+    // The frame loop's parts (preview, cursor, drop hint).
+private:
+    void drawPreview();
+    void updateCursor();
+    void drawDropHint();
+    // The value of the selected Ring Color option, or empty.
+    std::string ringColorValue();
 };
 
 // The transport bar's time text: frames for Short Version, else mm:ss:hh.

@@ -1,9 +1,132 @@
-#include "ofApp.h"
+// Keys, panel events, file drops and seeking. Main thread, between frames.
+#include <cmath>
 
-void ofApp::keyPressed(int) {}
-void ofApp::dragEvent(ofDragInfo) {}
-void ofApp::loadFile(const std::string&) {}
-void ofApp::buttonPressed(const void*, ofTouchEventArgs&) {}
-void ofApp::expanderOptionSelected(const void*, FExpander<std::string>::Option&) {}
-void ofApp::expanderOptionSelectedInt(const void*, FExpander<int>::Option&) {}
-void ofApp::seekTo(const void*, Timeline::Seek&) {}
+#include "AppSettings.h"
+#include "WindowTitle.h"
+#include "kui.h"
+#include "ofApp.h"
+#include "ofxDeskhost.h"
+#include "ofxSystemUtils.h"
+
+namespace {
+// Users see this text unchanged.
+const char* const couldNotLoadFile = "Could not load the file";
+}  // namespace
+
+void ofApp::keyPressed(int key) {
+    switch (key) {
+        case ' ':
+            bottomPanel->playButton->clickAndNotify();
+            break;
+        case 'f':
+            ofToggleFullscreen();
+            break;
+        case 'l':
+            sidePanel->logocheckButton->clickAndNotify();
+            break;
+        case 'm':
+            bottomPanel->soundButton->setSelectedQuietly(!bottomPanel->soundButton->selected);
+            break;
+        case 'r':
+            // A running render keeps its dialog: hidden, its overlay would
+            // still cover the window and nothing could cancel the render.
+            if (transcoder.isLoaded()) break;
+            renderPanel->reset();
+            renderPanel->visible = !renderPanel->visible;
+            break;
+        case OF_KEY_LEFT:
+            bottomPanel->backButton->clickAndNotify();
+            break;
+        case OF_KEY_RIGHT:
+            bottomPanel->forwardButton->clickAndNotify();
+            break;
+        default:
+            break;
+    }
+}
+
+void ofApp::dragEvent(ofDragInfo info) {
+    if (info.files.empty() || transcoder.isLoaded()) return;
+    loadFile(info.files.front());
+}
+
+void ofApp::loadFile(const std::string& path) {
+    if (!footage.load(path, true)) {
+        ofSystemAlertDialog(couldNotLoadFile);
+        resetTimeline();
+        // The footage whose name the title showed is gone.
+        setWindowRepresentedFilename("");
+        return;
+    }
+    resetTimeline();
+    helpPanel->remove();
+    renderPanel->visible = false;
+    setWindowRepresentedFilename(path);
+    bottomPanel->playButton->setSelectedQuietly(true);
+    // Leaving the tree while visible presses its close button, so the one
+    // close path runs (and clears welcomePanel) before the root deletes it.
+    if (welcomePanel && welcomePanel->visible) root->safeRemoveAndDelete(welcomePanel);
+}
+
+void ofApp::buttonPressed(const void* sender, ofTouchEventArgs&) {
+    if (sender == sidePanel->loadContentButton) {
+        ofFileDialogResult chosen = ofxSystemLoadDialog("");
+        if (chosen.bSuccess) loadFile(chosen.getPath());
+    } else if (sender == helpPanel->closeButton) {
+        helpPanel->remove();
+    } else if (welcomePanel && sender == welcomePanel->closeButton) {
+        if (welcomePanel->dontShowCheckbox->selected) appSettings().set("showWelcomePanel", false);
+        welcomePanel->visible = false;
+        introEnabled = true;
+        root->safeRemoveAndDelete(welcomePanel);
+        welcomePanel = nullptr;
+    } else if (sender == sidePanel->renderButton) {
+        renderPanel->visible = !renderPanel->visible;
+        renderPanel->reset();
+        helpPanel->remove();
+    } else if (sender == sidePanel->confirmButton) {
+        if (previewRenderer.getType() == VelmarLogoRenderer::ShortClip) applyTimelineLimits(false);
+    } else if (sender == bottomPanel->playButton) {
+        footage.setPaused(footage.getIsPlaying());
+    } else if (sender == bottomPanel->backButton || sender == bottomPanel->forwardButton) {
+        const double fps = footage.getFps();
+        // Without a frame rate there is no frame to step to.
+        if (!(fps > 0) || !std::isfinite(fps)) return;
+        footage.setPaused(true);
+        const int64_t position = footage.getPositionMS();
+        const double step = sender == bottomPanel->backButton ? -1000.0 / fps : 1000.0 / fps;
+        footage.setPositionMS(static_cast<int64_t>(position + step));
+    } else if (sender == bottomPanel->timeButton) {
+        timeDisplayMode = (timeDisplayMode + 1) % 4;
+    }
+}
+
+void ofApp::expanderOptionSelected(const void* sender, FExpander<std::string>::Option& option) {
+    if (sender == sidePanel->ringPositionDropdown) {
+        const std::string& value = option.value;
+        sidePanel->ringPositionSlider->visible =
+            sidePanel->ringPositionDropdown->visible && (value == "top" || value == "bottom");
+        root->handleLayout();
+    } else if (sender == sidePanel->principlesDropdown) {
+        ofxDeskhost::openFile(kuiToDataPath(option.value));
+        sidePanel->principlesDropdown->deselect();
+    } else if (sender == sidePanel->helpDropdown) {
+        helpPanel->show(option.value);
+        renderPanel->visible = false;
+        sidePanel->helpDropdown->deselect();
+        footage.setPaused(true);
+    }
+}
+
+void ofApp::expanderOptionSelectedInt(const void* sender, FExpander<int>::Option&) {
+    if (sender == sidePanel->animationDropdown) resetTimeline();
+}
+
+void ofApp::seekTo(const void*, Timeline::Seek& seek) {
+    if (seek.begin) {
+        wasPlaying = footage.getIsPlaying();
+        footage.setPaused(true);
+    }
+    if (std::isfinite(seek.time)) footage.setPositionMS(static_cast<int64_t>(seek.time * 1000));
+    if (seek.end) footage.setPaused(!wasPlaying);
+}

@@ -1,8 +1,152 @@
+// Render jobs: the queue, the start with its output path, one transcoder step
+// per frame with completion and failure, cancelling, and the transcoder's
+// callbacks. Main thread only (the callbacks run inside nextPacket).
+#include "Helpers.h"
+#include "KuiConfig.h"
+#include "RenderJobPlan.h"
 #include "ofApp.h"
+#include "ofxSystemUtils.h"
 
-void ofApp::beginRender(const void*, RenderConfig&) {}
-void ofApp::cancelRender(const void*, bool&) {}
-void ofApp::beginRenderInternal(RenderConfig&) {}
-void ofApp::stepRender() {}
-void ofApp::renderVideoFrame(VideoTranscoder::Clock, ofFbo&, ofTexture&, VideoTranscoder&) {}
-void ofApp::renderAudio(VideoTranscoder::Clock, float*, int, int, VideoTranscoder&) {}
+namespace {
+// Callers and users see these texts unchanged.
+const char* const logModule = "Render";
+const char* const cancelQuestion = "Cancel Rendering";
+const char* const cancelDetail = "Are you sure you want to cancel the render process?";
+const char* const couldNotStart = "The render could not be started.\n\n";
+const char* const stoppedEarly = "The render stopped before it was finished.\n\n";
+const char* const noFootage = "no footage loaded: the render request is ignored";
+const char* const unknownFormat = "unknown output format, the render request is ignored: ";
+}  // namespace
+
+void ofApp::beginRender(const void*, RenderConfig& config) {
+    // The "r" key opens the export dialog without footage; there is nothing to render.
+    if (!footage.isLoaded()) {
+        ofLogNotice(logModule) << noFootage;
+        return;
+    }
+    renderQueue.push_back(config);
+}
+
+void ofApp::cancelRender(const void*, bool&) {
+    if (transcoder.isLoaded()) {
+        if (!ofxShowYesNoDialog(cancelQuestion, cancelDetail)) return;
+        transcoder.cancel();
+    }
+    renderPanel->reset();
+    renderPanel->visible = false;
+}
+
+void ofApp::beginRenderInternal(RenderConfig& config) {
+    const render_plan::OutputKind* kind = render_plan::outputKind(config.format);
+    if (!kind) {
+        ofLogWarning(logModule) << unknownFormat << "'" << config.format << "'";
+        return;
+    }
+    // The footage may have gone since the request was queued.
+    if (!footage.isLoaded()) {
+        ofLogNotice(logModule) << noFootage;
+        return;
+    }
+
+    renderCopy.whiteRings = previewRenderer.whiteRings;
+    renderCopy.endColor = previewRenderer.endColor;
+    renderCopy.ringSize = previewRenderer.ringSize;
+    renderCopy.position = previewRenderer.position;
+    renderCopy.verticalPosition = previewRenderer.verticalPosition;
+    renderCopy.maskX = previewRenderer.maskX;
+    renderCopy.maskY = previewRenderer.maskY;
+    renderCopy.maskZoom = previewRenderer.maskZoom;
+    renderCopy.claim = previewRenderer.claim;
+    renderCopy.withAudio = config.withAudio;
+    renderCopy.transparentBackground = false;
+
+    const double clipStart = clip ? clip->start.load() : 0;
+    const double clipDuration = clip ? clip->duration : 0;
+    const render_plan::Window window =
+        render_plan::renderWindow(config.clipOnly, clipStart, clipDuration, footage.getFps());
+    transcoder.startTime = window.start;
+    transcoder.endTime = window.end;
+
+    const std::string footageFile = footage.getFile();
+    auto chooseOutputPath = [&](const std::string& proposed) -> std::string {
+        if (config.autoName) return render_plan::automaticOutputPath(proposed, footageFile, config);
+        ofFileDialogResult chosen = ofxSystemSaveDialog(proposed, "");
+        return chosen.bSuccess ? chosen.getPath() : "";
+    };
+    const std::string path = chooseOutputPath(render_plan::proposedName(*kind, footageFile));
+    if (path.empty()) return;
+
+    if (kind->imageSequence()) {
+        renderCopy.transparentBackground = config.transparentBackground;
+        transcoder.imageExtension = "tiff";
+    }
+    const int bitrate = kind->takesBitrate ? config.bitrate : 0;
+    if (!transcoder.load(footageFile, path, kind->videoCodec, kind->pixelFormat, bitrate, kind->audioCodec)) {
+        failRender(couldNotStart + transcoder.getError());
+        return;
+    }
+
+    std::string audioLogoCopy;
+    if (kind->imageSequence()) {
+        const std::string& logo = renderCopy.config().audioLogoFile;
+        if (!logo.empty()) audioLogoCopy = render_plan::copyAudioLogo(kui::Helpers::kuiPath(logo), path);
+    } else {
+        renderCopy.setupAudioOut(transcoder.getOutputSampleRate());
+    }
+    renderPanel->setResultFiles(render_plan::resultFiles(*kind, path, audioLogoCopy));
+    renderPanel->setProgress(0);
+    renderPanel->visible = true;
+}
+
+void ofApp::stepRender() {
+    if (!transcoder.isLoaded()) return;
+    transcoder.nextPacket();
+    if (transcoder.isLoaded()) {
+        renderPanel->setProgress(transcoder.getProgress());
+        return;
+    }
+    const std::string error = transcoder.getError();
+    if (!error.empty()) {
+        failRender(stoppedEarly + error);
+        return;
+    }
+    renderDoneSound.setPosition(0);
+    renderDoneSound.play();
+    renderPanel->setComplete();
+}
+
+void ofApp::failRender(const std::string& message) {
+    ofLogError(logModule) << message;
+    ofSystemAlertDialog(message);
+    // No buttons for what a failed render left behind.
+    renderPanel->setResultFiles({});
+    renderPanel->reset();
+}
+
+void ofApp::renderVideoFrame(VideoTranscoder::Clock clock, ofFbo&, ofTexture& video, VideoTranscoder& source) {
+    ofLogPlain(OF_LOG_NOTICE, "") << render_plan::frameLogLine(clock.time, clock.frame);
+    bottomPanel->timeline->position = clock.time;
+    bottomPanel->timeline->playing = true;
+
+    // The renderer's texts are measured in output pixels.
+    ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
+    fonts->pixelDensity = 1;
+    VelmarLogoRenderer::Clock logoClock;
+    logoClock.time = clip ? clip->clipTime() : 0;
+    logoClock.clipDuration = clip ? clip->duration : 0;
+    logoClock.fps = source.getFrameRate();
+    renderCopy.draw(ofRectangle(0, 0, video.getWidth(), video.getHeight()), logoClock, video);
+    fonts->pixelDensity = kui::KuiConfig::scaleFactor;
+    ofSetColor(255);
+}
+
+void ofApp::renderAudio(VideoTranscoder::Clock clock, float* samples, int frames, int channels,
+                        VideoTranscoder& source) {
+    bottomPanel->timeline->position = clock.time;
+    bottomPanel->timeline->playing = true;
+    const double clipStart = clip ? clip->start.load() : 0;
+    if (clock.time < clipStart) return;
+    renderCopy.audioOut(samples, frames, channels,
+                        render_plan::audioLogoPosition(clock.samples, source.startTime, clipStart,
+                                                       source.getOutputSampleRate()));
+}

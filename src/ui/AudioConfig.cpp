@@ -1,5 +1,6 @@
 #include "AudioConfig.h"
 
+#include "AppSettingsKeys.h"
 #include "KuiConfig.h"
 #include "WidgetFactories.h"
 #include "ofAppRunner.h"
@@ -15,9 +16,9 @@ namespace {
 const char* const kMessageRestart = "audiostream-restart";
 const char* const kModule = "AudioConfig";
 
-constexpr int kDefaultSampleRate = 44100;
-constexpr int kDefaultBufferSize = 512;
-constexpr int kDefaultNumBuffers = 4;
+constexpr int kDefaultSampleRate = settings_keys::sampleRateDefault;
+constexpr int kDefaultBufferSize = settings_keys::bufferSizeDefault;
+constexpr int kDefaultNumBuffers = settings_keys::numBuffersDefault;
 
 constexpr float kRowX = 10;
 constexpr float kRowWidth = 400;
@@ -178,11 +179,11 @@ void AudioConfig::selectSoundCard(const std::string& requested) {
 
 void AudioConfig::loadFromFile(const std::string& path) {
     ofxIniSettings settings(path);
-    const int bufferSize = settings.get("bufferSize", kDefaultBufferSize);
-    const int sampleRate = settings.get("sampleRate", kDefaultSampleRate);
-    const int numBuffers = settings.get("numBuffers", kDefaultNumBuffers);
-    std::string savedDevice = settings.get("deviceName", std::string());
-    const bool detect = settings.get("autoDetect", true);
+    const int bufferSize = settings.get(settings_keys::bufferSize, kDefaultBufferSize);
+    const int sampleRate = settings.get(settings_keys::sampleRate, kDefaultSampleRate);
+    const int numBuffers = settings.get(settings_keys::numBuffers, kDefaultNumBuffers);
+    std::string savedDevice = settings.get(settings_keys::deviceName, std::string(settings_keys::deviceNameDefault));
+    const bool detect = settings.get(settings_keys::autoDetect, settings_keys::autoDetectDefault);
 
     systemDefaultCheckbox->selected = detect;
     sampleRateSelect->setSelected(sampleRate);
@@ -204,9 +205,9 @@ void AudioConfig::saveToFile(const std::string& path) {
         return;
     }
     ofxIniSettings settings(path);
-    settings.set("bufferSize", bufferSizeSelect->getSelectedValueOr(kDefaultBufferSize));
-    settings.set("sampleRate", sampleRateSelect->getSelectedValueOr(kDefaultSampleRate));
-    settings.set("numBuffers", numBuffersSelect->getSelectedValueOr(kDefaultNumBuffers));
-    settings.set("deviceName", deviceName);
-    settings.set("autoDetect", systemDefaultCheckbox->selected);
+    settings.set(settings_keys::bufferSize, bufferSizeSelect->getSelectedValueOr(kDefaultBufferSize));
+    settings.set(settings_keys::sampleRate, sampleRateSelect->getSelectedValueOr(kDefaultSampleRate));
+    settings.set(settings_keys::numBuffers, numBuffersSelect->getSelectedValueOr(kDefaultNumBuffers));
+    settings.set(settings_keys::deviceName, deviceName);
+    settings.set(settings_keys::autoDetect, systemDefaultCheckbox->selected);
 }

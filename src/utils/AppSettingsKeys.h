@@ -1,6 +1,8 @@
 #pragma once
 // Every key the application keeps in its settings file, with the value used
-// when the key is missing or empty.
+// when the key is missing or empty: the one table every reader and writer of
+// the settings uses (the start-up and exit code, the claim picker, the welcome
+// dialog's close path, the audio settings panel and the dealer texts).
 namespace settings_keys {
 
 inline constexpr const char* showWelcomePanel = "showWelcomePanel";
@@ -40,6 +42,6 @@ inline constexpr const char* dealershipCityDefault = "Anycity";
 inline constexpr const char* dealershipPhone = "dealership.phone";
 inline constexpr const char* dealershipPhoneDefault = "123-456-7891";
 inline constexpr const char* dealershipUrl = "dealership.url";
-inline constexpr const char* dealershipUrlDefault = "www.example-dealer.com";
+inline constexpr const char* dealershipUrlDefault = "www.velmar-dealer.example";
 
 }  // namespace settings_keys

@@ -21,6 +21,10 @@ TestWindow::TestWindow(int width, int height, bool visible, int samples) {
     if (window) window->makeCurrent();
 }
 
+TestWindow::TestWindow(std::shared_ptr<ofAppGLFWWindow> opened) : window(std::move(opened)) {
+    if (window) window->makeCurrent();
+}
+
 TestWindow::~TestWindow() {
     finish();
     if (window) {

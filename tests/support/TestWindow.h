@@ -16,6 +16,8 @@ class TestWindow {
 public:
     // Opens the window (width x height framebuffer pixels) and makes it current.
     explicit TestWindow(int width = 640, int height = 480, bool visible = false, int samples = 0);
+    // Drives a window opened elsewhere (the application's own main window).
+    explicit TestWindow(std::shared_ptr<ofAppGLFWWindow> opened);
     ~TestWindow();
 
     bool ok() const { return window != nullptr; }

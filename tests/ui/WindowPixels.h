@@ -1,7 +1,7 @@
 #pragma once
 // Reading a test window's last frame: counting the pixels of a rectangle that
 // satisfy a predicate, and writing the whole frame as a PNG under
-// build/test-artefacts/ui/ for a person to look at.
+// build/test-artefacts/<group>/ (ui unless told) for a person to look at.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,9 +20,10 @@ int countPixels(testing_support::TestWindow& window, int x, int y, int w, int h,
 }
 
 // The written file's path, or empty when it could not be written.
-inline std::string saveWindowArtefact(testing_support::TestWindow& window, const std::string& name) {
+inline std::string saveWindowArtefact(testing_support::TestWindow& window, const std::string& name,
+                                      const std::string& group = "ui") {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-artefacts" / "ui";
+    const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-artefacts" / group;
     fs::create_directories(folder);
     const int w = window.get().getWidth(), h = window.get().getHeight();
     const std::vector<unsigned char> rgba = window.readPixels(0, 0, w, h);

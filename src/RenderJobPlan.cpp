@@ -1,0 +1,85 @@
+#include "RenderJobPlan.h"
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "ofFileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace render_plan {
+
+Window renderWindow(bool clipOnly, double clipStart, double clipDuration, double fps) {
+    if (!clipOnly) return {};
+    Window window;
+    window.start = clipStart - 1.01 / fps;
+    // Also catches a frame rate of 0 (minus infinity) or NaN.
+    if (!(window.start > 0)) window.start = 0;
+    window.end = clipStart + clipDuration;
+    return window;
+}
+
+const OutputKind* outputKind(const std::string& format) {
+    static const OutputKind kinds[] = {
+        {"h264", "_h264_out.mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, true, AV_CODEC_ID_AAC, text::showMp4},
+        {"animation", "_animation_out.mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, false, AV_CODEC_ID_PCM_F32LE,
+         text::showMov},
+        {"tiff", "_tiff_out", AV_CODEC_ID_NONE, AV_PIX_FMT_RGB24, false, AV_CODEC_ID_NONE, text::showImageFolder},
+    };
+    for (const OutputKind& kind : kinds) {
+        if (kind.format == format) return &kind;
+    }
+    return nullptr;
+}
+
+std::string proposedName(const OutputKind& kind, const std::string& footagePath) {
+    return ofFilePath::getBaseName(footagePath) + kind.suffix;
+}
+
+ResultFiles resultFiles(const OutputKind& kind, const std::string& outputPath, const std::string& audioLogoCopy) {
+    return {{kind.videoButton, outputPath}, {text::showAudioLogo, kind.imageSequence() ? audioLogoCopy : ""}};
+}
+
+std::string automaticOutputPath(const std::string& proposed, const std::string& footagePath,
+                                const RenderConfig& config) {
+    std::string name = ofFilePath::getBaseName(proposed);
+    if (!config.withAudio && config.format != "tiff") name += "_noaudio";
+    if (config.clipOnly) name += "_clip";
+    const std::string extension = ofFilePath::getFileExt(proposed);
+    const std::string ext = extension.empty() ? "" : "." + extension;
+    std::string folder = ofFilePath::removeTrailingSlash(ofFilePath::getEnclosingDirectory(footagePath));
+    if (folder.empty()) folder = ".";
+
+    // A bound only so a folder full of candidates cannot hold the program.
+    for (int i = 0; i < 100000; ++i) {
+        fs::path candidate = folder + "/" + name + (i > 0 ? "_" + std::to_string(i) : "") + ext;
+        std::error_code ec;
+        // symlink_status: a dangling link still takes the name; a name that
+        // cannot be looked at counts as taken.
+        if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
+        fs::path absolute = fs::absolute(candidate, ec);
+        return (ec ? candidate : absolute.lexically_normal()).string();
+    }
+    return "";
+}
+
+std::string copyAudioLogo(const std::string& source, const std::string& folder) {
+    const std::string target = ofFilePath::removeTrailingSlash(folder) + "/" + ofFilePath::getFileName(source);
+    ofFile(source, ofFile::Reference).copyTo(target, false, false);
+    std::error_code ec;
+    return fs::is_regular_file(target, ec) ? target : "";
+}
+
+int64_t audioLogoPosition(int64_t blockSamples, double windowStart, double clipStart, int outputRate) {
+    if (windowStart > 0) return blockSamples;
+    return blockSamples - static_cast<int64_t>(clipStart * outputRate);
+}
+
+std::string frameLogLine(double time, int frame) {
+    std::ostringstream line;
+    line << "T=" << time << "/F=" << frame;
+    return line.str();
+}
+
+}  // namespace render_plan

@@ -1,0 +1,85 @@
+#pragma once
+// The decisions of a render job that need no window, no GL and no encoder:
+// the render window on the source, the output kind per export format (codecs,
+// proposed name, result buttons), automatic output naming, the audio-logo
+// copy of an image sequence, where the audio logo lies in a rendered sound
+// block, and the per-frame console line.
+//
+// Pure functions except automaticOutputPath (reads the footage's folder) and
+// copyAudioLogo (copies a file); all run on the main thread.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RenderConfig.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixfmt.h>
+}
+
+namespace render_plan {
+
+// Callers and users see these texts unchanged (the export dialog's result buttons).
+namespace text {
+inline const char* const showMp4 = "Show mp4 video file";
+inline const char* const showMov = "Show mov video file";
+inline const char* const showImageFolder = "Show image folder";
+inline const char* const showAudioLogo = "Show pulsetone audio file";
+}  // namespace text
+
+// Source seconds handed to the transcoder; -1 and -1 render the whole footage.
+struct Window {
+    double start = -1;
+    double end = -1;
+};
+// Clip only: from 1.01 frames before the clip start (never below 0) to the
+// clip's end; otherwise the whole footage.
+Window renderWindow(bool clipOnly, double clipStart, double clipDuration, double fps);
+
+struct OutputKind {
+    std::string format;         // the RenderConfig format it serves
+    std::string suffix;         // appended to the footage's base name
+    AVCodecID videoCodec;       // AV_CODEC_ID_NONE: numbered image files in a folder
+    AVPixelFormat pixelFormat;
+    bool takesBitrate;          // the request's bitrate goes to the encoder (else 0)
+    AVCodecID audioCodec;       // AV_CODEC_ID_NONE: no sound written
+    const char* videoButton;    // the result button of the written file or folder
+    bool imageSequence() const { return videoCodec == AV_CODEC_ID_NONE; }
+};
+// Null for a format this program does not write.
+const OutputKind* outputKind(const std::string& format);
+
+// The footage's base name (no folder, no extension) with the kind's suffix.
+std::string proposedName(const OutputKind& kind, const std::string& footagePath);
+
+// (button label, path) pairs for the export dialog; an empty path gets no
+// button. The audio-logo pair carries a path only for an image sequence
+// whose audio-logo copy exists.
+using ResultFiles = std::vector<std::pair<std::string, std::string>>;
+ResultFiles resultFiles(const OutputKind& kind, const std::string& outputPath, const std::string& audioLogoCopy);
+
+// The output path chosen without a dialog: in the footage's folder, the
+// proposed name's base with "_noaudio" (no sound, not an image sequence) and
+// "_clip" (clip only), then "_1", "_2", ... until no file or folder of that
+// name exists, then the proposed extension. Absolute; empty when no free
+// name was found.
+std::string automaticOutputPath(const std::string& proposed, const std::string& footagePath,
+                                const RenderConfig& config);
+
+// Copies the audio logo into the image folder under its own name, never
+// overwriting. Returns the copy's path when such a file is there afterwards
+// (copied now or before), else empty.
+std::string copyAudioLogo(const std::string& source, const std::string& folder);
+
+// Sample frames between the clip start and a rendered block. A window that
+// starts above 0 (clip only) counts the block's samples from the window
+// start, which lies just before the clip; otherwise the samples count from
+// the footage's start and the clip start is taken off.
+int64_t audioLogoPosition(int64_t blockSamples, double windowStart, double clipStart, int outputRate);
+
+// "T=<time>/F=<frame>", the time in the stream's default format ("T=0.48/F=12").
+std::string frameLogLine(double time, int frame);
+
+}  // namespace render_plan

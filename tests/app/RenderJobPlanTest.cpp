@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "RenderJobPlan.h"
+#include "TestWindow.h"
+
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+void touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+}  // namespace
+
+TEST(RenderJobPlan, ClipOnlyWindowStartsJustBeforeTheClipButNeverBelowZero) {
+    struct Case {
+        bool clipOnly;
+        double clipStart, clipDuration, fps;
+        double start, end;
+    };
+    const Case cases[] = {
+        {true, 0.02, 4.0, 25, 0.0, 4.02},        // 0.02 - 0.0404 is not above 0
+        {true, 5.0, 4.0, 25, 4.9596, 9.0},
+        {true, 1.0, 2.0, 29.97, 1.0 - 1.01 / 29.97, 3.0},
+        {true, 3.0, 2.0, 0, 0.0, 5.0},           // no frame rate: from the start
+        {true, 3.0, 2.0, std::nan(""), 0.0, 5.0},
+        {false, 5.0, 4.0, 25, -1, -1},           // the whole footage
+    };
+    for (const Case& c : cases) {
+        render_plan::Window w = render_plan::renderWindow(c.clipOnly, c.clipStart, c.clipDuration, c.fps);
+        EXPECT_NEAR(w.start, c.start, 1e-12) << c.clipStart << " at " << c.fps;
+        EXPECT_NEAR(w.end, c.end, 1e-12) << c.clipStart << " at " << c.fps;
+    }
+}
+
+TEST(RenderJobPlan, EachFormatHasItsCodecsNameAndResultButtons) {
+    struct Case {
+        std::string format;
+        std::string proposed;
+        AVCodecID video;
+        AVPixelFormat pixels;
+        bool bitrate;
+        AVCodecID audio;
+        std::string button;
+    };
+    const Case cases[] = {
+        {"h264", "my.clip_h264_out.mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, true, AV_CODEC_ID_AAC,
+         "Show mp4 video file"},
+        {"animation", "my.clip_animation_out.mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, false,
+         AV_CODEC_ID_PCM_F32LE, "Show mov video file"},
+        {"tiff", "my.clip_tiff_out", AV_CODEC_ID_NONE, AV_PIX_FMT_RGB24, false, AV_CODEC_ID_NONE,
+         "Show image folder"},
+    };
+    for (const Case& c : cases) {
+        const render_plan::OutputKind* kind = render_plan::outputKind(c.format);
+        ASSERT_NE(kind, nullptr) << c.format;
+        EXPECT_EQ(render_plan::proposedName(*kind, "/footage/in here/my.clip.mov"), c.proposed);
+        EXPECT_EQ(kind->videoCodec, c.video);
+        EXPECT_EQ(kind->pixelFormat, c.pixels);
+        EXPECT_EQ(kind->takesBitrate, c.bitrate);
+        EXPECT_EQ(kind->audioCodec, c.audio);
+
+        // A file render never shows the audio-logo copy, even when one was made.
+        render_plan::ResultFiles files = render_plan::resultFiles(*kind, "/out/x", "/out/x/logo.wav");
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0], std::make_pair(c.button, std::string("/out/x")));
+        EXPECT_EQ(files[1].first, "Show pulsetone audio file");
+        EXPECT_EQ(files[1].second, kind->imageSequence() ? "/out/x/logo.wav" : "");
+    }
+    EXPECT_EQ(render_plan::outputKind("gif"), nullptr);
+    EXPECT_EQ(render_plan::outputKind(""), nullptr);
+}
+
+TEST(RenderJobPlan, ImageSequenceShowsTheAudioLogoOnlyWhenItsCopyExists) {
+    TempDir dir;
+    const std::string folder = dir.file("take_tiff_out");
+    fs::create_directory(folder);
+    const render_plan::OutputKind& tiff = *render_plan::outputKind("tiff");
+
+    // Short Version: no audio logo, so only the folder's button.
+    render_plan::ResultFiles shortVersion = render_plan::resultFiles(tiff, folder, "");
+    EXPECT_EQ(shortVersion[0], std::make_pair(std::string("Show image folder"), folder));
+    EXPECT_EQ(shortVersion[1].second, "");
+
+    // Ending: the copy lands in the folder and its button points there.
+    const std::string logo = dir.file("pulsetone.wav");
+    touch(logo);
+    const std::string copy = render_plan::copyAudioLogo(logo, folder);
+    EXPECT_EQ(copy, folder + "/pulsetone.wav");
+    EXPECT_TRUE(fs::is_regular_file(copy));
+    EXPECT_EQ(render_plan::resultFiles(tiff, folder, copy)[1].second, copy);
+
+    // A second render into the same folder keeps the copy there (not overwritten).
+    std::ofstream(copy) << "earlier";
+    EXPECT_EQ(render_plan::copyAudioLogo(logo, folder), copy);
+    std::ifstream kept(copy);
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "earlier");
+
+    // A missing source or a folder that cannot take the copy: no button.
+    EXPECT_EQ(render_plan::copyAudioLogo(dir.file("missing.wav"), dir.file("other")), "");
+    touch(dir.file("plainfile"));
+    EXPECT_EQ(render_plan::copyAudioLogo(logo, dir.file("plainfile")), "");
+}
+
+TEST(RenderJobPlan, AutomaticNamesCountUpPastEveryTakenFileOrFolder) {
+    TempDir dir;
+    const std::string footage = dir.file("take.mov");
+    touch(footage);
+    RenderConfig mp4;
+    mp4.format = "h264";
+
+    EXPECT_EQ(render_plan::automaticOutputPath("take_h264_out.mp4", footage, mp4), dir.file("take_h264_out.mp4"));
+    touch(dir.file("take_h264_out.mp4"));
+    EXPECT_EQ(render_plan::automaticOutputPath("take_h264_out.mp4", footage, mp4), dir.file("take_h264_out_1.mp4"));
+    fs::create_directory(dir.file("take_h264_out_1.mp4"));  // a folder takes the name too
+    fs::create_symlink(dir.file("nowhere"), dir.file("take_h264_out_2.mp4"));  // and a dangling link
+    EXPECT_EQ(render_plan::automaticOutputPath("take_h264_out.mp4", footage, mp4), dir.file("take_h264_out_3.mp4"));
+
+    RenderConfig silentClip = mp4;
+    silentClip.withAudio = false;
+    silentClip.clipOnly = true;
+    EXPECT_EQ(render_plan::automaticOutputPath("take_h264_out.mp4", footage, silentClip),
+              dir.file("take_h264_out_noaudio_clip.mp4"));
+
+    // An image sequence carries no sound anyway, and its folder has no extension.
+    RenderConfig tiff = silentClip;
+    tiff.format = "tiff";
+    fs::create_directory(dir.file("take_tiff_out_clip"));
+    EXPECT_EQ(render_plan::automaticOutputPath("take_tiff_out", footage, tiff), dir.file("take_tiff_out_clip_1"));
+}
+
+TEST(RenderJobPlan, AudioLogoPositionCountsFromTheWindowOrTakesTheClipStartOff) {
+    // Clip at 5 s: the window starts at 4.9596 s and the count is used as is.
+    EXPECT_EQ(render_plan::audioLogoPosition(96000, 4.9596, 5.0, 48000), 96000);
+    // Clip at 0.02 s: the window starts at 0, so the clip start is taken off.
+    EXPECT_EQ(render_plan::audioLogoPosition(96000, 0.0, 0.02, 48000), 96000 - 960);
+    // The whole footage (window -1), clip at 3 s.
+    EXPECT_EQ(render_plan::audioLogoPosition(144000, -1, 3.0, 48000), 0);
+    EXPECT_EQ(render_plan::audioLogoPosition(0, -1, 1.00001, 44100), -44100);  // truncated
+}
+
+TEST(RenderJobPlan, FrameLineShowsTimeAndFrame) {
+    EXPECT_EQ(render_plan::frameLogLine(0.48, 12), "T=0.48/F=12");
+    EXPECT_EQ(render_plan::frameLogLine(0, 0), "T=0/F=0");
+    EXPECT_EQ(render_plan::frameLogLine(123.456789, 3086), "T=123.457/F=3086");
+}

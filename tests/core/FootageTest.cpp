@@ -1,0 +1,137 @@
+// Footage reaching the application: dropped on the window or chosen with
+// Load content, described in the side panel, warned about, or refused.
+#include <fstream>
+
+#include "AppFixture.h"
+
+namespace core_test {
+namespace {
+
+class Footage : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        writeSettings("showWelcomePanel=false\n");
+    }
+    std::string title() { return window->get().getWindowTitle(); }
+};
+
+// Users see these texts unchanged.
+const char* const kNoAudioWarning = "For best reliability the source video should contain an audio track.";
+const char* const kFormatWarning =
+    "This video format is not properly supported. See Help for a list of supported video formats.";
+
+TEST_F(Footage, DroppedFileTitlesTheWindowPlaysAndIsDescribed) {
+    startApp();
+    frame(2);
+    EXPECT_EQ(title(), "Velmar TVC Application (1.2.2)");
+    EXPECT_FALSE(app->bottomPanel->visible);
+    EXPECT_TRUE(app->sidePanel->infoText.empty());
+
+    const std::string path = stripedFootage(6);
+    dropFootage(path);
+    EXPECT_EQ(title(), ofFilePath::getFileName(path));
+    EXPECT_TRUE(app->bottomPanel->visible);
+    EXPECT_TRUE(app->bottomPanel->playButton->selected);
+    EXPECT_EQ(app->sidePanel->infoText, app->footage.getInfo());
+    EXPECT_FALSE(app->sidePanel->infoText.empty());
+    EXPECT_TRUE(app->sidePanel->warningText.empty()) << app->sidePanel->warningText;
+
+    // The clock runs: the playhead moves on while frames are drawn.
+    Timeline* timeline = app->bottomPanel->timeline;
+    ASSERT_TRUE(framesUntil([&] { return timeline->duration > 5.9 && timeline->position > 0.1; }));
+    const double before = timeline->position;
+    EXPECT_TRUE(framesUntil([&] { return timeline->position > before + 0.3; }));
+    EXPECT_TRUE(timeline->playing);
+    // The footage fills the preview area: its stripes show in the middle of the frame.
+    const ofRectangle frameRect = videoRect();
+    EXPECT_GT(frameRect.width, 600);
+    const ofColor middle = pixel(int(frameRect.getCenter().x), int(frameRect.y + 10));
+    EXPECT_TRUE(middle.r > 150 || middle.b > 150) << middle;
+    screenshot("footage-playing");
+}
+
+TEST_F(Footage, WarningsNameMissingSoundAndUnsupportedFormats) {
+    startApp();
+    struct Case {
+        std::string path;
+        const char* warning;
+    };
+    const std::string wmv2 = footage_fixtures::make(
+        "stripes-wmv2.wmv", {"-f", "lavfi", "-i", "testsrc=size=320x180:rate=25:duration=2", "-f", "lavfi", "-i",
+                             "sine=frequency=440:sample_rate=44100:duration=2", "-c:v", "wmv2", "-c:a", "wmav2"});
+    const Case cases[] = {
+        {stripedFootage(6, Sound::None), kNoAudioWarning},
+        {wmv2, kFormatWarning},  // the format warning wins over sound
+        {stripedFootage(6, Sound::Tone), ""},
+    };
+    for (const Case& c : cases) {
+        dropFootage(c.path);
+        frame();
+        EXPECT_EQ(app->sidePanel->warningText, c.warning) << c.path;
+        if (*c.warning) screenshot(std::string("warning-") + ofFilePath::getBaseName(c.path));
+    }
+}
+
+TEST_F(Footage, LoadContentOpensTheFileChosenInTheOpenDialog) {
+    startApp();
+    frame(2);
+    const std::string path = stripedFootage(6);
+    // A cancelled dialog loads nothing.
+    dialogs->pushNo();
+    click(app->sidePanel->loadContentButton);
+    frame(2);
+    EXPECT_FALSE(app->footage.isLoaded());
+
+    dialogs->push({true, path, {}});
+    click(app->sidePanel->loadContentButton);
+    ASSERT_TRUE(framesUntil([&] { return app->footage.isLoaded() && app->footage.getIsPlaying(); }));
+    ASSERT_EQ(dialogs->prompts.size(), 2u);
+    EXPECT_EQ(dialogs->prompts[1].kind, "load");
+    EXPECT_EQ(title(), ofFilePath::getFileName(path));
+}
+
+TEST_F(Footage, CorruptFileIsRefusedWithAnAlertAndTheApplicationStaysUsable) {
+    testing_support::TempDir dir;
+    const std::string corrupt = dir.file("corrupt.mp4");
+    {
+        std::ofstream out(corrupt, std::ios::binary);
+        for (int i = 0; i < 20000; ++i) out.put(char((i * 7919) % 251));
+    }
+    startApp();
+    frame(2);
+    drop({corrupt});
+    frame(2);
+    ASSERT_FALSE(dialogs->prompts.empty());
+    EXPECT_EQ(dialogs->prompts.back().kind, "alert");
+    EXPECT_EQ(dialogs->prompts.back().message, "Could not load the file");
+    EXPECT_FALSE(app->footage.isLoaded());
+    EXPECT_FALSE(app->bottomPanel->visible);
+    screenshot("corrupt-file-refused");
+
+    // The next file loads and plays as usual.
+    dropFootage(stripedFootage(6));
+    EXPECT_TRUE(app->bottomPanel->visible);
+
+    // And a corrupt file after good footage returns the window to its empty state.
+    drop({corrupt});
+    frame(2);
+    EXPECT_EQ(dialogs->prompts.back().message, "Could not load the file");
+    EXPECT_FALSE(app->footage.isLoaded());
+    EXPECT_FALSE(app->bottomPanel->visible);
+}
+
+TEST_F(Footage, LoadingFootageClosesTheWelcomeDialogThroughItsClosePath) {
+    writeSettings("");
+    startApp();
+    frame(2);
+    ASSERT_NE(app->welcomePanel, nullptr);
+    dropFootage(stripedFootage(6));
+    frame(2);
+    EXPECT_EQ(app->welcomePanel, nullptr);
+    EXPECT_EQ(app->root->popupMenu, nullptr);
+    EXPECT_TRUE(app->introEnabled);
+}
+
+}  // namespace
+}  // namespace core_test

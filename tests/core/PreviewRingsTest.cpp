@@ -1,0 +1,131 @@
+// The live preview: every offered type draws its rings over the footage at
+// the ring target in both ring colours, the Ending's claim fades in after the
+// rings and the end colour covers the picture at the end.
+#include "AppFixture.h"
+
+namespace core_test {
+namespace {
+
+class PreviewRings : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        writeSettings("showWelcomePanel=false\n");
+        startApp();
+        dropFootage(stripedFootage(6));
+        pauseFootage();
+    }
+
+    void chooseType(const std::string& name) {
+        choose(app->sidePanel->animationDropdown, name);
+        ASSERT_EQ(app->previewRenderer.config().name, name);
+    }
+    void chooseColour(const std::string& name) { choose(app->sidePanel->ringColorDropdown, name); }
+
+    // Puts the paused playhead at this time of the logo clip.
+    void showClipTime(double t) {
+        seekByClick(app->clip->start + t);
+        ASSERT_NEAR(app->clip->clipTime(), t, 0.05);
+    }
+
+    // Pixels of one ring colour inside the ring target and all over the frame.
+    struct Count {
+        int target = 0;
+        int frame = 0;
+    };
+    template <class Pred>
+    Count countColour(Pred pred) {
+        return {count(ringTarget(), pred), count(videoRect(), pred)};
+    }
+
+    // Both colours: solid rings at t show at the ring target and nowhere else.
+    void expectSolidRingsAt(double t, const std::string& type) {
+        for (const char* colour : {"White rings", "Black rings"}) {
+            chooseColour(colour);
+            showClipTime(t);
+            const bool white = std::string(colour) == "White rings";
+            const Count c = white ? countColour(isWhite) : countColour(isBlack);
+            const ofRectangle target = ringTarget();
+            EXPECT_GT(c.target, target.getArea() * 0.1) << type << ", " << colour << " in " << target;
+            EXPECT_GE(c.target, c.frame * 0.95) << type << ", " << colour << ": ring pixels outside the target";
+            screenshot("rings-" + type + "-" + (white ? "white" : "black"));
+        }
+    }
+};
+
+TEST_F(PreviewRings, EndingRingsInBothColours) {
+    chooseType("Ending");
+    expectSolidRingsAt(2.4, "ending");
+}
+
+TEST_F(PreviewRings, ShortVersionRingsInBothColours) {
+    chooseType("Short Version");
+    expectSolidRingsAt(1.8, "short-version");
+    // Past the clip's end nothing of the logo shows.
+    showClipTime(app->clip->duration + 0.3);
+    EXPECT_EQ(count(videoRect(), isBlack), 0);
+}
+
+TEST_F(PreviewRings, DealershipRingsInBothColours) {
+    chooseType("Dealership");
+    expectSolidRingsAt(1.1, "dealership");
+}
+
+// The Opener's rings show the footage itself, zoomed and moved from the
+// user's crop towards the plain picture: with a zoomed background they differ
+// from the picture around them until the clip ends.
+TEST_F(PreviewRings, OpenerRingsShowTheCropInsideTheRingsInBothColours) {
+    openSection(app->sidePanel->backgroundScaleDropdown);
+    setSlider(app->sidePanel->backgroundScaleSlider, 1.25f);
+    for (const char* colour : {"White rings", "Black rings"}) {
+        // The Opener has no Ring Color section; the choice made before still holds.
+        chooseType("Short Version");
+        chooseColour(colour);
+        chooseType("Opener");
+        showClipTime(app->clip->duration + 0.3);
+        const ofRectangle target = ringTarget();
+        const std::vector<unsigned char> plain = window->readPixels(int(target.x), int(target.y),
+                                                                    int(target.width), int(target.height));
+        showClipTime(1.0);
+        const std::vector<unsigned char> ringed = window->readPixels(int(target.x), int(target.y),
+                                                                     int(target.width), int(target.height));
+        ASSERT_EQ(plain.size(), ringed.size());
+        int differing = 0;
+        for (size_t i = 0; i + 3 < plain.size(); i += 4) {
+            const int d = std::abs(plain[i] - ringed[i]) + std::abs(plain[i + 2] - ringed[i + 2]);
+            differing += d > 60;
+        }
+        EXPECT_GT(differing, target.getArea() * 0.05) << colour << " in " << target;
+        screenshot(std::string("rings-opener-") + (colour[0] == 'W' ? "white" : "black"));
+    }
+}
+
+TEST_F(PreviewRings, EndingShowsTheClaimAfterTheRingsAndTheEndColourAtTheEnd) {
+    chooseType("Ending");
+    chooseColour("White rings");
+    // Between the rings and the end colour: footage and the white claim only.
+    showClipTime(3.6);
+    EXPECT_EQ(count(ringTarget(), isBlack), 0);
+    const int claimPixels = count(videoRect(), isWhite);
+    EXPECT_GT(claimPixels, 200);
+    screenshot("ending-claim");
+    // Before its fade-in the claim is not there yet, while the rings shrink away.
+    showClipTime(2.4);
+    EXPECT_GT(count(ringTarget(), isWhite), 0);
+
+    // White rings end in black, with the claim over it.
+    showClipTime(4.7);
+    const ofRectangle frameRect = videoRect();
+    EXPECT_GT(count(frameRect, isBlack), frameRect.getArea() * 0.8);
+    EXPECT_GT(count(frameRect, isWhite), 200);
+    screenshot("ending-end-colour");
+
+    // Black rings end in light grey (#F5F5F5).
+    chooseColour("Black rings");
+    frame(2);
+    const auto light = [](const ofColor& c) { return c.r >= 240 && c.g >= 240 && c.b >= 240 && c.r <= 250; };
+    EXPECT_GT(count(frameRect, light), frameRect.getArea() * 0.7);
+}
+
+}  // namespace
+}  // namespace core_test

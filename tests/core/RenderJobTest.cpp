@@ -1,0 +1,261 @@
+// Render jobs through the whole application: the export dialog's buttons, the
+// save dialog, the real transcoder stepped by the frame loop, the completion
+// screen and the files on disk as ffprobe reads them.
+#include "Helpers.h"
+#include "KuiConfig.h"
+#include "RenderJobFixture.h"
+
+namespace core_test {
+namespace {
+
+namespace tf = transcoder_fixtures;
+namespace fs = std::filesystem;
+
+class RenderJob : public RenderJobFixture {};
+
+// What the preview renderer holds that a render must leave alone.
+struct PreviewLook {
+    bool whiteRings, transparentBackground, withAudio;
+    double ringSize, maskZoom;
+    std::string claim;
+    VelmarLogoRenderer::Type type;
+    std::shared_ptr<ofSoundBuffer> audioLogo;
+
+    static PreviewLook of(VelmarLogoRenderer& r) {
+        return {r.whiteRings, r.transparentBackground, r.withAudio, r.ringSize, r.maskZoom, r.claim, r.type,
+                std::atomic_load(&r.audioLogo)};
+    }
+    bool operator==(const PreviewLook& o) const {
+        return whiteRings == o.whiteRings && transparentBackground == o.transparentBackground &&
+               withAudio == o.withAudio && ringSize == o.ringSize && maskZoom == o.maskZoom && claim == o.claim &&
+               type == o.type && audioLogo == o.audioLogo;
+    }
+};
+
+TEST_F(RenderJob, EachFormatEndsOnTheCompletionScreenWithTheFilesFfprobeExpects) {
+    const std::string footage = shortFootage();
+    startWithFootage(footage);
+    // A type without an audio logo (Short Version at start): no copy, no button for it.
+    ASSERT_TRUE(app->renderCopy.config().audioLogoFile.empty());
+    const PreviewLook before = PreviewLook::of(app->previewRenderer);
+
+    struct Case {
+        const char* name;
+        kui::ToggleButton* radio;
+        std::string proposed;
+        std::string path;
+        std::string label;
+    };
+    const std::string base = fs::path(footage).stem().string();
+    const Case cases[] = {
+        {"mp4", app->renderPanel->mp4Button, base + "_h264_out.mp4", out.file("render.mp4"), "Show mp4 video file"},
+        {"mov", app->renderPanel->movButton, base + "_animation_out.mov", out.file("render.mov"),
+         "Show mov video file"},
+        {"tiff", app->renderPanel->tiffButton, base + "_tiff_out", out.file("frames"), "Show image folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t savesBefore = prompts("save").size();
+        requestRender(c.radio, c.path);
+        frame();
+        ASSERT_EQ(prompts("save").size(), savesBefore + 1);
+        EXPECT_EQ(prompts("save").back().text, c.proposed);
+        ASSERT_TRUE(app->transcoder.isLoaded());
+        EXPECT_TRUE(app->renderPanel->progressScreen->visible);
+        EXPECT_NE(app->renderPanel->overlay->parent, nullptr);
+
+        ASSERT_TRUE(renderEnds());
+        EXPECT_TRUE(app->renderPanel->doneScreen->visible);
+        EXPECT_EQ(app->renderPanel->overlay->parent, nullptr);
+        EXPECT_TRUE(app->renderDoneSound.isPlaying());
+        EXPECT_TRUE(prompts("alert").empty());
+        // Only the written file's button.
+        EXPECT_EQ(resultButtonLabels(), std::vector<std::string>{c.label});
+        EXPECT_EQ(resultButtonPaths(), std::vector<std::string>{c.path});
+        // The renderer's texts are measured in window units again.
+        EXPECT_EQ(kui::Helpers::getFontStash()->pixelDensity, kui::KuiConfig::scaleFactor);
+        EXPECT_TRUE(PreviewLook::of(app->previewRenderer) == before);
+
+        // "Done" closes the dialog without a question.
+        click(app->renderPanel->doneButton);
+        EXPECT_FALSE(app->renderPanel->visible);
+        EXPECT_TRUE(prompts("yesno").empty());
+    }
+
+    const auto mp4Video = tf::streamInfo(out.file("render.mp4"), "v:0");
+    EXPECT_EQ(mp4Video.at("codec_name"), "h264");
+    EXPECT_EQ(mp4Video.at("width"), "160");
+    EXPECT_EQ(tf::streamInfo(out.file("render.mp4"), "a:0").at("codec_name"), "aac");
+    EXPECT_EQ(tf::perItem(out.file("render.mp4"), "v:0", "packet", "pts").size(), 25u);
+    EXPECT_TRUE(tf::playsCleanly(out.file("render.mp4")));
+
+    EXPECT_EQ(tf::streamInfo(out.file("render.mov"), "v:0").at("codec_name"), "qtrle");
+    EXPECT_EQ(tf::streamInfo(out.file("render.mov"), "a:0").at("codec_name"), "pcm_f32le");
+    EXPECT_EQ(tf::perItem(out.file("render.mov"), "v:0", "packet", "pts").size(), 25u);
+    EXPECT_TRUE(tf::playsCleanly(out.file("render.mov")));
+
+    int images = 0;
+    for (const auto& entry : fs::directory_iterator(out.file("frames"))) {
+        EXPECT_EQ(entry.path().extension(), ".tiff") << entry.path();
+        ++images;
+    }
+    EXPECT_EQ(images, 25);
+    const auto first = tf::streamInfo(out.file("frames/frames_00000.tiff"), "v:0");
+    EXPECT_EQ(first.at("codec_name"), "tiff");
+    EXPECT_EQ(first.at("width"), "160");
+    EXPECT_TRUE(fs::exists(out.file("frames/frames_00024.tiff")));
+}
+
+TEST_F(RenderJob, EndingImageSequenceCopiesItsAudioLogoAndShowsItsButton) {
+    startWithFootage(endingFootage());
+    // The Ending on both renderers with its 5-s clip at the footage's end, as
+    // the timeline reset leaves them.
+    app->previewRenderer.setType(VelmarLogoRenderer::Ending);
+    app->renderCopy.setType(VelmarLogoRenderer::Ending);
+    app->clip->start = 1.0;
+    app->clip->duration = 5.0;
+
+    const std::string folder = out.file("ending_frames");
+    requestRender(app->renderPanel->tiffButton, folder, true);
+    ASSERT_TRUE(renderEnds());
+    ASSERT_TRUE(app->renderPanel->doneScreen->visible);
+
+    const std::string copy = folder + "/Velmar_Pulsetone_TVC_Ending_Master.wav";
+    EXPECT_TRUE(fs::is_regular_file(copy));
+    EXPECT_EQ(resultButtonLabels(), (std::vector<std::string>{"Show image folder", "Show pulsetone audio file"}));
+    EXPECT_EQ(resultButtonPaths(), (std::vector<std::string>{folder, copy}));
+    // Clip only: the 5-s clip at the footage's end, from 1.01 frames before it.
+    EXPECT_NEAR(app->transcoder.startTime, 1.0 - 1.01 / 5, 1e-9);
+    EXPECT_NEAR(app->transcoder.endTime, 6.0, 1e-9);
+    int images = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) images += entry.path().extension() == ".tiff";
+    EXPECT_GE(images, 25);
+    EXPECT_LE(images, 26);
+}
+
+TEST_F(RenderJob, CancelledSaveDialogConsumesTheRequestAndStartsNothing) {
+    startWithFootage(shortFootage());
+    requestRender(app->renderPanel->mp4Button, "");
+    frame(3);
+    EXPECT_EQ(prompts("save").size(), 1u);
+    EXPECT_TRUE(app->renderQueue.empty());
+    EXPECT_FALSE(app->transcoder.isLoaded());
+    EXPECT_TRUE(app->renderPanel->visible);
+    EXPECT_TRUE(onFormatScreen());
+    EXPECT_TRUE(prompts("alert").empty());
+}
+
+TEST_F(RenderJob, RequestsStartOnePerUpdateEachWithItsOwnSaveDialog) {
+    startWithFootage(shortFootage());
+    openExportDialog();
+    click(app->renderPanel->movButton);
+    dialogs->push({true, out.file("first.mov"), {}});
+    dialogs->push({true, out.file("second.mov"), {}});
+    // Two presses before the next update queue two requests.
+    for (int i = 0; i < 2; ++i) {
+        press(centreOf(app->renderPanel->startButton));
+        release(centreOf(app->renderPanel->startButton));
+    }
+    EXPECT_EQ(app->renderQueue.size(), 2u);
+    frame();
+    EXPECT_EQ(prompts("save").size(), 1u);
+    EXPECT_EQ(app->renderQueue.size(), 1u);
+    frame(5);
+    EXPECT_EQ(prompts("save").size(), 1u);  // the second waits for the first
+
+    ASSERT_TRUE(framesUntil([this] { return prompts("save").size() == 2; }, 60s));
+    EXPECT_TRUE(fs::exists(out.file("first.mov")));
+    ASSERT_TRUE(renderEnds());
+    EXPECT_TRUE(app->renderPanel->doneScreen->visible);
+    EXPECT_TRUE(tf::playsCleanly(out.file("first.mov")));
+    EXPECT_TRUE(tf::playsCleanly(out.file("second.mov")));
+}
+
+TEST_F(RenderJob, CancelOnTheFormatScreenClosesTheDialogWithoutAQuestion) {
+    startWithFootage(shortFootage());
+    openExportDialog();
+    click(app->renderPanel->cancelButton);
+    EXPECT_FALSE(app->renderPanel->visible);
+    EXPECT_TRUE(onFormatScreen());
+    EXPECT_TRUE(dialogs->prompts.empty());
+}
+
+TEST_F(RenderJob, CancelDuringARenderAsksAndOnlyYesStopsIt) {
+    startWithFootage(shortFootage());
+    requestRender(app->renderPanel->mp4Button, out.file("cancelled.mp4"));
+    frame(4);
+    ASSERT_TRUE(app->transcoder.isLoaded());
+
+    dialogs->pushNo();
+    click(app->renderPanel->progressCancelButton);
+    ASSERT_EQ(prompts("yesno").size(), 1u);
+    EXPECT_EQ(prompts("yesno")[0].message, "Cancel Rendering");
+    EXPECT_EQ(prompts("yesno")[0].text, "Are you sure you want to cancel the render process?");
+    EXPECT_TRUE(app->transcoder.isLoaded());
+    EXPECT_TRUE(app->renderPanel->visible);
+    EXPECT_TRUE(app->renderPanel->progressScreen->visible);
+
+    dialogs->pushYes();
+    click(app->renderPanel->progressCancelButton);
+    EXPECT_FALSE(app->transcoder.isLoaded());
+    EXPECT_FALSE(app->renderPanel->visible);
+    EXPECT_TRUE(onFormatScreen());
+    frame(2);
+    EXPECT_FALSE(app->renderDoneSound.isPlaying());
+    // What was written so far is a finished file.
+    EXPECT_TRUE(tf::playsCleanly(out.file("cancelled.mp4")));
+}
+
+TEST_F(RenderJob, RenderThatCannotStartSaysWhyAndReturnsToTheFormatScreen) {
+    startWithFootage(shortFootage());
+    requestRender(app->renderPanel->mp4Button, out.file("no-such-folder/render.mp4"));
+    frame(3);
+    EXPECT_FALSE(app->transcoder.isLoaded());
+    ASSERT_EQ(prompts("alert").size(), 1u);
+    const std::string alert = prompts("alert")[0].message;
+    EXPECT_EQ(alert.rfind("The render could not be started.\n\n", 0), 0u) << alert;
+    EXPECT_NE(alert.find(app->transcoder.getError()), std::string::npos);
+    EXPECT_FALSE(app->transcoder.getError().empty());
+    EXPECT_TRUE(app->renderPanel->visible);
+    EXPECT_TRUE(onFormatScreen());
+    EXPECT_EQ(app->renderPanel->progress, -1);
+    EXPECT_FALSE(app->renderDoneSound.isPlaying());
+}
+
+TEST_F(RenderJob, RenderThatFailsMidwaySaysWhyAndOffersNoResult) {
+    startWithFootage(shortFootage());
+    const std::string folder = out.file("vanishing");
+    requestRender(app->renderPanel->tiffButton, folder);
+    ASSERT_TRUE(framesUntil([&] { return fs::exists(folder + "/vanishing_00002.tiff"); }));
+    ASSERT_TRUE(app->transcoder.isLoaded());
+    // The folder goes away under the render: the next picture cannot be saved.
+    fs::remove_all(folder);
+
+    ASSERT_TRUE(renderEnds());
+    ASSERT_EQ(prompts("alert").size(), 1u);
+    const std::string alert = prompts("alert")[0].message;
+    EXPECT_EQ(alert.rfind("The render stopped before it was finished.\n\n", 0), 0u) << alert;
+    EXPECT_NE(alert.find(app->transcoder.getError()), std::string::npos);
+    EXPECT_FALSE(app->transcoder.getError().empty());
+    EXPECT_TRUE(onFormatScreen());
+    EXPECT_FALSE(app->renderPanel->doneScreen->visible);
+    EXPECT_TRUE(app->renderPanel->resultButtons.empty());
+    EXPECT_FALSE(app->renderDoneSound.isPlaying());
+}
+
+TEST_F(RenderJob, RenderRequestWithoutFootageIsIgnored) {
+    startApp();
+    frame(2);
+    typeKey(GLFW_KEY_R, 'r');  // the key opens the dialog without footage
+    ASSERT_TRUE(app->renderPanel->visible);
+    dialogs->push({true, out.file("nothing.mp4"), {}});
+    click(app->renderPanel->startButton);
+    frame(3);
+    EXPECT_TRUE(app->renderQueue.empty());
+    EXPECT_TRUE(dialogs->prompts.empty());
+    EXPECT_FALSE(app->transcoder.isLoaded());
+    EXPECT_TRUE(onFormatScreen());
+}
+
+}  // namespace
+}  // namespace core_test

@@ -1,0 +1,253 @@
+// Renders started from the export dialog as a user starts them: the format
+// chosen, the output named in the save dialog, the progress and completion
+// screens, and the written files checked with ffprobe and ffmpeg: the rings
+// in the rendered pictures at the ring target and, in the Ending, the audio
+// logo sounding from the clip's start.
+#include <cmath>
+#include <filesystem>
+
+#include "AppFixture.h"
+#include "TranscoderFixtures.h"
+#include "ofImage.h"
+
+namespace core_test {
+namespace {
+
+namespace tf = transcoder_fixtures;
+namespace fs = std::filesystem;
+
+constexpr double kFootageSeconds = 5.5;
+constexpr int kWidth = 640, kHeight = 360, kFps = 25;
+
+class Render : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        writeSettings("showWelcomePanel=false\n");
+        startApp();
+        footagePath = stripedFootage(kFootageSeconds, Sound::Silent);
+        dropFootage(footagePath);
+        pauseFootage();
+    }
+
+    void chooseType(const std::string& name) { choose(app->sidePanel->animationDropdown, name); }
+
+    // Opens the export dialog, chooses the format, answers the save dialog
+    // with output and starts the render.
+    void startRender(kui::ToggleButton* format, const std::string& output) {
+        RenderPanel* dialog = app->renderPanel;
+        click(app->sidePanel->renderButton);
+        frame();
+        ASSERT_TRUE(dialog->visible);
+        ASSERT_TRUE(dialog->formatScreen->visible);
+        click(format);
+        ASSERT_TRUE(format->selected);
+        dialogs->push({true, output, {}});
+        click(dialog->startButton);
+        ASSERT_TRUE(framesUntil([&] { return app->transcoder.isLoaded(); })) << "the render did not start";
+        EXPECT_EQ(dialogs->prompts.back().kind, "save");
+    }
+
+    // Frames until the completion screen shows.
+    void finishRender() {
+        ASSERT_TRUE(framesUntil([&] { return app->renderPanel->doneScreen->visible; }, 150s))
+            << "progress " << app->renderPanel->progress;
+        EXPECT_FALSE(app->transcoder.isLoaded());
+        frame();
+    }
+
+    std::vector<std::string> resultLabels() {
+        std::vector<std::string> labels;
+        for (kui::Button* button : app->renderPanel->resultButtons) labels.push_back(button->label->text);
+        return labels;
+    }
+
+    // The output frame's ring target, as the render copy placed its rings.
+    ofRectangle outputRingTarget() {
+        bool fits = true;
+        return app->renderCopy.getRingTargetRect(ofRectangle(0, 0, kWidth, kHeight), &fits);
+    }
+
+    // Pixels of the RGB24 picture inside r that satisfy pred.
+    template <class Pred>
+    static int countIn(const unsigned char* rgb, const ofRectangle& r, Pred pred) {
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(kHeight, int(r.getBottom())); ++y) {
+            for (int x = std::max(0, int(r.x)); x < std::min(kWidth, int(r.getRight())); ++x) {
+                const unsigned char* p = rgb + (size_t(y) * kWidth + x) * 3;
+                n += pred(ofColor(p[0], p[1], p[2]));
+            }
+        }
+        return n;
+    }
+
+    // The rings at the ring target in the picture of a video file at source time t.
+    void expectRingsInVideo(const std::string& path, double t) {
+        const std::string frames = tf::decodeRgb(path);
+        const size_t frameBytes = size_t(kWidth) * kHeight * 3;
+        const size_t index = size_t(std::lround(t * kFps));
+        ASSERT_GE(frames.size(), (index + 1) * frameBytes);
+        const auto* rgb = reinterpret_cast<const unsigned char*>(frames.data()) + index * frameBytes;
+        const ofRectangle target = outputRingTarget();
+        EXPECT_GT(countIn(rgb, target, isWhite), target.getArea() * 0.1) << path << " at " << t << " in " << target;
+        EXPECT_EQ(countIn(rgb, ofRectangle(0, 0, kWidth, 20), isWhite), 0) << "rings far from their target";
+    }
+
+    std::string footagePath;
+    testing_support::TempDir out;
+};
+
+// Root mean square of the first channel of interleaved stereo floats between two times.
+double rms(const std::vector<float>& samples, int rate, double from, double to) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = size_t(from * rate) * 2; i < std::min(samples.size(), size_t(to * rate) * 2); i += 2, ++n) {
+        sum += double(samples[i]) * samples[i];
+    }
+    return n ? std::sqrt(sum / double(n)) : 0;
+}
+
+TEST_F(Render, EndingAsMp4HasItsRingsAndTheAudioLogoFromTheClipStart) {
+    chooseType("Ending");
+    const double clipStart = app->clip->start;
+    ASSERT_NEAR(clipStart, kFootageSeconds - 5, 1e-6);
+    const std::string output = out.file("ending.mp4");
+    startRender(app->renderPanel->mp4Button, output);
+    EXPECT_EQ(dialogs->prompts.back().text, ofFilePath::getBaseName(footagePath) + "_h264_out.mp4");
+    frame(10);
+    EXPECT_TRUE(app->renderPanel->progressScreen->visible);
+    screenshot("render-progress");
+    finishRender();
+    EXPECT_EQ(resultLabels(), std::vector<std::string>{"Show mp4 video file"});
+    screenshot("render-done");
+
+    EXPECT_EQ(tf::streamInfo(output, "v:0")["codec_name"], "h264");
+    EXPECT_EQ(tf::streamInfo(output, "v:0")["width"], std::to_string(kWidth));
+    auto sound = tf::streamInfo(output, "a:0");
+    EXPECT_EQ(sound["codec_name"], "aac");
+    EXPECT_NEAR(std::stod(tf::probe(output, {"-show_entries", "format=duration", "-of", "csv=p=0"})), kFootageSeconds,
+                0.15);
+    EXPECT_TRUE(tf::playsCleanly(output));
+    expectRingsInVideo(output, clipStart + 2.4);
+
+    // The footage is silent: what sounds after the clip's start is the audio logo.
+    const int rate = std::stoi(sound["sample_rate"]);
+    const std::vector<float> samples = tf::decodeFloats(output);
+    const double before = rms(samples, rate, 0.05, clipStart - 0.05);
+    const double after = rms(samples, rate, clipStart + 0.1, clipStart + 2.5);
+    EXPECT_LT(before, 0.002);
+    EXPECT_GT(after, 0.02);
+}
+
+TEST_F(Render, EndingAsMovAndTiffFrames) {
+    chooseType("Ending");
+    const double clipStart = app->clip->start;
+    const std::string mov = out.file("ending.mov");
+    startRender(app->renderPanel->movButton, mov);
+    finishRender();
+    EXPECT_EQ(resultLabels(), std::vector<std::string>{"Show mov video file"});
+    EXPECT_EQ(tf::streamInfo(mov, "v:0")["codec_name"], "qtrle");
+    EXPECT_EQ(tf::streamInfo(mov, "a:0")["codec_name"], "pcm_f32le");
+    EXPECT_TRUE(tf::playsCleanly(mov));
+    expectRingsInVideo(mov, clipStart + 2.4);
+
+    // The dialog's Done button closes it; the next render starts from the format screen.
+    click(app->renderPanel->doneButton);
+    frame();
+    EXPECT_FALSE(app->renderPanel->visible);
+
+    const std::string folder = out.file("ending_tiff");
+    startRender(app->renderPanel->tiffButton, folder);
+    finishRender();
+    EXPECT_EQ(resultLabels(), (std::vector<std::string>{"Show image folder", "Show pulsetone audio file"}));
+    const std::string name = fs::path(folder).filename().string();
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().extension() == ".tiff";
+    EXPECT_EQ(size_t(files), tf::perItem(footagePath, "v:0", "packet", "pts_time").size());
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "Velmar_Pulsetone_TVC_Ending_Master.wav"));
+
+    char frameName[64];
+    std::snprintf(frameName, sizeof frameName, "_%05d.tiff", int(std::lround((clipStart + 2.4) * kFps)));
+    ofPixels picture;
+    ASSERT_TRUE(ofLoadImage(picture, (fs::path(folder) / (name + frameName)).string()));
+    ASSERT_EQ(int(picture.getWidth()), kWidth);
+    ASSERT_EQ(picture.getNumChannels(), 3u);
+    const ofRectangle target = outputRingTarget();
+    EXPECT_GT(countIn(picture.getData(), target, isWhite), target.getArea() * 0.1);
+}
+
+TEST_F(Render, ShortVersionAsMp4MovAndTiff) {
+    chooseType("Short Version");
+    const double clipStart = app->clip->start;
+    struct Case {
+        kui::ToggleButton* format;
+        std::string output;
+        std::vector<std::string> results;
+    };
+    const Case cases[] = {
+        {app->renderPanel->mp4Button, out.file("short.mp4"), {"Show mp4 video file"}},
+        {app->renderPanel->movButton, out.file("short.mov"), {"Show mov video file"}},
+        {app->renderPanel->tiffButton, out.file("short_tiff"), {"Show image folder"}},  // no audio logo
+    };
+    for (const Case& c : cases) {
+        startRender(c.format, c.output);
+        finishRender();
+        EXPECT_EQ(resultLabels(), c.results) << c.output;
+        click(app->renderPanel->doneButton);
+        frame();
+        if (fs::is_directory(c.output)) {
+            const std::string name = fs::path(c.output).filename().string();
+            EXPECT_TRUE(fs::exists(fs::path(c.output) / (name + "_00000.tiff")));
+        } else {
+            EXPECT_TRUE(tf::playsCleanly(c.output)) << c.output;
+            expectRingsInVideo(c.output, clipStart + 1.8);
+        }
+    }
+}
+
+TEST_F(Render, CancelledHalfWayLeavesAPlayableFileAndTheApplicationReady) {
+    chooseType("Ending");
+    const std::string output = out.file("cancelled.mp4");
+    startRender(app->renderPanel->mp4Button, output);
+    ASSERT_TRUE(framesUntil([&] { return app->renderPanel->progress >= 0.4f; }, 60s));
+
+    // "No" keeps the render going; "Yes" stops it.
+    dialogs->pushNo();
+    click(app->renderPanel->progressCancelButton);
+    EXPECT_EQ(dialogs->prompts.back().kind, "yesno");
+    EXPECT_EQ(dialogs->prompts.back().message, "Cancel Rendering");
+    EXPECT_TRUE(app->transcoder.isLoaded());
+    dialogs->pushYes();
+    click(app->renderPanel->progressCancelButton);
+    frame(2);
+    EXPECT_FALSE(app->transcoder.isLoaded());
+    EXPECT_FALSE(app->renderPanel->visible);
+    EXPECT_TRUE(tf::playsCleanly(output));
+    const double duration = std::stod(tf::probe(output, {"-show_entries", "format=duration", "-of", "csv=p=0"}));
+    EXPECT_GT(duration, 1.0);
+    EXPECT_LT(duration, kFootageSeconds - 0.5);
+
+    // The next render runs to its end.
+    const std::string next = out.file("after-cancel.mov");
+    chooseType("Short Version");
+    startRender(app->renderPanel->movButton, next);
+    finishRender();
+    EXPECT_TRUE(tf::playsCleanly(next));
+}
+
+TEST_F(Render, CancelledSaveDialogStartsNothing) {
+    click(app->sidePanel->renderButton);
+    frame();
+    click(app->renderPanel->mp4Button);
+    dialogs->pushNo();
+    click(app->renderPanel->startButton);
+    frame(3);
+    EXPECT_FALSE(app->transcoder.isLoaded());
+    EXPECT_TRUE(app->renderQueue.empty());
+    EXPECT_EQ(dialogs->prompts.back().kind, "save");
+    EXPECT_TRUE(app->renderPanel->formatScreen->visible);
+    screenshot("export-dialog");
+}
+
+}  // namespace
+}  // namespace core_test
