@@ -11,8 +11,13 @@
 // The last line of each kind is a summary for scripts/bench. Run on a display
 // (xvfb-run works):
 //   build/bin/velmar_transcoder_bench [--seconds N] [--repeat N] [--kinds mp4,mov]
-//                                     [--cache folder] [--plain]
-// --plain draws the bare footage instead of the Ending.
+//                                     [--cache folder] [--plain | --through-app]
+// --plain draws the bare footage instead of the Ending. --through-app runs the
+// whole application in its main window instead: the footage loaded as a drop
+// loads it, the Ending chosen in the side panel, the render queued as the
+// export dialog queues it and the save dialog answered by script, then the
+// frame loop stepped without its 30 fps pacing until the render has ended
+// (so the side panel and the export dialog are drawn every step, as for the user).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +31,14 @@
 #include <vector>
 
 #include "AppConfig.h"
+#include "AppLifetime.h"
 #include "AppSettings.h"
+#include "AppWindow.h"
+#include "ScriptedDialogBackend.h"
+#include "ofApp.h"
+#include "ofNullSoundOutput.h"
+#include "ofSoundBackend.h"
+#include "ofxDeskhostDialogs.h"
 #include "TimelineLimits.h"
 #include "VelmarLogoRenderer.h"
 #include "VideoTranscoder.h"
@@ -64,9 +76,77 @@ long peakResidentKilobytes() {
     return 0;
 }
 
+// The application in its main window, driven by code as a user would drive it.
+class AppDriver {
+public:
+    AppDriver() = default;
+    AppDriver(const AppDriver&) = delete;
+    AppDriver& operator=(const AppDriver&) = delete;
+    // Ends the application and frees the views it kept, before the window goes.
+    ~AppDriver() {
+        finishAppAndFreeViews(app);
+        window.reset();
+        ofSetSoundBackendFactory({});
+        ofxDeskhost::setDialogBackend(nullptr);
+    }
+
+    bool start(const std::string& clip) {
+        dialogs = std::make_shared<ofxDeskhost::ScriptedDialogBackend>();
+        ofxDeskhost::setDialogBackend(dialogs);
+        ofSetSoundBackendFactory([] { return std::make_unique<ofNullSoundOutput>(); });
+        window = openMainWindow();
+        if (!window) return false;
+        app = new ofApp();
+        ofGetMainLoop()->setupApp(app);
+        frames(2);
+        app->loadFile(clip);
+        for (int i = 0; i < 300 && !app->footage.isLoaded(); ++i) frames(1);
+        if (!app->footage.isLoaded()) return false;
+        frames(2);
+        // The Ending, chosen in the side panel's animation menu.
+        auto* types = app->sidePanel->animationDropdown;
+        for (int i = 0; i < types->getNumOptions(); ++i)
+            if (types->getOption(i)->button->label->text == "Ending") types->setSelectedIndex(i);
+        frames(2);
+        // Said in the report: a figure for another type is no figure for the Ending.
+        if (app->previewRenderer.getType() != VelmarLogoRenderer::Ending)
+            ofLogWarning() << "the application did not take the Ending; rendering "
+                           << VelmarLogoRenderer::config(app->renderCopy.getType()).name << " instead";
+        return true;
+    }
+    // Queues a render as the export dialog does and steps frames until it has
+    // ended; false when it did not start or failed.
+    bool render(const std::string& format, int mbps, const std::string& output) {
+        RenderConfig config;
+        config.format = format;
+        config.withAudio = true;
+        config.bitrate = mbps;
+        dialogs->push({true, output, {}});
+        app->beginRender(nullptr, config);
+        frames(2);
+        if (!app->transcoder.isLoaded()) return false;
+        while (app->transcoder.isLoaded() || !app->renderQueue.empty()) frames(1);
+        const bool done = app->renderPanel->doneScreen->visible;
+        if (done) app->renderPanel->doneButton->clickAndNotify();
+        frames(1);
+        return done && app->transcoder.getError().empty();
+    }
+    VideoTranscoder& transcoder() { return app->transcoder; }
+    VelmarLogoRenderer::Type renderType() const { return app->renderCopy.getType(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ofGetMainLoop()->stepFrame(false);
+    }
+
+private:
+    std::shared_ptr<ofxDeskhost::ScriptedDialogBackend> dialogs;
+    std::shared_ptr<ofAppGLFWWindow> window;
+    ofApp* app = nullptr;
+};
+
 struct Kind {
     const char* key;
     const char* name;
+    const char* format;  // the export dialog's name for it
     const char* extension;
     AVCodecID video;
     AVPixelFormat pixels;
@@ -81,7 +161,7 @@ int main(int argc, char** argv) {
     std::string duration = "10", kindList = "mp4,mov";
     std::filesystem::path cache;
     int repeat = 1;
-    bool plain = false;
+    bool plain = false, throughApp = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -90,6 +170,7 @@ int main(int argc, char** argv) {
         else if (arg == "--kinds" && hasValue) kindList = argv[++i];
         else if (arg == "--cache" && hasValue) cache = argv[++i];
         else if (arg == "--plain") plain = true;
+        else if (arg == "--through-app") throughApp = true;
         else if (arg.find_first_not_of("0123456789") == std::string::npos) duration = arg;  // the old form
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
@@ -117,18 +198,26 @@ int main(int argc, char** argv) {
         std::filesystem::rename(partial, clip);
     }
 
+    AppConfig::introduceToPlatform();
+    AppDriver driver;
+    if (throughApp) {
+        if (!driver.start(clip)) {
+            ofLogError() << "the application did not load the clip";
+            return 1;
+        }
+        plain = false;
+    }
     ofGLFWWindowSettings settings;
     settings.setSize(320, 240);
     settings.visible = false;
     settings.numSamples = 0;
-    auto window = ofCreateWindow(settings);
-    if (!window) {
+    auto window = throughApp ? nullptr : ofCreateWindow(settings);
+    if (!window && !throughApp) {
         ofLogError() << "no OpenGL window (run under a display, e.g. xvfb-run)";
         return 1;
     }
-    window->makeCurrent();
+    if (window) window->makeCurrent();
 
-    AppConfig::introduceToPlatform();
     // The render copy as a render job sets it up: the Ending with its brand
     // claim, the clip placed as the type places it on this footage.
     initAppSettings();
@@ -146,10 +235,10 @@ int main(int argc, char** argv) {
     const int mbps = 10;  // the export dialog's default
     const std::string rate = std::to_string(int64_t(mbps * 9.5 * 1000000));
     const Kind kinds[] = {
-        {"mp4", "MP4 (H.264/AAC)", "mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, mbps, AV_CODEC_ID_AAC,
+        {"mp4", "MP4 (H.264/AAC)", "h264", "mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, mbps, AV_CODEC_ID_AAC,
          {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-b:v", rate, "-g", "1", "-profile:v", "baseline", "-level", "5.1",
           "-preset", "slow", "-c:a", "aac", "-b:a", "320k"}},
-        {"mov", "MOV (QuickTime Animation/float PCM)", "mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0,
+        {"mov", "MOV (QuickTime Animation/float PCM)", "animation", "mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0,
          AV_CODEC_ID_PCM_F32LE, {"-c:v", "qtrle", "-pix_fmt", "rgb24", "-g", "0", "-c:a", "pcm_f32le"}},
     };
     int worse = 0;
@@ -163,9 +252,10 @@ int main(int argc, char** argv) {
         VideoTranscoder::StageTimes t;
         std::string attempts;
         for (int attempt = 0; attempt < repeat; ++attempt) {
-            VideoTranscoder transcoder;
+            VideoTranscoder ownTranscoder;
+            VideoTranscoder& transcoder = throughApp ? driver.transcoder() : ownTranscoder;
             transcoder.withAlpha = false;
-            transcoder.setup(
+            if (!throughApp) transcoder.setup(
                 [&](VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& frame, VideoTranscoder& self) {
                     if (plain) {
                         ofSetColor(255);
@@ -187,12 +277,19 @@ int main(int argc, char** argv) {
                     renderCopy.audioOut(samples, frames, channels, clock.samples - clipStart);
                 });
             const auto started = std::chrono::steady_clock::now();
-            if (!transcoder.load(clip, ours, kind.video, kind.pixels, kind.mbps, kind.audio)) {
-                ofLogError() << "load failed: " << transcoder.getError();
-                return 1;
+            if (throughApp) {
+                if (!driver.render(kind.format, mbps, ours)) {
+                    ofLogError() << "the application's render failed: " << transcoder.getError();
+                    return 1;
+                }
+            } else {
+                if (!transcoder.load(clip, ours, kind.video, kind.pixels, kind.mbps, kind.audio)) {
+                    ofLogError() << "load failed: " << transcoder.getError();
+                    return 1;
+                }
+                if (!plain) renderCopy.setupAudioOut(transcoder.getOutputSampleRate());
+                while (transcoder.isLoaded()) transcoder.nextPacket();
             }
-            if (!plain) renderCopy.setupAudioOut(transcoder.getOutputSampleRate());
-            while (transcoder.isLoaded()) transcoder.nextPacket();
             const double attemptTime = seconds(started);
             if (!transcoder.getError().empty()) {
                 ofLogError() << "render failed: " << transcoder.getError();
@@ -221,7 +318,12 @@ int main(int argc, char** argv) {
 
         const auto perFrame = [&](double s) { return s * 1000.0 / frames; };
         const double ratio = ourTime / cliTime;
-        std::printf("\n%s, %d frames%s\n", kind.name, frames, plain ? " (bare footage)" : " (the Ending drawn over it)");
+        std::printf("\n%s, %d frames%s\n", kind.name, frames,
+                    throughApp ? (" (through the application's render job, " +
+                                  std::string(VelmarLogoRenderer::config(driver.renderType()).name) + ")")
+                                     .c_str()
+                    : plain    ? " (bare footage)"
+                               : " (the Ending drawn over it)");
         std::printf("  decode            %7.2f ms/frame\n", perFrame(t.decode));
         std::printf("  upload and draw   %7.2f ms/frame\n", perFrame(t.uploadAndDraw));
         std::printf("  read-back         %7.2f ms/frame\n", perFrame(t.readBack));
@@ -233,14 +335,14 @@ int main(int argc, char** argv) {
         std::printf("  ffmpeg CLI        %7.2f ms/frame (%.2f s)\n", perFrame(cliTime), cliTime);
         std::printf("  each attempt, ours/ffmpeg s:%s\n", attempts.c_str());
         std::printf("  ratio             %7.2f (goal <= 1.15)%s\n", ratio, ratio <= 1.15 ? "" : "  ** above goal **");
-        std::printf("SUMMARY render-%s ratio=%.2f ours=%.2fs ffmpeg=%.2fs frames=%d decode=%.1f draw=%.1f "
+        std::printf("SUMMARY %srender-%s ratio=%.2f ours=%.2fs ffmpeg=%.2fs frames=%d decode=%.1f draw=%.1f "
                     "readback=%.1f convert=%.1f encode=%.1f mux=%.1f wait=%.1f peak_rss_mb=%.0f\n",
-                    kind.key, ratio, ourTime, cliTime, frames, perFrame(t.decode), perFrame(t.uploadAndDraw),
+                    throughApp ? "app-" : "", kind.key, ratio, ourTime, cliTime, frames, perFrame(t.decode), perFrame(t.uploadAndDraw),
                     perFrame(t.readBack), perFrame(t.conversion), perFrame(t.encoding), perFrame(t.muxing),
                     perFrame(t.encoderWait), peakResidentKilobytes() / 1024.0);
         if (ratio > 1.15) ++worse;
     }
-    window->close();
+    if (window) window->close();
     std::filesystem::remove_all(dir);
     return worse ? 2 : 0;
 }
