@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "CorpusSupport.h"
+#include "LoopbackListener.h"
 #include "RenderJobFixture.h"
 
 using namespace corpus;
@@ -126,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CorpusDrop, ::testing::ValuesIn(entries()),
 // Lists naming a network address, dropped into the application: each is
 // refused or plays what it can, and the listener they name hears nothing.
 TEST_F(CorpusApp, DroppedListsNamingANetworkAddressNeverReachIt) {
-    SilentListener listener;
-    ASSERT_TRUE(listener.ok());
+    testing_support::LoopbackListener listener;
+    ASSERT_GT(listener.getPort(), 0);
     testing_support::TempDir lists;
     ASSERT_EQ(testing_support::runCommand({script(), "--network", lists.path(), std::to_string(listener.getPort())}),
               0);
@@ -137,7 +138,7 @@ TEST_F(CorpusApp, DroppedListsNamingANetworkAddressNeverReachIt) {
             testing_support::TempDir dir;
             EXPECT_TRUE(renderAs(Kind::Mp4, dir).finished);
         }
-        EXPECT_FALSE(listener.wasCalled()) << file << " reached the network";
+        EXPECT_FALSE(listener.someoneConnected()) << file << " reached the network";
     }
     expectUsable();
 }

@@ -2,10 +2,6 @@
 // The bad-input corpus made by tests/corpus/make-corpus, what each file is
 // expected to do, and the checks every render of one must pass.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -107,40 +103,6 @@ using SteadyClock = std::chrono::steady_clock;
 // Seconds a render or a playback may take before it counts as hung: generous,
 // for the sanitizer build on a busy machine.
 constexpr double kDeadlineSeconds = 240;
-
-// A TCP listener on a free loopback port that records whether anyone called.
-class SilentListener {
-public:
-    SilentListener() {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0)
-            return;
-        socklen_t length = sizeof address;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~SilentListener() {
-        if (fd >= 0) close(fd);
-    }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    bool ok() const { return port > 0; }
-    int getPort() const { return port; }
-    // True when a connection is waiting to be accepted.
-    bool wasCalled() const {
-        pollfd waiting{fd, POLLIN, 0};
-        return poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
-    }
-
-private:
-    int fd = -1;
-    int port = 0;
-};
 
 // ---- checking a render --------------------------------------------------
 
