@@ -145,7 +145,8 @@ private:
 
     VideoCallback videoCallback;
     AudioCallback audioCallback;
-    bool loaded = false;
+    // Read by the audio thread (a running render silences the preview).
+    std::atomic<bool> loaded{false};
     StageTimes stageTimes;  // the drawing thread's stages
     // The output side's stages, in ns (written by the worker while it runs).
     struct OutputTimes {

@@ -18,11 +18,16 @@
 //   ofAppAudio.cpp   the audio stream and the mixing
 //   ofAppUpdateCheck.cpp  the offer of a newer version
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "AudioConfig.h"
+#include "AudioMix.h"
 #include "BottomPanel.h"
+#include "ClaimPicker.h"
 #include "HelpPanel.h"
 #include "MaskEditor.h"
 #include "RenderConfig.h"
@@ -138,12 +143,36 @@ public:
     // The audio output stream; opened at the end of setup and on Apply.
     ofSoundStream soundStream;
 
+    // Claim picker state (main thread).
+    // The folder and claim mode the Claim menu was last built from.
+    ClaimMenuSource claimMenuSource;
+    // The claim label the user picked in this run; a rebuild selects it again.
+    std::optional<std::string> userClaimLabel;
+    // Set while the picker selects a claim by itself: such a choice is applied
+    // but neither saved nor remembered as the user's.
+    bool pickingClaim = false;
+    // Set while resetTimeline clicks the fallback type, so an unavailable
+    // fallback cannot send it round again.
+    bool fallingBackToAvailableType = false;
+    // Whether a type fits footage of a size; empty: the type's own isAvailable.
+    // Tests put a narrower rule here.
+    std::function<bool(VelmarLogoRenderer::Type type, double width, double height)> typeFitsFootage;
+    // Shows the sections of the selected type and places its clip.
+    void applySelectedType(FExpander<int>::Option& selected);
+
+    // Audio output state.
+    // Held on the main thread while it changes what audioOut reads beyond the
+    // atomics: the render-done sound's format and file, the footage's file.
+    // The audio thread only tries it and leaves a block silent when it can't.
+    std::mutex audioSourcesGuard;
+    std::unique_lock<std::mutex> holdAudioSources() { return std::unique_lock<std::mutex>(audioSourcesGuard); }
+
     // Render jobs: a render that could not start or stopped with an error
     // tells the user why and puts the export dialog back on its format screen.
     void failRender(const std::string& message);
 
-    // The frame loop's parts (preview, cursor, drop hint).
-private:
+    // Frame loop: the parts of draw (preview, cursor, drop hint). Public like
+    // the rest, so blocks added after this one keep their access.
     void drawPreview();
     void updateCursor();
     void drawDropHint();

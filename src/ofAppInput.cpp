@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "FrameStep.h"
 #include "WindowTitle.h"
 #include "kui.h"
 #include "ofApp.h"
@@ -89,13 +90,12 @@ void ofApp::buttonPressed(const void* sender, ofTouchEventArgs&) {
     } else if (sender == bottomPanel->playButton) {
         footage.setPaused(footage.getIsPlaying());
     } else if (sender == bottomPanel->backButton || sender == bottomPanel->forwardButton) {
-        const double fps = footage.getFps();
+        const int direction = sender == bottomPanel->backButton ? -1 : 1;
+        const std::optional<int64_t> target = frameStepTarget(footage.getPositionMS(), footage.getFps(), direction);
         // Without a frame rate there is no frame to step to.
-        if (!(fps > 0) || !std::isfinite(fps)) return;
+        if (!target) return;
         footage.setPaused(true);
-        const int64_t position = footage.getPositionMS();
-        const double step = sender == bottomPanel->backButton ? -1000.0 / fps : 1000.0 / fps;
-        footage.setPositionMS(static_cast<int64_t>(position + step));
+        footage.setPositionMS(*target);
     } else if (sender == bottomPanel->timeButton) {
         timeDisplayMode = (timeDisplayMode + 1) % 4;
     }

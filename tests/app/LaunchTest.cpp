@@ -60,7 +60,8 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     ASSERT_FALSE(ended) << "the application ended early, status " << endStatus;
 
     // A screenshot for a person to look at, kept once the window shows the
-    // application's background (it has drawn its frames).
+    // application's background right of the drop hint's frame and its side
+    // panel on the left (it has drawn its frames).
     const std::string shot = std::string(VELMAR_BINARY_DIR) + "/launch-screenshot.png";
     int shotStatus = -1;
     const bool drawn = info.found && waitUntil(
@@ -68,7 +69,8 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
                                              shotStatus = testing_support::runCommand({"import", "-window", "root", shot});
                                              ofPixels screen;
                                              return shotStatus == 0 && ofLoadImage(screen, shot) &&
-                                                    screen.getColor(info.width / 2, info.height / 2) == ofColor(26);
+                                                    screen.getColor(info.width - 5, 5) == ofColor(26) &&
+                                                    screen.getColor(5, info.height * 7 / 10) == ofColor(51);
                                          },
                                          std::chrono::seconds(20), stillRunning);
     kill(pid, SIGTERM);

@@ -48,7 +48,6 @@ inline const char* const kPhaseVariable = "VELMAR_CORE_PHASE";
 
 class AppFixture : public ::testing::Test {
 protected:
-    static constexpr int kWindowWidth = 1200, kWindowHeight = 920;
 
     void SetUp() override {
         // A later start of the application (a child process of this test)
@@ -63,11 +62,8 @@ protected:
         ofSetSoundBackendFactory([] { return std::make_unique<ofNullSoundOutput>(); });
         window = std::make_unique<testing_support::TestWindow>(openMainWindow());
         ASSERT_TRUE(window->ok());
-        // The smallest size the user may give the window: the software
-        // renderer draws a third fewer pixels than at full screen.
-        ofSetWindowShape(kWindowWidth, kWindowHeight);
-        ASSERT_TRUE(waitUntil([] { return ofGetWidth() == kWindowWidth && ofGetHeight() == kWindowHeight; }, 5s,
-                              [] { glfwPollEvents(); }));
+        // Let the window settle at its maximised size before the first frame.
+        for (int i = 0; i < 3; ++i) glfwPollEvents();
     }
 
     void TearDown() override {
@@ -101,6 +97,13 @@ protected:
         ofGetMainLoop()->setupApp(app);
     }
 
+    // Starts past the first-start dialog with footage dropped and playing.
+    void startPlaying(const std::string& footage) {
+        writeSettings("showWelcomePanel=false\n");
+        startApp();
+        dropFootage(footage);
+    }
+
     // Runs the application's exit and deletes it, then frees the views it kept.
     void finishApp() {
         finishAppAndFreeViews(app);
@@ -113,7 +116,8 @@ protected:
     void frame(int n = 1) { window->step(n); }
 
     // Runs frames until the condition holds; false when the deadline passed first.
-    bool framesUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 10s) {
+    // The deadline is generous: sanitizer builds on a loaded machine run a frame in tenths of a second.
+    bool framesUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 30s) {
         return waitUntil(done, deadline, [this] { frame(); });
     }
 
@@ -262,8 +266,14 @@ protected:
     int count(const ofRectangle& r, Pred pred) {
         return ui_test::countPixels(*window, int(r.x), int(r.y), int(r.width), int(r.height), pred);
     }
+    // Pure white and black, as rendered output shows the rings.
     static bool isWhite(const ofColor& c) { return c.r >= 235 && c.g >= 235 && c.b >= 235; }
     static bool isBlack(const ofColor& c) { return c.r <= 20 && c.g <= 20 && c.b <= 20; }
+    // White and black under the faint copy of the footage that the paused
+    // preview lays over everything (a fifth of the footage's colour): far
+    // brighter or darker than any footage pixel of stripedFootage.
+    static bool isNearWhite(const ofColor& c) { return c.r + c.g + c.b > 600; }
+    static bool isNearBlack(const ofColor& c) { return c.r + c.g + c.b < 120; }
 
     // Writes the last frame as build/test-artefacts/core/<name>.png.
     std::string screenshot(const std::string& name) { return ui_test::saveWindowArtefact(*window, name, "core"); }
@@ -282,25 +292,26 @@ private:
 
 namespace core_test {
 
-// Footage for the application tests: 640 x 360 at 25 frames per second,
-// vertical stripes of two mid colours (never near white or black, so rings of
-// either colour stand out), 16 pixels wide, with a sound track.
+// Footage for the application tests: 640 x 360, vertical stripes of two mid
+// colours (never near white or black, so rings of either colour stand out),
+// 16 pixels wide, with a sound track in blocks of a tenth of a second (a
+// render handles one block per frame of the window).
 enum class Sound { Silent, Tone, None };
-inline std::string stripedFootage(double seconds, Sound sound = Sound::Tone, const std::string& container = "mkv") {
-    const std::string picture = "color=c=black:s=640x360:r=25:d=" + std::to_string(seconds) +
+inline std::string stripedFootage(double seconds, Sound sound = Sound::Tone, int fps = 25) {
+    const std::string picture = "color=c=black:s=640x360:r=" + std::to_string(fps) + ":d=" + std::to_string(seconds) +
                                 ",format=rgb24,geq=r=if(lt(mod(X\\,32)\\,16)\\,200\\,60):g=70:b=if(lt(mod(X\\,32)\\,16)\\,60\\,200)";
     std::vector<std::string> args = {"-f", "lavfi", "-i", picture};
-    std::string name = "stripes-" + std::to_string(int(seconds * 10));
+    std::string name = "stripes-" + std::to_string(int(seconds * 10)) + "-" + std::to_string(fps);
     if (sound != Sound::None) {
         const std::string expr = sound == Sound::Tone ? "0.3*sin(2*PI*440*t)" : "0";
         args.insert(args.end(), {"-f", "lavfi", "-i",
-                                 "aevalsrc=exprs=" + expr + "|" + expr + ":s=48000:d=" + std::to_string(seconds)});
+                                 "aevalsrc=exprs=" + expr + "|" + expr + ":s=48000:n=4800:d=" + std::to_string(seconds)});
         name += sound == Sound::Tone ? "-tone" : "-silent";
     }
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25"});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", std::to_string(fps)});
     if (sound != Sound::None) args.insert(args.end(), {"-c:a", "pcm_s16le", "-shortest"});
     else args.push_back("-an");
-    return footage_fixtures::make(name + "." + container, args);
+    return footage_fixtures::make(name + ".mkv", args);
 }
 
 }  // namespace core_test

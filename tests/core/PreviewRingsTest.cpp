@@ -10,9 +10,7 @@ class PreviewRings : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        writeSettings("showWelcomePanel=false\n");
-        startApp();
-        dropFootage(stripedFootage(6));
+        startPlaying(stripedFootage(6));
         pauseFootage();
     }
 
@@ -25,7 +23,12 @@ protected:
     // Puts the paused playhead at this time of the logo clip.
     void showClipTime(double t) {
         seekByClick(app->clip->start + t);
-        ASSERT_NEAR(app->clip->clipTime(), t, 0.05);
+        // Past its end the clip's time stays just above its length.
+        if (t > app->clip->duration) {
+            ASSERT_GT(app->clip->clipTime(), app->clip->duration);
+        } else {
+            ASSERT_NEAR(app->clip->clipTime(), t, 0.05);
+        }
     }
 
     // Pixels of one ring colour inside the ring target and all over the frame.
@@ -44,7 +47,7 @@ protected:
             chooseColour(colour);
             showClipTime(t);
             const bool white = std::string(colour) == "White rings";
-            const Count c = white ? countColour(isWhite) : countColour(isBlack);
+            const Count c = white ? countColour(isNearWhite) : countColour(isNearBlack);
             const ofRectangle target = ringTarget();
             EXPECT_GT(c.target, target.getArea() * 0.1) << type << ", " << colour << " in " << target;
             EXPECT_GE(c.target, c.frame * 0.95) << type << ", " << colour << ": ring pixels outside the target";
@@ -63,7 +66,8 @@ TEST_F(PreviewRings, ShortVersionRingsInBothColours) {
     expectSolidRingsAt(1.8, "short-version");
     // Past the clip's end nothing of the logo shows.
     showClipTime(app->clip->duration + 0.3);
-    EXPECT_EQ(count(videoRect(), isBlack), 0);
+    EXPECT_EQ(count(videoRect(), isNearBlack), 0);
+    EXPECT_EQ(count(videoRect(), isNearWhite), 0);
 }
 
 TEST_F(PreviewRings, DealershipRingsInBothColours) {
@@ -105,26 +109,25 @@ TEST_F(PreviewRings, EndingShowsTheClaimAfterTheRingsAndTheEndColourAtTheEnd) {
     chooseColour("White rings");
     // Between the rings and the end colour: footage and the white claim only.
     showClipTime(3.6);
-    EXPECT_EQ(count(ringTarget(), isBlack), 0);
-    const int claimPixels = count(videoRect(), isWhite);
+    EXPECT_EQ(count(ringTarget(), isNearBlack), 0);
+    const int claimPixels = count(videoRect(), isNearWhite);
     EXPECT_GT(claimPixels, 200);
     screenshot("ending-claim");
     // Before its fade-in the claim is not there yet, while the rings shrink away.
     showClipTime(2.4);
-    EXPECT_GT(count(ringTarget(), isWhite), 0);
+    EXPECT_GT(count(ringTarget(), isNearWhite), claimPixels);
 
     // White rings end in black, with the claim over it.
     showClipTime(4.7);
     const ofRectangle frameRect = videoRect();
-    EXPECT_GT(count(frameRect, isBlack), frameRect.getArea() * 0.8);
-    EXPECT_GT(count(frameRect, isWhite), 200);
+    EXPECT_GT(count(frameRect, isNearBlack), frameRect.getArea() * 0.8);
+    EXPECT_GT(count(frameRect, isNearWhite), 200);
     screenshot("ending-end-colour");
 
-    // Black rings end in light grey (#F5F5F5).
+    // Black rings end in light grey (#F5F5F5, under the faint footage).
     chooseColour("Black rings");
     frame(2);
-    const auto light = [](const ofColor& c) { return c.r >= 240 && c.g >= 240 && c.b >= 240 && c.r <= 250; };
-    EXPECT_GT(count(frameRect, light), frameRect.getArea() * 0.7);
+    EXPECT_GT(count(frameRect, isNearWhite), frameRect.getArea() * 0.7);
 }
 
 }  // namespace

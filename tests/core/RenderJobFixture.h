@@ -27,6 +27,14 @@ inline std::string endingFootage() {
                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
+// 160x120 at 5 fps, 2 s, with a soundtrack of exact digital silence (PCM).
+inline std::string silentSoundFootage() {
+    return transcoder_fixtures::make(
+        "core-silent-sound.mov", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=5:duration=2", "-f", "lavfi",
+                                  "-i", "anullsrc=r=48000:cl=stereo", "-t", "2", "-c:v", "libx264", "-pix_fmt",
+                                  "yuv420p", "-c:a", "pcm_s16le"});
+}
+
 class RenderJobFixture : public AppFixture {
 protected:
     // Starts the application and drops the footage into its window.

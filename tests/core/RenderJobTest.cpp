@@ -38,6 +38,7 @@ TEST_F(RenderJob, EachFormatEndsOnTheCompletionScreenWithTheFilesFfprobeExpects)
     // A type without an audio logo (Short Version at start): no copy, no button for it.
     ASSERT_TRUE(app->renderCopy.config().audioLogoFile.empty());
     const PreviewLook before = PreviewLook::of(app->previewRenderer);
+    testing_support::LogCapture log;
 
     struct Case {
         const char* name;
@@ -67,6 +68,11 @@ TEST_F(RenderJob, EachFormatEndsOnTheCompletionScreenWithTheFilesFfprobeExpects)
         ASSERT_TRUE(renderEnds());
         EXPECT_TRUE(app->renderPanel->doneScreen->visible);
         EXPECT_EQ(app->renderPanel->overlay->parent, nullptr);
+        // One console line per frame, the first and the last as they stand.
+        EXPECT_EQ(log.countExactly(OF_LOG_NOTICE, "T=0/F=0"), 1);
+        EXPECT_EQ(log.countExactly(OF_LOG_NOTICE, "T=0.96/F=24"), 1);
+        EXPECT_EQ(log.count("T="), 25);
+        log.clear();
         EXPECT_TRUE(app->renderDoneSound.isPlaying());
         EXPECT_TRUE(prompts("alert").empty());
         // Only the written file's button.
@@ -131,6 +137,56 @@ TEST_F(RenderJob, EndingImageSequenceCopiesItsAudioLogoAndShowsItsButton) {
     for (const auto& entry : fs::directory_iterator(folder)) images += entry.path().extension() == ".tiff";
     EXPECT_GE(images, 25);
     EXPECT_LE(images, 26);
+}
+
+// Where the logo's sample frames land in a render over silent footage: the
+// output is the logo itself, shifted by the position renderAudio hands the
+// render copy. The block that straddles the clip start is left as decoded,
+// so half a second is compared from a quarter second in.
+TEST_F(RenderJob, AudioLogoFollowsTheClipInTheWholeFootageAndTheWindowInAClipOnlyRender) {
+    startWithFootage(silentSoundFootage());
+    app->previewRenderer.setType(VelmarLogoRenderer::Ending);
+    app->renderCopy.setType(VelmarLogoRenderer::Ending);
+    app->clip->start = 1.0;
+    app->clip->duration = 1.0;
+
+    struct Case {
+        const char* name;
+        bool clipOnly;
+        int64_t logoStart;  // output sample frame of the logo's first frame
+        int64_t silentUpTo;  // every output frame before this is silent
+    };
+    const Case cases[] = {
+        // The clip start (1 s at 48 kHz) is taken off the count from the footage's start.
+        {"whole footage", false, 48000, 48000},
+        // The count starts with the window, 1.01 frames (0.202 s at 5 fps) before the clip.
+        {"clip only", true, 0, 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = out.file(std::string(c.clipOnly ? "clip" : "whole") + ".mov");
+        requestRender(app->renderPanel->movButton, path, c.clipOnly);
+        frame();
+        ASSERT_TRUE(app->transcoder.isLoaded());
+        const auto logo = std::atomic_load(&app->renderCopy.audioLogo);
+        ASSERT_TRUE(logo && logo->getSampleRate() == 48000 && logo->getNumChannels() == 2);
+        ASSERT_TRUE(renderEnds());
+        ASSERT_TRUE(app->renderPanel->doneScreen->visible);
+        click(app->renderPanel->doneButton);
+
+        EXPECT_EQ(transcoder_fixtures::streamInfo(path, "a:0").at("sample_rate"), "48000");
+        const std::vector<float> sound = transcoder_fixtures::decodeFloats(path);
+        const std::vector<float>& logoSamples = logo->getBuffer();
+        const int64_t from = c.logoStart + 12000, to = c.logoStart + 36000;
+        ASSERT_GE(int64_t(sound.size()), to * 2);
+        ASSERT_GE(int64_t(logoSamples.size()), (to - c.logoStart) * 2);
+        int silentWrong = 0, logoWrong = 0;
+        for (int64_t i = 0; i < c.silentUpTo * 2; ++i) silentWrong += sound[size_t(i)] != 0;
+        for (int64_t i = from * 2; i < to * 2; ++i)
+            logoWrong += std::fabs(sound[size_t(i)] - logoSamples[size_t(i - c.logoStart * 2)]) > 1e-6f;
+        EXPECT_EQ(silentWrong, 0);
+        EXPECT_EQ(logoWrong, 0);
+    }
 }
 
 TEST_F(RenderJob, CancelledSaveDialogConsumesTheRequestAndStartsNothing) {
@@ -244,12 +300,16 @@ TEST_F(RenderJob, RenderThatFailsMidwaySaysWhyAndOffersNoResult) {
 }
 
 TEST_F(RenderJob, RenderRequestWithoutFootageIsIgnored) {
+    writeSettings("showWelcomePanel=false\n");  // no welcome popup to take the first click
     startApp();
     frame(2);
     typeKey(GLFW_KEY_R, 'r');  // the key opens the dialog without footage
     ASSERT_TRUE(app->renderPanel->visible);
+    int requests = 0;
+    ofEventListener heard = app->renderPanel->onRender.newListener([&](RenderConfig&) { ++requests; }, 0);
     dialogs->push({true, out.file("nothing.mp4"), {}});
     click(app->renderPanel->startButton);
+    ASSERT_EQ(requests, 1);
     frame(3);
     EXPECT_TRUE(app->renderQueue.empty());
     EXPECT_TRUE(dialogs->prompts.empty());

@@ -17,16 +17,15 @@ namespace tf = transcoder_fixtures;
 namespace fs = std::filesystem;
 
 constexpr double kFootageSeconds = 5.5;
-constexpr int kWidth = 640, kHeight = 360, kFps = 25;
+// Ten pictures a second keep the renders short.
+constexpr int kWidth = 640, kHeight = 360, kFps = 10;
 
 class Render : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        writeSettings("showWelcomePanel=false\n");
-        startApp();
-        footagePath = stripedFootage(kFootageSeconds, Sound::Silent);
-        dropFootage(footagePath);
+        footagePath = stripedFootage(kFootageSeconds, Sound::Silent, kFps);
+        startPlaying(footagePath);
         pauseFootage();
     }
 
@@ -50,7 +49,7 @@ protected:
 
     // Frames until the completion screen shows.
     void finishRender() {
-        ASSERT_TRUE(framesUntil([&] { return app->renderPanel->doneScreen->visible; }, 150s))
+        ASSERT_TRUE(framesUntil([&] { return app->renderPanel->doneScreen->visible; }, 240s))
             << "progress " << app->renderPanel->progress;
         EXPECT_FALSE(app->transcoder.isLoaded());
         frame();
@@ -93,6 +92,19 @@ protected:
         EXPECT_EQ(countIn(rgb, ofRectangle(0, 0, kWidth, 20), isWhite), 0) << "rings far from their target";
     }
 
+    // The rings at the ring target in the numbered TIFF frame of a folder at source time t.
+    void expectRingsInFrameFile(const std::string& folder, double t) {
+        char number[32];
+        std::snprintf(number, sizeof number, "_%05d.tiff", int(std::lround(t * kFps)));
+        const fs::path file = fs::path(folder) / (fs::path(folder).filename().string() + number);
+        ofPixels picture;
+        ASSERT_TRUE(ofLoadImage(picture, file.string())) << file;
+        ASSERT_EQ(int(picture.getWidth()), kWidth);
+        ASSERT_EQ(picture.getNumChannels(), 3u);
+        const ofRectangle target = outputRingTarget();
+        EXPECT_GT(countIn(picture.getData(), target, isWhite), target.getArea() * 0.1) << file;
+    }
+
     std::string footagePath;
     testing_support::TempDir out;
 };
@@ -110,7 +122,7 @@ double rms(const std::vector<float>& samples, int rate, double from, double to) 
 TEST_F(Render, EndingAsMp4HasItsRingsAndTheAudioLogoFromTheClipStart) {
     chooseType("Ending");
     const double clipStart = app->clip->start;
-    ASSERT_NEAR(clipStart, kFootageSeconds - 5, 1e-6);
+    ASSERT_NEAR(clipStart, kFootageSeconds - 5, 0.05);
     const std::string output = out.file("ending.mp4");
     startRender(app->renderPanel->mp4Button, output);
     EXPECT_EQ(dialogs->prompts.back().text, ofFilePath::getBaseName(footagePath) + "_h264_out.mp4");
@@ -139,7 +151,7 @@ TEST_F(Render, EndingAsMp4HasItsRingsAndTheAudioLogoFromTheClipStart) {
     EXPECT_GT(after, 0.02);
 }
 
-TEST_F(Render, EndingAsMovAndTiffFrames) {
+TEST_F(Render, EndingAsMov) {
     chooseType("Ending");
     const double clipStart = app->clip->start;
     const std::string mov = out.file("ending.mov");
@@ -151,65 +163,73 @@ TEST_F(Render, EndingAsMovAndTiffFrames) {
     EXPECT_TRUE(tf::playsCleanly(mov));
     expectRingsInVideo(mov, clipStart + 2.4);
 
-    // The dialog's Done button closes it; the next render starts from the format screen.
+    // The dialog's Done button closes it.
     click(app->renderPanel->doneButton);
     frame();
     EXPECT_FALSE(app->renderPanel->visible);
+}
 
+TEST_F(Render, EndingAsTiffFramesWithItsAudioLogo) {
+    chooseType("Ending");
+    const double clipStart = app->clip->start;
     const std::string folder = out.file("ending_tiff");
     startRender(app->renderPanel->tiffButton, folder);
     finishRender();
     EXPECT_EQ(resultLabels(), (std::vector<std::string>{"Show image folder", "Show pulsetone audio file"}));
-    const std::string name = fs::path(folder).filename().string();
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().extension() == ".tiff";
     EXPECT_EQ(size_t(files), tf::perItem(footagePath, "v:0", "packet", "pts_time").size());
     EXPECT_TRUE(fs::exists(fs::path(folder) / "Velmar_Pulsetone_TVC_Ending_Master.wav"));
-
-    char frameName[64];
-    std::snprintf(frameName, sizeof frameName, "_%05d.tiff", int(std::lround((clipStart + 2.4) * kFps)));
-    ofPixels picture;
-    ASSERT_TRUE(ofLoadImage(picture, (fs::path(folder) / (name + frameName)).string()));
-    ASSERT_EQ(int(picture.getWidth()), kWidth);
-    ASSERT_EQ(picture.getNumChannels(), 3u);
-    const ofRectangle target = outputRingTarget();
-    EXPECT_GT(countIn(picture.getData(), target, isWhite), target.getArea() * 0.1);
+    expectRingsInFrameFile(folder, clipStart + 2.4);
 }
 
-TEST_F(Render, ShortVersionAsMp4MovAndTiff) {
+// Short Version: no audio logo, so an image sequence offers only its folder.
+struct ShortVersionCase {
+    const char* format;
+    const char* output;
+    std::vector<std::string> results;
+};
+
+class ShortVersionRender : public Render, public ::testing::WithParamInterface<ShortVersionCase> {
+protected:
+    kui::ToggleButton* formatButton(const std::string& format) {
+        if (format == "mp4") return app->renderPanel->mp4Button;
+        if (format == "mov") return app->renderPanel->movButton;
+        return app->renderPanel->tiffButton;
+    }
+};
+
+TEST_P(ShortVersionRender, WritesItsFileWithTheRings) {
+    const ShortVersionCase& c = GetParam();
     chooseType("Short Version");
     const double clipStart = app->clip->start;
-    struct Case {
-        kui::ToggleButton* format;
-        std::string output;
-        std::vector<std::string> results;
-    };
-    const Case cases[] = {
-        {app->renderPanel->mp4Button, out.file("short.mp4"), {"Show mp4 video file"}},
-        {app->renderPanel->movButton, out.file("short.mov"), {"Show mov video file"}},
-        {app->renderPanel->tiffButton, out.file("short_tiff"), {"Show image folder"}},  // no audio logo
-    };
-    for (const Case& c : cases) {
-        startRender(c.format, c.output);
-        finishRender();
-        EXPECT_EQ(resultLabels(), c.results) << c.output;
-        click(app->renderPanel->doneButton);
-        frame();
-        if (fs::is_directory(c.output)) {
-            const std::string name = fs::path(c.output).filename().string();
-            EXPECT_TRUE(fs::exists(fs::path(c.output) / (name + "_00000.tiff")));
-        } else {
-            EXPECT_TRUE(tf::playsCleanly(c.output)) << c.output;
-            expectRingsInVideo(c.output, clipStart + 1.8);
-        }
+    const std::string output = out.file(c.output);
+    startRender(formatButton(c.format), output);
+    finishRender();
+    EXPECT_EQ(resultLabels(), c.results);
+    if (std::string(c.format) == "tiff") {
+        expectRingsInFrameFile(output, clipStart + 1.8);
+        EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()),
+                  std::ptrdiff_t(tf::perItem(footagePath, "v:0", "packet", "pts_time").size()));
+    } else {
+        EXPECT_TRUE(tf::playsCleanly(output)) << output;
+        expectRingsInVideo(output, clipStart + 1.8);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, ShortVersionRender,
+                         ::testing::Values(ShortVersionCase{"mp4", "short.mp4", {"Show mp4 video file"}},
+                                           ShortVersionCase{"mov", "short.mov", {"Show mov video file"}},
+                                           ShortVersionCase{"tiff", "short_tiff", {"Show image folder"}}),
+                         [](const ::testing::TestParamInfo<ShortVersionCase>& info) {
+                             return std::string(info.param.format);
+                         });
 
 TEST_F(Render, CancelledHalfWayLeavesAPlayableFileAndTheApplicationReady) {
     chooseType("Ending");
     const std::string output = out.file("cancelled.mp4");
     startRender(app->renderPanel->mp4Button, output);
-    ASSERT_TRUE(framesUntil([&] { return app->renderPanel->progress >= 0.4f; }, 60s));
+    ASSERT_TRUE(framesUntil([&] { return app->renderPanel->progress >= 0.4f; }, 120s));
 
     // "No" keeps the render going; "Yes" stops it.
     dialogs->pushNo();

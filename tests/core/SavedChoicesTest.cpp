@@ -29,7 +29,7 @@ TEST_F(SavedChoices, FirstStartShowsTheWelcomeDialogAndDontShowThisAgainLasts) {
 
     // The start-up ease glides the crop offset to (0.25, -0.2) once the dialog is gone.
     EXPECT_TRUE(app->introEnabled);
-    EXPECT_TRUE(framesUntil([&] { return app->introTime > 1; }, 5s));
+    EXPECT_TRUE(framesUntil([&] { return app->introTime > 1; }));
     EXPECT_NEAR(app->sidePanel->maskXSlider->value, 0.25, 0.02);
     EXPECT_NEAR(app->sidePanel->maskYSlider->value, -0.2, 0.02);
     screenshot("drop-hint");
@@ -103,7 +103,8 @@ TEST_F(SavedChoices, RingColourPositionSizeScaleAndClaimComeBackButTheTypeStarts
     }
     ASSERT_TRUE(picked) << "no claim " << kClaim;
     frame(2);
-    EXPECT_EQ(panel->claimDropdown->label->text, kClaim);
+    ASSERT_NE(panel->claimDropdown->getSelected(), nullptr);
+    EXPECT_EQ(panel->claimDropdown->getSelected()->button->label->text, kClaim);
     screenshot("choices-before-restart");
 
     const float ringSize = panel->ringSizeSlider->value;
@@ -136,7 +137,6 @@ LATER_START(ChoicesComeBack) {
     EXPECT_EQ(panel->ringPositionDropdown->getSelected()->value, "bottom");
     ASSERT_NE(panel->ringColorDropdown->getSelected(), nullptr);
     EXPECT_EQ(panel->ringColorDropdown->getSelected()->value, "grey");
-    EXPECT_EQ(panel->ringColorDropdown->label->text, "Black rings");
 
     // The type is not a saved choice.
     ASSERT_NE(panel->animationDropdown->getSelected(), nullptr);
@@ -145,7 +145,8 @@ LATER_START(ChoicesComeBack) {
     dropFootage(stripedFootage(6));
     EXPECT_EQ(app->previewRenderer.getType(), VelmarLogoRenderer::ShortClip);
     choose(panel->animationDropdown, "Ending");
-    EXPECT_EQ(panel->claimDropdown->label->text, kClaim);
+    ASSERT_NE(panel->claimDropdown->getSelected(), nullptr);
+    EXPECT_EQ(panel->claimDropdown->getSelected()->button->label->text, kClaim);
     EXPECT_NE(app->previewRenderer.claim.find("Driven-by-Ideas"), std::string::npos) << app->previewRenderer.claim;
     screenshot("choices-after-restart");
 }

@@ -21,5 +21,25 @@ TEST_F(StartUp, BuildsThePanelsAndDrawsThemOverTheBackground) {
     screenshot("start-up");
 }
 
+TEST_F(StartUp, WithoutFootageTheDropHintShowsItsTextAndDashedFrame) {
+    writeSettings("showWelcomePanel=false\n");
+    startApp();
+    frame(3);
+    EXPECT_FALSE(app->bottomPanel->visible);
+    const float panel = app->sidePanel->width * kui::KuiConfig::scaleFactor;
+    const auto dash = [](const ofColor& c) { return c == ofColor(150); };
+    // The frame's top and bottom edges run 15 pixels inside the window, dashed: about half of them drawn.
+    const float edge = width() - panel - 100;
+    for (float y : {12.f, float(height() - 18)}) {
+        const int drawn = count(ofRectangle(panel + 50, y, edge, 6), dash);
+        EXPECT_GT(drawn, edge * 0.3) << "y " << y;
+        EXPECT_LT(drawn, edge * 0.7) << "y " << y;
+    }
+    // The white text and glyph in the middle of the area right of the side panel.
+    const float cx = width() / 2 + panel / 2, cy = height() / 2;
+    EXPECT_GT(count(ofRectangle(cx - 150, cy - 100, 300, 200), [](const ofColor& c) { return c.r > 200; }), 200);
+    screenshot("drop-hint-start");
+}
+
 }  // namespace
 }  // namespace core_test

@@ -11,9 +11,7 @@ class Transport : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        writeSettings("showWelcomePanel=false\n");
-        startApp();
-        dropFootage(stripedFootage(6));
+        startPlaying(stripedFootage(6));
     }
     Timeline* timeline() { return app->bottomPanel->timeline; }
     std::string timeText() { return app->bottomPanel->timeButton->label->text; }

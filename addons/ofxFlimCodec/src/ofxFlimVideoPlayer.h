@@ -92,6 +92,8 @@ public:
     void unload();
 
     bool setupAudioOut(int channels, int sampleRate);
+    // The output rate audioOut writes at.
+    int getOutSampleRate() const { return outSampleRate; }
     // Never waits on decoding: while a seek decodes, it delivers nothing
     // (frames 0, out untouched), as when the queue runs dry.
     AudioClock audioOut(float* out, int frames, int channels);

@@ -1,0 +1,33 @@
+#pragma once
+// How the audio stream is (re)opened: which output device, which sample rates
+// in which order, and the texts the restart shows. Pure functions; the
+// application object does the opening (ofAppAudio.cpp).
+//
+// Device: the one whose name equals the saved name exactly; when no device
+// has that name, the default output device; never a device without output
+// channels. No saved name, or no usable device: none (the stream opens the
+// system's default output).
+//
+// Rates: with the device's rate list, the asked rate when the list has it,
+// then every listed rate of at least 30001 Hz in list order; without a list,
+// the asked rate, then 44100, 48000, 96000 and 192000.
+#include <string>
+#include <vector>
+
+#include "ofSoundDevice.h"
+
+// Null when no device is to be chosen.
+const ofSoundDevice* chooseOutputDevice(const std::vector<ofSoundDevice>& devices, const std::string& deviceName);
+
+std::vector<int> candidateSampleRates(int requestedRate, const std::vector<unsigned int>& deviceRates);
+
+// Texts of the restart. Users and the console see them unchanged.
+namespace audio_stream_text {
+inline constexpr const char* closing = "closing stream ...";
+inline constexpr const char* recreating = "destroy&recreate stream ...";
+inline constexpr const char* opening = "opening stream ...";
+inline constexpr const char* openedRate = "sample rate after opening device: ";
+inline constexpr const char* restarted = "restarted stream";
+// The alert when no rate opens.
+extern const char* const failureAlert;
+}  // namespace audio_stream_text
