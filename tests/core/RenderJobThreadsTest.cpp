@@ -20,7 +20,7 @@ TEST_F(RenderJobThreads, RendersBackToBackWhileSoundAndDecodingRunEndOnTheComple
     requestRender(app->renderPanel->mp4Button, mp4);
     ASSERT_TRUE(renderEnds());
     ASSERT_TRUE(app->renderPanel->doneScreen->visible);
-    app->renderPanel->doneButton->clickAndNotify();
+    click(app->renderPanel->doneButton);
     framesFor(std::chrono::milliseconds(300));
     requestRender(app->renderPanel->movButton, mov);
     ASSERT_TRUE(renderEnds());

@@ -67,10 +67,8 @@ protected:
         result.error = app->transcoder.getError();
         // The application said why: the render counts as failed.
         if (alerts() > alertsBefore && result.error.empty()) result.error = prompts("alert").back().message;
-        // At the window's smallest size the dialog's right edge lies beyond
-        // the window, so its buttons are pressed as code presses them.
-        if (app->renderPanel->doneScreen->visible) app->renderPanel->doneButton->clickAndNotify();
-        if (app->renderPanel->visible) app->renderPanel->cancelButton->clickAndNotify();
+        if (app->renderPanel->doneScreen->visible) click(app->renderPanel->doneButton);
+        if (app->renderPanel->visible) click(app->renderPanel->cancelButton);
         frame(2);
         EXPECT_FALSE(app->renderPanel->visible);
         return result;
