@@ -1,8 +1,11 @@
-// Plays a 10-second 1080p 60 fps clip with sound through the footage player
-// at real time (sound pulled by a thread at 48 kHz in 512-frame blocks,
-// pictures taken at 60 updates per second) and reports the pictures the
-// player failed to have ready; then compares the player's decode throughput
-// with `ffmpeg -threads 1 -i clip -f null -` on the same clip.
+// Plays a 10-second clip with sound (1080p 60 fps unless told otherwise)
+// through the footage player at real time (sound pulled by a thread at 48 kHz
+// in 512-frame blocks, pictures taken at one update per picture) and reports
+// the pictures the player failed to have ready and the process's peak
+// resident memory against the size of one decoded picture; then compares the
+// player's decode throughput with `ffmpeg -threads 1 -i clip -f null -` on
+// the same clip.
+//   footage_player_bench [width height fps [folder for the clip, kept]]
 //
 // A picture counts as dropped when an update showed an older picture than
 // the one nearest the clock during that update: the player didn't have it
@@ -100,6 +103,15 @@ double namedThreadCpuSeconds(const std::string& name) {
     return seconds;
 }
 
+// The process's peak resident set so far (VmHWM), in kB; 0 when unknown.
+long peakResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 // A value "key=1.234s" from ffmpeg's -benchmark line, -1 if missing.
 double benchValue(const std::string& text, const std::string& key) {
     const size_t at = text.find(key + "=");
@@ -109,19 +121,34 @@ double benchValue(const std::string& text, const std::string& key) {
 
 }  // namespace
 
-int main() {
-    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
-    const std::string folder = mkdtemp(folderTemplate);
-    const std::string clip = folder + "/clip.mp4";
-    const int fps = 60, seconds = 10, pictures = fps * seconds;
-    const double lastPicture = (pictures - 1) / static_cast<double>(fps);
-    std::printf("making %s ...\n", clip.c_str());
-    if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-             "testsrc2=size=1920x1080:rate=60:duration=10", "-f", "lavfi", "-i",
-             "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-preset", "veryfast",
-             "-pix_fmt", "yuv420p", "-g", "120", "-c:a", "aac", "-ac", "2", "-shortest", clip}) != 0) {
-        std::fprintf(stderr, "ffmpeg could not make the clip\n");
+int main(int argc, char** argv) {
+    const int width = argc > 3 ? std::atoi(argv[1]) : 1920;
+    const int height = argc > 3 ? std::atoi(argv[2]) : 1080;
+    const int fps = argc > 3 ? std::atoi(argv[3]) : 60;
+    if (width <= 0 || height <= 0 || fps <= 0) {
+        std::fprintf(stderr, "usage: footage_player_bench [width height fps [clip folder]]\n");
         return 1;
+    }
+    // A folder of our own is removed at the end; a given one keeps the clip for the next run.
+    const bool ownFolder = argc <= 4;
+    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
+    const std::string folder = ownFolder ? std::string(mkdtemp(folderTemplate)) : std::string(argv[4]);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string clip = folder + "/clip-" + size + "-" + std::to_string(fps) + ".mp4";
+    const int seconds = 10, pictures = fps * seconds;
+    const double lastPicture = (pictures - 1) / static_cast<double>(fps);
+    if (access(clip.c_str(), R_OK) != 0) {
+        std::printf("making %s ...\n", clip.c_str());
+        const std::string partial = clip + ".part.mp4";
+        if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                 "testsrc2=size=" + size + ":rate=" + std::to_string(fps) + ":duration=10", "-f", "lavfi", "-i",
+                 "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-preset", "veryfast",
+                 "-pix_fmt", "yuv420p", "-g", std::to_string(2 * fps), "-c:a", "aac", "-ac", "2", "-shortest",
+                 partial}) != 0 ||
+            rename(partial.c_str(), clip.c_str()) != 0) {
+            std::fprintf(stderr, "ffmpeg could not make the clip\n");
+            return 1;
+        }
     }
 
     if (!glfwInit()) {
@@ -139,6 +166,7 @@ int main() {
     // Real time.
     int updates = 0, staleUpdates = 0, lateUpdates = 0, crudeStale = 0;
     double loadSeconds = 0, decoderThreadCpu = -1, showing = 0;
+    long peakResidentKb = 0;
     std::set<long> shown, dropped;
     {
         ofxFlimVideoPlayer player;
@@ -183,6 +211,7 @@ int main() {
             std::this_thread::sleep_until(next);
         }
         decoderThreadCpu = namedThreadCpuSeconds("flim-decoder");
+        peakResidentKb = peakResidentKilobytes();
         stop = true;
         sound.join();
     }
@@ -199,6 +228,10 @@ int main() {
                 crudeStale, pictures - static_cast<int>(shown.size()));
     std::printf("           update (choosing, converting to RGB, uploading): %.2f ms on average\n",
                 showing * 1000 / std::max(1, updates));
+    // One decoded picture in the footage's own format (YUV 4:2:0).
+    const double pictureMb = width * height * 1.5 / (1024.0 * 1024.0);
+    std::printf("peak resident memory while playing: %.0f MB = %.1f decoded pictures of %.1f MB\n",
+                peakResidentKb / 1024.0, peakResidentKb / 1024.0 / pictureMb, pictureMb);
 
     // Decode throughput: the decoder loop run flat out on this thread with
     // sound set up as above (pulling the sound and showing pictures between
@@ -223,7 +256,8 @@ int main() {
             player.startDecoderThread = false;
             player.setupAudioOut(2, 48000);
             if (!player.load(clip)) return 1;
-            std::vector<float> out(800 * 2);
+            const int framesPerPicture = 48000 / fps;
+            std::vector<float> out(size_t(framesPerPicture) * 2);
             std::set<long> shownFlatOut;
             int rounds = 0;
             while (player.getIsPlaying() && rounds < pictures * 4) {
@@ -233,7 +267,7 @@ int main() {
                 }
                 cpu += threadCpuSeconds() - cpuStart;
                 wall += secondsSince(wallStart);
-                player.audioOut(out.data(), 800, 2);  // 1/60 s
+                player.audioOut(out.data(), framesPerPicture, 2);  // one picture's time
                 player.update();
                 if (player.getShownTime() >= 0) shownFlatOut.insert(std::lround(player.getShownTime() * fps));
                 ++rounds;
@@ -285,6 +319,6 @@ int main() {
 
     glfwDestroyWindow(window);
     glfwTerminate();
-    run({"rm", "-rf", folder});
+    if (ownFolder) run({"rm", "-rf", folder});
     return 0;
 }

@@ -1,21 +1,46 @@
 // Unpaced render of a 10-second 1080p 25 fps clip with sound to MP4 and to
 // MOV, split into stages, against the ffmpeg command line doing the same
-// decode and encode with the same settings (libx264 and the video decoder
-// with automatic threads on both sides). Conversion, encoding and muxing run on
-// the transcoder's encoding thread, overlapping the other stages, so the
-// stages add up to more than the total; "encoder wait" is the drawing thread
-// waiting for it. Run by hand on a display (xvfb-run works):
-//   build/bin/velmar_transcoder_bench [seconds]
+// decode, conversion to RGB and encode with the same settings (libx264 and the
+// video decoder with automatic threads on both sides). Each frame is drawn as
+// a render job draws it: the render copy of the renderer with the Ending over
+// the footage, the export settings at their defaults (10 Mbit/s). Conversion,
+// encoding and muxing run on the transcoder's encoding thread, overlapping
+// the other stages, so the stages add up to more than the total; "encoder
+// wait" is the drawing thread waiting for it. Each kind runs by turns with the
+// command line, the given number of times; the best time of each side counts.
+// The last line of each kind is a summary for scripts/bench. Run on a display
+// (xvfb-run works):
+//   build/bin/velmar_transcoder_bench [--seconds N] [--repeat N] [--kinds mp4,mov]
+//                                     [--cache folder] [--plain | --through-app]
+// --plain draws the bare footage instead of the Ending. --through-app runs the
+// whole application in its main window instead: the footage loaded as a drop
+// loads it, the Ending chosen in the side panel, the render queued as the
+// export dialog queues it and the save dialog answered by script, then the
+// frame loop stepped without its 30 fps pacing until the render has ended
+// (so the side panel and the export dialog are drawn every step, as for the user).
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "AppConfig.h"
+#include "AppLifetime.h"
+#include "AppSettings.h"
+#include "AppWindow.h"
+#include "ScriptedDialogBackend.h"
+#include "ofApp.h"
+#include "ofNullSoundOutput.h"
+#include "ofSoundBackend.h"
+#include "ofxDeskhostDialogs.h"
+#include "TimelineLimits.h"
+#include "VelmarLogoRenderer.h"
 #include "VideoTranscoder.h"
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
@@ -42,8 +67,86 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The process's peak resident set so far (VmHWM), in kB; 0 when unknown.
+long peakResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// The application in its main window, driven by code as a user would drive it.
+class AppDriver {
+public:
+    AppDriver() = default;
+    AppDriver(const AppDriver&) = delete;
+    AppDriver& operator=(const AppDriver&) = delete;
+    // Ends the application and frees the views it kept, before the window goes.
+    ~AppDriver() {
+        finishAppAndFreeViews(app);
+        window.reset();
+        ofSetSoundBackendFactory({});
+        ofxDeskhost::setDialogBackend(nullptr);
+    }
+
+    bool start(const std::string& clip) {
+        dialogs = std::make_shared<ofxDeskhost::ScriptedDialogBackend>();
+        ofxDeskhost::setDialogBackend(dialogs);
+        ofSetSoundBackendFactory([] { return std::make_unique<ofNullSoundOutput>(); });
+        window = openMainWindow();
+        if (!window) return false;
+        app = new ofApp();
+        ofGetMainLoop()->setupApp(app);
+        frames(2);
+        app->loadFile(clip);
+        for (int i = 0; i < 300 && !app->footage.isLoaded(); ++i) frames(1);
+        if (!app->footage.isLoaded()) return false;
+        frames(2);
+        // The Ending, chosen in the side panel's animation menu.
+        auto* types = app->sidePanel->animationDropdown;
+        for (int i = 0; i < types->getNumOptions(); ++i)
+            if (types->getOption(i)->button->label->text == "Ending") types->setSelectedIndex(i);
+        frames(2);
+        // Said in the report: a figure for another type is no figure for the Ending.
+        if (app->previewRenderer.getType() != VelmarLogoRenderer::Ending)
+            ofLogWarning() << "the application did not take the Ending; rendering "
+                           << VelmarLogoRenderer::config(app->renderCopy.getType()).name << " instead";
+        return true;
+    }
+    // Queues a render as the export dialog does and steps frames until it has
+    // ended; false when it did not start or failed.
+    bool render(const std::string& format, int mbps, const std::string& output) {
+        RenderConfig config;
+        config.format = format;
+        config.withAudio = true;
+        config.bitrate = mbps;
+        dialogs->push({true, output, {}});
+        app->beginRender(nullptr, config);
+        frames(2);
+        if (!app->transcoder.isLoaded()) return false;
+        while (app->transcoder.isLoaded() || !app->renderQueue.empty()) frames(1);
+        const bool done = app->renderPanel->doneScreen->visible;
+        if (done) app->renderPanel->doneButton->clickAndNotify();
+        frames(1);
+        return done && app->transcoder.getError().empty();
+    }
+    VideoTranscoder& transcoder() { return app->transcoder; }
+    VelmarLogoRenderer::Type renderType() const { return app->renderCopy.getType(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ofGetMainLoop()->stepFrame(false);
+    }
+
+private:
+    std::shared_ptr<ofxDeskhost::ScriptedDialogBackend> dialogs;
+    std::shared_ptr<ofAppGLFWWindow> window;
+    ofApp* app = nullptr;
+};
+
 struct Kind {
+    const char* key;
     const char* name;
+    const char* format;  // the export dialog's name for it
     const char* extension;
     AVCodecID video;
     AVPixelFormat pixels;
@@ -55,80 +158,172 @@ struct Kind {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string duration = argc > 1 ? argv[1] : "10";
+    std::string duration = "10", kindList = "mp4,mov";
+    std::filesystem::path cache;
+    int repeat = 1;
+    bool plain = false, throughApp = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--seconds" && hasValue) duration = argv[++i];
+        else if (arg == "--repeat" && hasValue) repeat = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--kinds" && hasValue) kindList = argv[++i];
+        else if (arg == "--cache" && hasValue) cache = argv[++i];
+        else if (arg == "--plain") plain = true;
+        else if (arg == "--through-app") throughApp = true;
+        else if (arg.find_first_not_of("0123456789") == std::string::npos) duration = arg;  // the old form
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
+            return 1;
+        }
+    }
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmar-transcoder-bench";
     std::filesystem::create_directories(dir);
-    const std::string clip = (dir / "clip-1080p25.mp4").string();
+    if (cache.empty()) cache = dir;
+    cache = std::filesystem::absolute(cache);
+    std::filesystem::create_directories(cache);
+    const std::string clip = (cache / ("clip-1080p25-" + duration + "s.mp4")).string();
 
-    std::printf("making a %s s 1080p 25 fps clip with sound...\n", duration.c_str());
-    if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-             "testsrc2=size=1920x1080:rate=25:duration=" + duration, "-f", "lavfi", "-i",
-             "sine=frequency=440:sample_rate=48000:duration=" + duration, "-ac", "2", "-c:v", "libx264", "-preset",
-             "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-shortest", clip}) != 0) {
-        ofLogError() << "could not make the clip";
-        return 1;
+    if (!std::filesystem::exists(clip)) {
+        std::printf("making a %s s 1080p 25 fps clip with sound...\n", duration.c_str());
+        const std::string partial = clip + ".part.mp4";
+        if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                 "testsrc2=size=1920x1080:rate=25:duration=" + duration, "-f", "lavfi", "-i",
+                 "sine=frequency=440:sample_rate=48000:duration=" + duration, "-ac", "2", "-c:v", "libx264",
+                 "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-shortest",
+                 partial}) != 0) {
+            ofLogError() << "could not make the clip";
+            return 1;
+        }
+        std::filesystem::rename(partial, clip);
     }
 
+    AppConfig::introduceToPlatform();
+    AppDriver driver;
+    if (throughApp) {
+        if (!driver.start(clip)) {
+            ofLogError() << "the application did not load the clip";
+            return 1;
+        }
+        plain = false;
+    }
     ofGLFWWindowSettings settings;
     settings.setSize(320, 240);
     settings.visible = false;
     settings.numSamples = 0;
-    auto window = ofCreateWindow(settings);
-    if (!window) {
+    auto window = throughApp ? nullptr : ofCreateWindow(settings);
+    if (!window && !throughApp) {
         ofLogError() << "no OpenGL window (run under a display, e.g. xvfb-run)";
         return 1;
     }
-    window->makeCurrent();
+    if (window) window->makeCurrent();
 
-    const int mbps = 10;
+    // The render copy as a render job sets it up: the Ending with its brand
+    // claim, the clip placed as the type places it on this footage.
+    initAppSettings();
+    VelmarLogoRenderer renderCopy;
+    renderCopy.setType(VelmarLogoRenderer::Ending);
+    renderCopy.claim = "claims_ending/Clarity-in-Motion";
+    ofEventArgs updateArgs;
+    renderCopy.maskShader.of_update(updateArgs);
+    const double clipSeconds = std::atof(duration.c_str());
+    TimelineLimitInput placing;
+    placing.videoDuration = clipSeconds;
+    placing.fps = 25;
+    const TimelineLimitOutput clipPlace = renderCopy.config().timelineLimits(placing);
+
+    const int mbps = 10;  // the export dialog's default
     const std::string rate = std::to_string(int64_t(mbps * 9.5 * 1000000));
     const Kind kinds[] = {
-        {"MP4 (H.264/AAC)", "mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, mbps, AV_CODEC_ID_AAC,
+        {"mp4", "MP4 (H.264/AAC)", "h264", "mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, mbps, AV_CODEC_ID_AAC,
          {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-b:v", rate, "-g", "1", "-profile:v", "baseline", "-level", "5.1",
           "-preset", "slow", "-c:a", "aac", "-b:a", "320k"}},
-        {"MOV (QuickTime Animation/float PCM)", "mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_PCM_F32LE,
-         {"-c:v", "qtrle", "-pix_fmt", "rgb24", "-g", "0", "-c:a", "pcm_f32le"}},
+        {"mov", "MOV (QuickTime Animation/float PCM)", "animation", "mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0,
+         AV_CODEC_ID_PCM_F32LE, {"-c:v", "qtrle", "-pix_fmt", "rgb24", "-g", "0", "-c:a", "pcm_f32le"}},
     };
     int worse = 0;
     for (const Kind& kind : kinds) {
+        if (("," + kindList + ",").find(std::string(",") + kind.key + ",") == std::string::npos) continue;
         const std::string ours = (dir / (std::string("ours.") + kind.extension)).string();
         const std::string theirs = (dir / (std::string("cli.") + kind.extension)).string();
 
-        VideoTranscoder transcoder;
-        transcoder.withAlpha = false;
-        transcoder.setup(
-            [](VideoTranscoder::Clock, ofFbo& fbo, ofTexture& frame, VideoTranscoder&) {
-                ofSetColor(255);
-                frame.draw(0, 0, fbo.getWidth(), fbo.getHeight());
-            },
-            [](VideoTranscoder::Clock, float*, int, int, VideoTranscoder&) {});
-        const auto started = std::chrono::steady_clock::now();
-        if (!transcoder.load(clip, ours, kind.video, kind.pixels, kind.mbps, kind.audio)) {
-            ofLogError() << "load failed: " << transcoder.getError();
-            return 1;
-        }
-        while (transcoder.isLoaded()) transcoder.nextPacket();
-        const double ourTime = seconds(started);
-        if (!transcoder.getError().empty()) {
-            ofLogError() << "render failed: " << transcoder.getError();
-            return 1;
+        double ourTime = 1e9, cliTime = 1e9;
+        int frames = 1;
+        VideoTranscoder::StageTimes t;
+        std::string attempts;
+        for (int attempt = 0; attempt < repeat; ++attempt) {
+            VideoTranscoder ownTranscoder;
+            VideoTranscoder& transcoder = throughApp ? driver.transcoder() : ownTranscoder;
+            transcoder.withAlpha = false;
+            if (!throughApp) transcoder.setup(
+                [&](VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& frame, VideoTranscoder& self) {
+                    if (plain) {
+                        ofSetColor(255);
+                        frame.draw(0, 0, fbo.getWidth(), fbo.getHeight());
+                        return;
+                    }
+                    // As the render job: the clip time from the clock, the whole frame.
+                    double clipTime = clock.time - clipPlace.start;
+                    if (clipTime < 0) clipTime = 0;
+                    if (clipTime > clipPlace.duration) clipTime = std::nextafter(clipPlace.duration, 1e9);
+                    renderCopy.draw(ofRectangle(0, 0, frame.getWidth(), frame.getHeight()),
+                                    VelmarLogoRenderer::Clock{clipTime, clipPlace.duration, self.getFrameRate()},
+                                    frame);
+                    ofSetColor(255);
+                },
+                [&](VideoTranscoder::Clock clock, float* samples, int frames, int channels, VideoTranscoder& self) {
+                    if (plain || clock.time < clipPlace.start) return;
+                    const int64_t clipStart = int64_t(clipPlace.start * self.getOutputSampleRate());
+                    renderCopy.audioOut(samples, frames, channels, clock.samples - clipStart);
+                });
+            const auto started = std::chrono::steady_clock::now();
+            if (throughApp) {
+                if (!driver.render(kind.format, mbps, ours)) {
+                    ofLogError() << "the application's render failed: " << transcoder.getError();
+                    return 1;
+                }
+            } else {
+                if (!transcoder.load(clip, ours, kind.video, kind.pixels, kind.mbps, kind.audio)) {
+                    ofLogError() << "load failed: " << transcoder.getError();
+                    return 1;
+                }
+                if (!plain) renderCopy.setupAudioOut(transcoder.getOutputSampleRate());
+                while (transcoder.isLoaded()) transcoder.nextPacket();
+            }
+            const double attemptTime = seconds(started);
+            if (!transcoder.getError().empty()) {
+                ofLogError() << "render failed: " << transcoder.getError();
+                return 1;
+            }
+
+            std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", clip};
+            command.insert(command.end(), kind.ffmpegCodecs.begin(), kind.ffmpegCodecs.end());
+            command.push_back(theirs);
+            const auto cliStarted = std::chrono::steady_clock::now();
+            if (run(command) != 0) {
+                ofLogError() << "the ffmpeg command line failed";
+                return 1;
+            }
+            const double attemptCli = seconds(cliStarted);
+            char line[64];
+            std::snprintf(line, sizeof line, " %.2f/%.2f", attemptTime, attemptCli);
+            attempts += line;
+            if (attemptTime < ourTime) {
+                ourTime = attemptTime;
+                frames = std::max(1, transcoder.getFrameCount());
+                t = transcoder.getStageTimes();
+            }
+            cliTime = std::min(cliTime, attemptCli);
         }
 
-        std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", clip};
-        command.insert(command.end(), kind.ffmpegCodecs.begin(), kind.ffmpegCodecs.end());
-        command.push_back(theirs);
-        const auto cliStarted = std::chrono::steady_clock::now();
-        if (run(command) != 0) {
-            ofLogError() << "the ffmpeg command line failed";
-            return 1;
-        }
-        const double cliTime = seconds(cliStarted);
-
-        const int frames = std::max(1, transcoder.getFrameCount());
-        const VideoTranscoder::StageTimes& t = transcoder.getStageTimes();
         const auto perFrame = [&](double s) { return s * 1000.0 / frames; };
         const double ratio = ourTime / cliTime;
-        std::printf("\n%s, %d frames\n", kind.name, frames);
+        std::printf("\n%s, %d frames%s\n", kind.name, frames,
+                    throughApp ? (" (through the application's render job, " +
+                                  std::string(VelmarLogoRenderer::config(driver.renderType()).name) + ")")
+                                     .c_str()
+                    : plain    ? " (bare footage)"
+                               : " (the Ending drawn over it)");
         std::printf("  decode            %7.2f ms/frame\n", perFrame(t.decode));
         std::printf("  upload and draw   %7.2f ms/frame\n", perFrame(t.uploadAndDraw));
         std::printf("  read-back         %7.2f ms/frame\n", perFrame(t.readBack));
@@ -138,10 +333,16 @@ int main(int argc, char** argv) {
         std::printf("  encoder wait      %7.2f ms/frame (drawing thread idle)\n", perFrame(t.encoderWait));
         std::printf("  total             %7.2f ms/frame (%.2f s)\n", perFrame(ourTime), ourTime);
         std::printf("  ffmpeg CLI        %7.2f ms/frame (%.2f s)\n", perFrame(cliTime), cliTime);
+        std::printf("  each attempt, ours/ffmpeg s:%s\n", attempts.c_str());
         std::printf("  ratio             %7.2f (goal <= 1.15)%s\n", ratio, ratio <= 1.15 ? "" : "  ** above goal **");
+        std::printf("SUMMARY %srender-%s ratio=%.2f ours=%.2fs ffmpeg=%.2fs frames=%d decode=%.1f draw=%.1f "
+                    "readback=%.1f convert=%.1f encode=%.1f mux=%.1f wait=%.1f peak_rss_mb=%.0f\n",
+                    throughApp ? "app-" : "", kind.key, ratio, ourTime, cliTime, frames, perFrame(t.decode), perFrame(t.uploadAndDraw),
+                    perFrame(t.readBack), perFrame(t.conversion), perFrame(t.encoding), perFrame(t.muxing),
+                    perFrame(t.encoderWait), peakResidentKilobytes() / 1024.0);
         if (ratio > 1.15) ++worse;
     }
-    window->close();
+    if (window) window->close();
     std::filesystem::remove_all(dir);
     return worse ? 2 : 0;
 }

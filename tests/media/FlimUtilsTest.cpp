@@ -1,15 +1,11 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "LogCapture.h"
+#include "LoopbackListener.h"
 #include "MediaFixtures.h"
 #include "ofxFlimAudioPlayer.h"
 #include "ofxFlimUtils.h"
@@ -93,34 +89,7 @@ TEST(FlimUtils, OpenInputAcceptsNamesThatLookLikeUrls) {
     avformat_close_input(&input);
 }
 
-// A listening socket on the loopback interface that records whether anything connected.
-class LoopbackListener {
-public:
-    LoopbackListener() {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0 ||
-            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-            return;
-        }
-        port = ntohs(addr.sin_port);
-    }
-    ~LoopbackListener() {
-        if (fd >= 0) close(fd);
-    }
-    int getPort() const { return port; }
-    bool someoneConnected() {
-        pollfd p{fd, POLLIN, 0};
-        return poll(&p, 1, 0) > 0;
-    }
-
-private:
-    int fd = -1;
-    int port = 0;
-};
+using testing_support::LoopbackListener;
 
 std::string writePlaylist(const testing_support::TempDir& dir, int port) {
     const std::string path = dir.file("remote.m3u8");
