@@ -19,6 +19,7 @@
 // CPU time of the player's own decoder thread during the real-time run.
 // ffmpeg's figures are its own -benchmark times, which like the player's
 // leave out opening and probing the file.
+#include "../PeakMemory.h"
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <dirent.h>
@@ -101,15 +102,6 @@ double namedThreadCpuSeconds(const std::string& name) {
     }
     closedir(tasks);
     return seconds;
-}
-
-// The process's peak resident set so far (VmHWM), in kB; 0 when unknown.
-long peakResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
 }
 
 // A value "key=1.234s" from ffmpeg's -benchmark line, -1 if missing.

@@ -18,6 +18,7 @@
 // export dialog queues it and the save dialog answered by script, then the
 // frame loop stepped without its 30 fps pacing until the render has ended
 // (so the side panel and the export dialog are drawn every step, as for the user).
+#include "../PeakMemory.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,15 +66,6 @@ int run(const std::vector<std::string>& argv) {
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// The process's peak resident set so far (VmHWM), in kB; 0 when unknown.
-long peakResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
 }
 
 // The application in its main window, driven by code as a user would drive it.
