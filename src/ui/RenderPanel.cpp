@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "RenderPanel.h"
 
 #include <cmath>
@@ -255,6 +256,10 @@ void RenderPanel::reset() {
 void RenderPanel::layout() {
     const ofVec2f size = dialogRootSize();
     x = float(int((size.x - kSidePanelWidth - kPanelWidth) * 0.5f + kSidePanelWidth));
+    // A window narrower than the side panel and the dialog side by side (the
+    // smallest is 1200 wide) would push Start and Cancel off its right edge:
+    // the dialog then moves left over the side panel, whose overlay is modal.
+    x = std::max(0.f, std::min(x, size.x - kPanelWidth));
     y = float(int((size.y - 720 - 60) * 0.5f));
     width = kPanelWidth;
     height = kPanelHeight;

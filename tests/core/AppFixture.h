@@ -48,6 +48,8 @@ inline const char* const kPhaseVariable = "VELMAR_CORE_PHASE";
 
 class AppFixture : public ::testing::Test {
 protected:
+    static constexpr int kWindowWidth = 1400, kWindowHeight = 920;
+
 
     void SetUp() override {
         // A later start of the application (a child process of this test)
@@ -62,8 +64,13 @@ protected:
         ofSetSoundBackendFactory([] { return std::make_unique<ofNullSoundOutput>(); });
         window = std::make_unique<testing_support::TestWindow>(openMainWindow());
         ASSERT_TRUE(window->ok());
-        // Let the window settle at its maximised size before the first frame.
+        // The window opens maximised, as at run time; the tests then give it a
+        // size just wide enough for the side panel and the export dialog side
+        // by side, so the software renderer draws a third fewer pixels.
         for (int i = 0; i < 3; ++i) glfwPollEvents();
+        ofSetWindowShape(kWindowWidth, kWindowHeight);
+        ASSERT_TRUE(waitUntil([] { return ofGetWidth() == kWindowWidth && ofGetHeight() == kWindowHeight; }, 5s,
+                              [] { glfwPollEvents(); }));
     }
 
     void TearDown() override {

@@ -43,6 +43,27 @@ protected:
     ofEventListener renderListener, cancelListener;
 };
 
+TEST_F(RenderPanelTest, StaysInsideNarrowWindowsSoItsButtonsCanBeReached) {
+    struct Case {
+        float rootWidth;
+        float expectedX;
+    } cases[] = {
+        {1920, 580},  // centred right of the side panel
+        {1400, 320},  // exactly fits beside it
+        {1300, 220},  // slides over the side panel
+        {1200, 120},  // the smallest window
+        {1000, 0},    // narrower than the dialog: its left edge stays visible
+    };
+    for (const Case& c : cases) {
+        root->width = c.rootWidth;
+        panel->handleLayout();
+        EXPECT_EQ(panel->x, c.expectedX) << "root width " << c.rootWidth;
+        if (c.rootWidth >= panel->width) {
+            EXPECT_LE(panel->x + panel->width, c.rootWidth) << c.rootWidth;
+        }
+    }
+}
+
 TEST_F(RenderPanelTest, SitsRightOfTheSidePanelWithItsScreensInTheRightPart) {
     EXPECT_EQ(panel->getBounds(), ofRectangle(580, 150, 1080, 742));
     EXPECT_EQ(panel->closeButton->x, 1080 - panel->closeButton->width);
