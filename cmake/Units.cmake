@@ -19,12 +19,21 @@ function(velmar_add_unit name)
 endfunction()
 
 # One GoogleTest executable per test folder; every test runs as its own CTest
-# test so ctest -j spreads them over the cores.
+# test so ctest -j spreads them over the cores. COST puts a suite's tests at
+# the front of the queue (ctest starts costly tests first), so the long
+# whole-application tests don't trail at the end of a run on a fresh clone.
+# A suite not named in VELMAR_TEST_SUITES (when that is set) is not built.
 function(velmar_add_test_suite name dir)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "DEPS" ${ARGN})
+  if(VELMAR_TEST_SUITES AND NOT name IN_LIST VELMAR_TEST_SUITES)
+    return()
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
+  endif()
+  if(NOT T_COST)
+    set(T_COST 0)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
@@ -32,5 +41,5 @@ function(velmar_add_test_suite name dir)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS ${name})
+    PROPERTIES TIMEOUT 300 LABELS ${name} COST ${T_COST})
 endfunction()

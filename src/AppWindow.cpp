@@ -5,12 +5,12 @@
 #include "ofAppRunner.h"
 #include "ofxDeskhost.h"
 
-std::shared_ptr<ofAppGLFWWindow> openMainWindow() {
+std::shared_ptr<ofAppGLFWWindow> openMainWindow(int samples) {
     ofGLFWWindowSettings settings;
     settings.setSize(1024, 830);
     settings.windowMode = OF_WINDOW;
     settings.setGLVersion(2, 1);
-    settings.numSamples = 4;
+    settings.numSamples = samples;
     settings.doubleBuffering = true;
     settings.redBits = settings.greenBits = settings.blueBits = settings.alphaBits = 8;
     settings.depthBits = 24;

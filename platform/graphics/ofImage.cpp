@@ -143,6 +143,21 @@ bool ofLoadImage(ofPixels& pixels, const std::string& path) {
     return true;
 }
 
+bool ofLoadImageSize(const std::string& path, int& width, int& height) {
+    width = height = 0;
+    ensureFreeImage();
+    const std::string fullPath = ofToDataPath(path, true);
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(fullPath.c_str(), 0);
+    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(fullPath.c_str());
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
+    // Formats that cannot skip their pixels decode them; the size is right either way.
+    Bitmap bitmap(FreeImage_Load(format, fullPath.c_str(), FIF_LOAD_NOPIXELS));
+    if (!bitmap) return false;
+    width = int(FreeImage_GetWidth(bitmap.get()));
+    height = int(FreeImage_GetHeight(bitmap.get()));
+    return width > 0 && height > 0;
+}
+
 bool ofLoadImage(ofTexture& texture, const std::string& path) {
     ofPixels pixels;
     if (!ofLoadImage(pixels, path)) return false;

@@ -12,6 +12,9 @@
 
 bool ofLoadImage(ofPixels& pixels, const std::string& path);
 bool ofLoadImage(ofTexture& texture, const std::string& path);
+// Reads only the file's header: its picture size in pixels. False (and both
+// zero) when the file is missing or no image.
+bool ofLoadImageSize(const std::string& path, int& width, int& height);
 // The format follows the file extension (tif/tiff, png, jpg/jpeg, bmp ...).
 // TIFF is written as 8-bit RGB or RGBA (grey stays grey). False, with a log
 // line, when the file cannot be written.

@@ -24,7 +24,10 @@ constexpr float kFallbackPictureWidth = 1200, kFallbackPictureHeight = 800;
 }  // namespace
 
 WelcomePanel::WelcomePanel() : kui::Container(0, 0, 200, 200) {
-    image = new kui::Image(kui::Helpers::kuiPath(AppConfig::instance.welcomeImage), 0, 0, 200, 20);
+    // The picture fills most of the window; decoding it on the side lets the
+    // window show at once, with the dialog already at its final size.
+    image = new kui::Image(kui::Helpers::kuiPath(AppConfig::instance.welcomeImage), 0, 0, 200, 20,
+                           kui::Image::Loading::InBackground);
     add(image);
 
     closeButton = makeCloseButton();
@@ -59,8 +62,8 @@ WelcomePanel::~WelcomePanel() {
 
 void WelcomePanel::layout() {
     const ofVec2f size = dialogRootSize();
-    float pw = image->texture.getWidth(), ph = image->texture.getHeight();
-    if (!image->texture.isAllocated() || pw <= 0 || ph <= 0) {
+    float pw = image->pictureWidth(), ph = image->pictureHeight();
+    if (pw <= 0 || ph <= 0) {
         pw = kFallbackPictureWidth;
         ph = kFallbackPictureHeight;
     }

@@ -50,6 +50,10 @@ class AppFixture : public ::testing::Test {
 protected:
     static constexpr int kWindowWidth = 1400, kWindowHeight = 920;
 
+    // The main window's multisampling, as the program opens it; a fixture
+    // that never checks the window's own pixels may take fewer.
+    virtual int windowSamples() const { return kMainWindowSamples; }
+
 
     void SetUp() override {
         // A later start of the application (a child process of this test)
@@ -62,7 +66,7 @@ protected:
         dialogs = std::make_shared<ofxDeskhost::ScriptedDialogBackend>();
         ofxDeskhost::setDialogBackend(dialogs);
         ofSetSoundBackendFactory([] { return std::make_unique<ofNullSoundOutput>(); });
-        window = std::make_unique<testing_support::TestWindow>(openMainWindow());
+        window = std::make_unique<testing_support::TestWindow>(openMainWindow(windowSamples()));
         ASSERT_TRUE(window->ok());
         // The window opens maximised, as at run time; the tests then give it a
         // size just wide enough for the side panel and the export dialog side

@@ -19,6 +19,12 @@ namespace {
 
 class CorpusApp : public core_test::RenderJobFixture {
 protected:
+    // The corpus checks what the application does with each file and what it
+    // writes, never the window's edges: without multisampling the software
+    // renderer draws each of the many frames a third faster, which keeps the
+    // corpus affordable in the sanitizer build.
+    int windowSamples() const override { return 0; }
+
     void SetUp() override {
         RenderJobFixture::SetUp();
         writeSettings("showWelcomePanel=false\n");

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "Button.h"
 #include "Helpers.h"
+#include "Image.h"
 #include "Label.h"
 #include "Root.h"
 #include "SegmentedSelect.h"
 #include "Slider.h"
 #include "TestWindow.h"
+#include "WaitUntil.h"
 #include "WindowRootFixture.h"
 #include "ofMain.h"
 
@@ -114,6 +117,37 @@ TEST_F(WidgetDrawTest, SegmentsDrawSelectedDimmedAndSeparated) {
     EXPECT_NEAR(window.pixel(10 + 299, 14).r, 55, 1);
     EXPECT_NEAR(window.pixel(10 + 204, 14).r, 55, 1);
     EXPECT_TRUE(a->selected);
+}
+
+// A picture decoded on the side: its size is known before its pixels, so a
+// layout made at once is final, and the pixels reach the screen a few frames
+// later. A file that cannot be read fails at once, as a direct load does.
+TEST_F(WidgetDrawTest, ImageDecodedInTheBackgroundHasItsSizeAtOnceAndItsPixelsLater) {
+    testing_support::TempDir dir;
+    ofPixels picture;
+    picture.allocate(40, 20, 3);
+    for (size_t y = 0; y < 20; ++y) {
+        for (size_t x = 0; x < 40; ++x) picture.setColor(x, y, x < 20 ? ofColor(220, 30, 30) : ofColor(30, 30, 220));
+    }
+    const std::string path = dir.file("picture.png");
+    ASSERT_TRUE(ofSaveImage(picture, path));
+
+    auto* image = make<kui::Image>(path, 10, 10, 80, 40, kui::Image::Loading::InBackground);
+    EXPECT_EQ(image->pictureWidth(), 40);
+    EXPECT_EQ(image->pictureHeight(), 20);
+    auto* missing = make<kui::Image>(dir.file("missing.png"), 100, 10, 80, 40, kui::Image::Loading::InBackground);
+    EXPECT_FALSE(missing->isLoading());
+    EXPECT_EQ(missing->pictureWidth(), 0);
+    EXPECT_FALSE(missing->texture.isAllocated());
+
+    window.start(new EmptyApp);
+    ASSERT_TRUE(waitUntil([&] { return !image->isLoading(); }, std::chrono::seconds(10), [&] { window.step(); }));
+    window.step();
+    ASSERT_TRUE(image->texture.isAllocated());
+    EXPECT_EQ(image->getDrawRect(), ofRectangle(0, 0, 80, 40));
+    EXPECT_EQ(window.pixel(30, 30), ofColor(220, 30, 30));  // the left half, scaled to the view
+    EXPECT_EQ(window.pixel(70, 30), ofColor(30, 30, 220));
+    EXPECT_EQ(window.pixel(140, 30), kBackground);          // the missing file draws nothing
 }
 
 }  // namespace

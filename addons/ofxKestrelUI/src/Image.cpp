@@ -6,9 +6,51 @@
 
 namespace kui {
 
-Image::Image(std::string path, float x, float y, float width, float height) : Container(x, y, width, height) {
-    ofLoadImage(texture, path);
+namespace {
+// The same picture with a fourth, opaque channel: a software GL driver
+// uploads four channels as a plain copy but converts three pixel by pixel
+// on the GL thread.
+ofPixels withOpaqueAlpha(const ofPixels& rgb) {
+    ofPixels rgba;
+    rgba.allocate(rgb.getWidth(), rgb.getHeight(), size_t(4));
+    const unsigned char* from = rgb.getData();
+    unsigned char* to = rgba.getData();
+    for (size_t i = 0, n = rgb.getWidth() * rgb.getHeight(); i < n; ++i, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+    }
+    return rgba;
 }
+}  // namespace
+
+Image::Image(std::string path, float x, float y, float width, float height, Loading loading)
+    : Container(x, y, width, height) {
+    if (loading == Loading::Now || !ofLoadImageSize(path, fileWidth, fileHeight)) {
+        // A file that cannot be read fails here, logged by the loader, as a direct load does.
+        ofLoadImage(texture, path);
+        return;
+    }
+    pendingPixels = std::async(std::launch::async, [path] {
+        ofPixels pixels;
+        if (!ofLoadImage(pixels, path)) pixels.clear();
+        return pixels.getNumChannels() == 3 ? withOpaqueAlpha(pixels) : pixels;
+    });
+}
+
+Image::~Image() {
+    if (pendingPixels.valid()) pendingPixels.wait();
+}
+
+void Image::takeDecodedPicture() {
+    if (!pendingPixels.valid() || pendingPixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    ofPixels pixels = pendingPixels.get();
+    if (pixels.isAllocated()) texture.loadData(pixels);
+}
+
+float Image::pictureWidth() const { return texture.isAllocated() ? texture.getWidth() : float(fileWidth); }
+float Image::pictureHeight() const { return texture.isAllocated() ? texture.getHeight() : float(fileHeight); }
 
 const ofBaseDraws* Image::source() const {
     if (drawable) return drawable;
@@ -32,6 +74,7 @@ ofRectangle Image::getDrawRect() {
 }
 
 void Image::draw() {
+    takeDecodedPicture();
     const ofBaseDraws* src = source();
     if (!src) return;
     ofRectangle r = getDrawRect();
