@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
         auto previous = start;
         while (player.getIsPlaying() && secondsSince(start) < seconds + 3) {
             const auto now = Clock::now();
-            if (now - previous > std::chrono::milliseconds(25)) ++lateUpdates;
+            // Late: more than 8 ms past the update's period.
+            if (now - previous > std::chrono::microseconds(1000000 / fps + 8000)) ++lateUpdates;
             previous = now;
             // The clock may move while update runs; the picture nearest any
             // clock in between is the right one.

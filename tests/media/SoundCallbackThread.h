@@ -33,8 +33,13 @@ public:
         if (thread.joinable()) thread.join();
     }
     double blockSeconds() const { return static_cast<double>(blockFrames) / rate; }
-    // From now on, the first call that delivers sound is the last one made.
-    void holdAfterNextSound() { holdArmed = true; }
+    // From now on, the first call that delivers sound from `from` seconds on
+    // is the last one made. Sound from before it (a call still playing the
+    // old position while a seek is being taken up) doesn't count.
+    void holdAfterNextSound(double from = -1) {
+        holdFrom = from;
+        holdArmed = true;
+    }
     bool held() const { return holding; }
 
     std::vector<Call> calls() const {
@@ -61,7 +66,7 @@ private:
                 call.clock = player.audioOut(out.data(), blockFrames, 2);
                 call.seconds = std::chrono::duration<double>(clock::now() - start).count();
                 call.firstLeft = call.clock.frames > 0 ? out[0] : 0.0f;
-                if (holdArmed && call.clock.frames > 0) holding = true;
+                if (holdArmed && call.clock.frames > 0 && call.clock.time >= holdFrom) holding = true;
                 std::lock_guard<std::mutex> lock(mutex);
                 made.push_back(call);
             }
@@ -74,6 +79,7 @@ private:
     const int blockFrames;
     const int rate;
     std::atomic<bool> stop{false};
+    std::atomic<double> holdFrom{-1};
     std::atomic<bool> holdArmed{false};
     std::atomic<bool> holding{false};
     mutable std::mutex mutex;

@@ -180,8 +180,11 @@ TEST(VideoPlayerThreads, SeekNeverHoldsUpTheSoundCallback) {
     SoundCallbackThread sound(player, 4096, 48000);
     ASSERT_TRUE(waitUntil([&] { return player.getClockTime() > 0.2; }, 10s, [&] { player.update(); }));
 
-    // The only key picture is at 0: the seek decodes 120 pictures.
-    sound.holdAfterNextSound();
+    // The only key picture is at 0: the seek decodes 120 pictures. Until the
+    // decoding thread takes the request up, the sound of the old position
+    // (before 1 s) may still play; the first sound from near the target on
+    // must be the target's own.
+    sound.holdAfterNextSound(3.8);
     player.setPositionMS(4800);
     ASSERT_TRUE(waitUntil([&] { return sound.held() && sound.calls().back().clock.time > 4; }, 20s,
                         [&] { player.update(); }));
