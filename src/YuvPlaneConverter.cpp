@@ -76,13 +76,14 @@ void YuvPlaneConverter::convert(const ofTexture& picture) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_MULTISAMPLE);
     planes.begin();
-    // Texel-centre sampling: the picture's own filter must not blend neighbours.
+    // Linear filtering: fetched at texel centres it gives the texel, and at a
+    // corner shared by four the chroma pass's mean of them.
     glBindTexture(GL_TEXTURE_2D, picture.getTextureId());
     GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     const auto region = [](float bottom, float top) {

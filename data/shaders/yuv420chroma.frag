@@ -3,19 +3,16 @@
 // luma rows, four samples a texel. A texel row holds two chroma rows (a chroma
 // row is half a picture row wide), the U plane's rows first, then the V
 // plane's, so the planes read back end to end. Each sample is the mean of
-// the 2 x 2 pixels it covers. The picture's rows run bottom-up in its
-// texture, which is sampled at texel centres only.
+// the 2 x 2 pixels it covers: one linearly filtered fetch at their shared
+// corner. The picture's rows run bottom-up in its texture.
 uniform sampler2D picture;
 uniform vec2 size;         // picture width and height in pixels
 uniform vec3 blueWeights;  // RGB (0..1) to U in 8-bit steps, around 128
 uniform vec3 redWeights;   // the same to V
 
-vec3 rgbAt(float x, float row) {
-    return texture2D(picture, vec2((x + 0.5) / size.x, (size.y - row - 0.5) / size.y)).rgb;
-}
-
+// The sample of the pixels from column x and row row (from the top) on.
 float chroma(vec3 weights, float x, float row) {
-    vec3 mean = (rgbAt(x, row) + rgbAt(x + 1.0, row) + rgbAt(x, row + 1.0) + rgbAt(x + 1.0, row + 1.0)) * 0.25;
+    vec3 mean = texture2D(picture, vec2((x + 1.0) / size.x, (size.y - row - 1.0) / size.y)).rgb;
     return floor(clamp(dot(mean, weights) + 128.0, 0.0, 255.0) + 0.5) / 255.0;
 }
 

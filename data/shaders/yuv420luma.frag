@@ -2,7 +2,7 @@
 // The luma plane of a picture in 8-bit YUV 4:2:0, four samples a texel: texel
 // (x, y) holds pixels 4x .. 4x+3 of row y counted from the top, so the rows
 // read back in the order an encoder takes them. The picture's rows run
-// bottom-up in its texture, which is sampled at texel centres only.
+// bottom-up in its texture, which is sampled at texel centres.
 uniform sampler2D picture;
 uniform vec2 size;         // picture width and height in pixels
 uniform vec3 lumaWeights;  // RGB (0..1) to Y in 8-bit steps
