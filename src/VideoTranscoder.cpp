@@ -203,6 +203,10 @@ bool VideoTranscoder::allocateFramebuffer() {
     fbo.begin();
     ofClear(0, 0);
     fbo.end();
+    // The encoder is told limited range in the footage's colour space (see addVideoStream).
+    yuvOnRenderer = !imageSequence && videoEncoder && videoEncoder->pix_fmt == AV_PIX_FMT_YUV420P &&
+                    YuvPlaneConverter::fits(width, height) &&
+                    yuvPlanes.setup(width, height, swsCoefficientsFor(colorSpace), false);
     // Only image files are read back here; a file's pictures go to the encoding thread's buffers.
     if (imageSequence) pixels.allocate(size_t(width), size_t(height), size_t(withAlpha ? 4 : 3));
     else pixels.clear();
@@ -212,6 +216,8 @@ bool VideoTranscoder::allocateFramebuffer() {
 void VideoTranscoder::unload() {
     loaded = false;
     fbo.clear();
+    yuvPlanes.clear();
+    yuvOnRenderer = false;
     totalSamples = 0;
     frameCount = 0;
     durationMs = 0;
@@ -469,6 +475,7 @@ bool VideoTranscoder::draw(const Clock& clock) {
         if (videoCallback) videoCallback(clock, fbo, texture, *this);
         fbo.end();
         ofPopStyle();
+        if (yuvOnRenderer) yuvPlanes.convert(fbo.getTexture());
         // Start the renderer on it now; a file's picture is read back on the next step.
         glFlush();
     }
@@ -505,8 +512,16 @@ void VideoTranscoder::uploadPicture() {
 }
 
 // The rows land padded for the output scaler: the buffer is as many pixels
-// wide as a padded row holds, of which the first width are the picture.
+// wide as a padded row holds, of which the first width are the picture; or
+// the renderer's YUV planes.
 bool VideoTranscoder::readBackRows(ofPixels& target) {
+    if (yuvOnRenderer) {
+        // The planes end to end, one byte a sample (see YuvPlaneConverter).
+        const size_t rows = YuvPlaneConverter::planeBytes(width, height) / size_t(width);
+        if (target.getWidth() != size_t(width) || target.getHeight() != rows || target.getNumChannels() != 1)
+            target.allocate(size_t(width), rows, size_t(1));
+        return yuvPlanes.readBack(target.getData());
+    }
     const size_t rowPixels = size_t(PictureScaler::paddedRowBytes(width, 4) / 4);
     if (target.getWidth() != rowPixels || target.getHeight() != size_t(height) || target.getNumChannels() != 4)
         target.allocate(rowPixels, size_t(height), size_t(4));

@@ -23,6 +23,7 @@
 #include "EncodeWorker.h"
 #include "PictureScaler.h"
 #include "TranscoderHandles.h"
+#include "YuvPlaneConverter.h"
 #include "ofFbo.h"
 #include "ofPixels.h"
 #include "ofTexture.h"
@@ -126,6 +127,7 @@ private:
     bool writeFrame(double time, double duration);
     bool writeVideoFrame(const ofPixels& picture, int64_t pts, int64_t duration);
     AVFrame* writablePicture();
+    void copyPlanes(const ofPixels& planes, AVFrame* encodePicture) const;
     bool saveImageFrame(const ofPixels& picture);
     void startWorker();
     bool stopWorker();
@@ -181,6 +183,12 @@ private:
     ofTexture texture;
     ofFbo fbo;
     ofPixels pixels;
+    // A render to YUV 4:2:0 of a size the renderer converts exactly has its
+    // pictures converted there and reads back the planes; other renders read
+    // back BGRA for the encoding thread's scaler. Decided before the encoding
+    // thread starts, which reads it.
+    YuvPlaneConverter yuvPlanes;
+    bool yuvOnRenderer = false;
     double inputStart = 0;         // the container's start time in s
     double origin = 0;             // source time that becomes 0 in the output
     double durationMs = 0;

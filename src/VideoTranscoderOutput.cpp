@@ -322,7 +322,10 @@ AVFrame* VideoTranscoder::writablePicture() {
 bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts, int64_t duration) {
     AVFrame* encodePicture = writablePicture();
     if (!encodePicture) return reportFailure(msg::kNoPicture);
-    {
+    if (yuvOnRenderer) {
+        SharedStageTimer converting(outputTimes.conversion);
+        copyPlanes(picture, encodePicture);
+    } else {
         SharedStageTimer converting(outputTimes.conversion);
         // BGRA rows padded for the scaler (see readBackRows), bottom row first:
         // read from the last row up, through a negative stride.
@@ -355,6 +358,21 @@ bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts, int6
         timed(outputTimes.encoding, [&] { return avcodec_send_frame(videoEncoder.get(), encodePicture); });
     if (sent < 0) return reportFailure(msg::kEncodingVideo + ofxFlimUtils::errorString(sent));
     return writePackets(videoEncoder.get(), outVideoStream);
+}
+
+// The renderer's Y, U and V planes, end to end with rows exactly as wide as
+// each plane (see YuvPlaneConverter), into the encoder's picture.
+void VideoTranscoder::copyPlanes(const ofPixels& planes, AVFrame* encodePicture) const {
+    const uint8_t* source = planes.getData();
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rowBytes = plane == 0 ? width : width / 2;
+        const int rows = plane == 0 ? height : height / 2;
+        for (int y = 0; y < rows; ++y) {
+            std::memcpy(encodePicture->data[plane] + ptrdiff_t(y) * encodePicture->linesize[plane], source,
+                        size_t(rowBytes));
+            source += rowBytes;
+        }
+    }
 }
 
 bool VideoTranscoder::saveImageFrame(const ofPixels& picture) {
