@@ -119,14 +119,21 @@ int saveFlags(FREE_IMAGE_FORMAT format, ofImageQualityType quality) {
     return 0;
 }
 
+// The file's format by its contents, else by its name; FIF_UNKNOWN when it
+// is missing or FreeImage cannot read that format.
+FREE_IMAGE_FORMAT readableFormat(const std::string& fullPath) {
+    ensureFreeImage();
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(fullPath.c_str(), 0);
+    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(fullPath.c_str());
+    return format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format) ? format : FIF_UNKNOWN;
+}
+
 }  // namespace
 
 bool ofLoadImage(ofPixels& pixels, const std::string& path) {
-    ensureFreeImage();
     const std::string fullPath = ofToDataPath(path, true);
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(fullPath.c_str(), 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(fullPath.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
+    const FREE_IMAGE_FORMAT format = readableFormat(fullPath);
+    if (format == FIF_UNKNOWN) {
         ofLogError("ofImage") << "cannot load \"" << fullPath << "\": missing file or unknown format";
         return false;
     }
@@ -145,11 +152,9 @@ bool ofLoadImage(ofPixels& pixels, const std::string& path) {
 
 bool ofLoadImageSize(const std::string& path, int& width, int& height) {
     width = height = 0;
-    ensureFreeImage();
     const std::string fullPath = ofToDataPath(path, true);
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(fullPath.c_str(), 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(fullPath.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
+    const FREE_IMAGE_FORMAT format = readableFormat(fullPath);
+    if (format == FIF_UNKNOWN) return false;
     // Formats that cannot skip their pixels decode them; the size is right either way.
     Bitmap bitmap(FreeImage_Load(format, fullPath.c_str(), FIF_LOAD_NOPIXELS));
     if (!bitmap) return false;
