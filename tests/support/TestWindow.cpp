@@ -1,6 +1,8 @@
 #include "TestWindow.h"
 
 #include <GL/glew.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,27 +117,29 @@ TempDir::~TempDir() {
 }
 
 int runCommand(const std::vector<std::string>& argv, std::string* output) {
+    if (argv.empty()) return -1;
     int pipefd[2];
-    if (pipe(pipefd) != 0) return -1;
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        dup2(pipefd[1], STDOUT_FILENO);
-        dup2(pipefd[1], STDERR_FILENO);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
+    if (pipe2(pipefd, O_CLOEXEC) != 0) return -1;
+    // posix_spawn shares the address space until the exec instead of copying
+    // it as fork does: a sanitizer build's huge mappings made every fork of a
+    // test expensive.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDERR_FILENO);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(pipefd[1]);
     std::string collected;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0) collected.append(buffer, size_t(n));
+    while (spawned == 0 && (n = read(pipefd[0], buffer, sizeof buffer)) > 0) collected.append(buffer, size_t(n));
     close(pipefd[0]);
+    if (spawned != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     if (output) *output = collected;
