@@ -136,10 +136,39 @@ inline double durationOf(const std::string& path, const std::string& stream) {
     return text.empty() || text == "N/A" ? -1 : std::atof(text.c_str());
 }
 
-inline int countedFrames(const std::string& path) {
-    const std::string text = probeQuietly(
-        path, {"-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0"});
-    return text.empty() ? -1 : std::atoi(text.c_str());
+// What one ffprobe run reads of a render: the counted pictures and the size
+// of the first video stream, and each track's length (-1 where missing).
+struct Probed {
+    int frames = -1;
+    std::string size;  // "width,height"
+    double videoSeconds = -1, soundSeconds = -1;
+};
+
+inline Probed probeRender(const std::string& path) {
+    Probed probed;
+    for (const std::string& line : transcoder_fixtures::lines(probeQuietly(
+             path, {"-count_frames", "-show_entries", "stream=codec_type,width,height,duration,nb_read_frames", "-of",
+                    "csv=p=0"}))) {
+        // Video: video,width,height,duration,frames. Sound: audio,duration,frames.
+        std::vector<std::string> fields;
+        for (size_t start = 0;;) {
+            const size_t comma = line.find(',', start);
+            fields.push_back(line.substr(start, comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        const auto seconds = [](const std::string& text) {
+            return text.empty() || text == "N/A" ? -1 : std::atof(text.c_str());
+        };
+        if (fields.size() >= 5 && fields[0] == "video" && probed.frames < 0) {
+            probed.size = fields[1] + "," + fields[2];
+            probed.videoSeconds = seconds(fields[3]);
+            probed.frames = std::atoi(fields[4].c_str());
+        } else if (fields.size() >= 3 && fields[0] == "audio" && probed.soundSeconds < 0) {
+            probed.soundSeconds = seconds(fields[1]);
+        }
+    }
+    return probed;
 }
 
 enum class Kind { Mp4, Mov, Tiff };
@@ -182,16 +211,14 @@ inline void checkOutput(const Rendered& rendered, Kind kind, const std::vector<s
         EXPECT_EQ(size[0], std::to_string(width) + "," + std::to_string(height));
         return;
     }
-    EXPECT_EQ(countedFrames(rendered.output), rendered.frames);
-    const auto size = transcoder_fixtures::lines(probeQuietly(
-        rendered.output, {"-select_streams", "v:0", "-show_entries", "stream=width,height", "-of", "csv=p=0"}));
-    ASSERT_EQ(size.size(), 1u);
+    const Probed probed = probeRender(rendered.output);
+    EXPECT_EQ(probed.frames, rendered.frames);
     // H.264 in 4:2:0 takes even sizes: a picture is grown by its last column or row.
     const int outWidth = kind == Kind::Mp4 ? evenAbove(width) : width;
     const int outHeight = kind == Kind::Mp4 ? evenAbove(height) : height;
-    EXPECT_EQ(size[0], std::to_string(outWidth) + "," + std::to_string(outHeight));
-    const double videoSeconds = durationOf(rendered.output, "v:0");
-    const double soundSeconds = durationOf(rendered.output, "a:0");
+    EXPECT_EQ(probed.size, std::to_string(outWidth) + "," + std::to_string(outHeight));
+    const double videoSeconds = probed.videoSeconds;
+    const double soundSeconds = probed.soundSeconds;
     ASSERT_GT(videoSeconds, 0);
     ASSERT_GT(soundSeconds, 0) << "a render always has a sound track";
     if (entry.outcome != Outcome::Plays) return;
