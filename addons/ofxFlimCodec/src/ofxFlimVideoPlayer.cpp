@@ -28,6 +28,10 @@ namespace {
 // The module name a log channel sees; the console shows each line as it stands.
 const char* const logModule = "ofxFlimVideoPlayer";
 
+// The longest an idle decoder sleeps unwoken. The sound callback drains the
+// sound queue without waking it (it never touches a lock for that), and the
+// queue holds half a second, so this only has to be short next to that.
+constexpr std::chrono::milliseconds kIdleDecoderWait{5};
 
 // Callers and users see these texts unchanged.
 namespace message {
@@ -247,6 +251,7 @@ void ofxFlimVideoPlayer::unload() {
     loaded = false;
     stopDecoder = true;
     playing = false;
+    wake_decoder();
     if (decoderThread.joinable()) decoderThread.join();
     stopDecoder = false;
     restartRequested = false;
@@ -304,8 +309,19 @@ void ofxFlimVideoPlayer::unload() {
 
 void ofxFlimVideoPlayer::run_decoder() {
     while (loaded && !stopDecoder) {
-        if (!run_decoder_pass()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (run_decoder_pass()) continue;
+        std::unique_lock<std::mutex> lock(wakeMutex);
+        wakeCondition.wait_for(lock, kIdleDecoderWait, [this] { return wakeRequested || stopDecoder; });
+        wakeRequested = false;
     }
+}
+
+void ofxFlimVideoPlayer::wake_decoder() {
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        wakeRequested = true;
+    }
+    wakeCondition.notify_one();
 }
 
 bool ofxFlimVideoPlayer::run_decoder_pass() {
@@ -654,7 +670,12 @@ int ofxFlimVideoPlayer::nearest_slot_vlocked(double t) const {
 void ofxFlimVideoPlayer::update() {
     if (!texture.isAllocated()) texture.allocate(1, 1, GL_RGB);
     if (!loaded) return;
+    update_loaded();
+    // The clock moved and pictures may be wanted: the decoder looks again.
+    wake_decoder();
+}
 
+void ofxFlimVideoPlayer::update_loaded() {
     const double d = 1.0 / fps;
     const ClockKind kind = clockKind();
 
@@ -744,9 +765,15 @@ void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
     for (int y = 0; y < height; ++y) std::memcpy(out.getData() + row * y, base + static_cast<size_t>(scaledStride) * y, row);
 }
 
-void ofxFlimVideoPlayer::play() { playing = static_cast<bool>(loaded); }
+void ofxFlimVideoPlayer::play() {
+    playing = static_cast<bool>(loaded);
+    wake_decoder();
+}
 void ofxFlimVideoPlayer::stop() { playing = false; }
-void ofxFlimVideoPlayer::setPaused(bool paused) { playing = loaded && !paused; }
+void ofxFlimVideoPlayer::setPaused(bool paused) {
+    playing = loaded && !paused;
+    wake_decoder();
+}
 void ofxFlimVideoPlayer::setLoop(bool looping) { loop = looping; }
 void ofxFlimVideoPlayer::setVolume(float gain) { volume = gain; }
 
@@ -778,6 +805,7 @@ void ofxFlimVideoPlayer::setPositionMS(int64_t ms) {
     if (target != seekTarget) seekTarget = target;
     // An end of file reached before this seek must not end playback at its target.
     eofReached = false;
+    wake_decoder();
 }
 
 int64_t ofxFlimVideoPlayer::getPositionMS() const {

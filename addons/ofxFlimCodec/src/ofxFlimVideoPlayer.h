@@ -15,7 +15,13 @@
 // lock only briefly inside it; nothing takes them in the other order. The
 // sound callback never waits on decoding: it holds the audio lock only while
 // it copies samples, and delivers nothing while a seek decodes.
+//
+// With nothing to decode the decoder thread sleeps until the main thread
+// wakes it (each update, a seek, play, unload) or a few milliseconds pass,
+// which is how it notices the sound callback draining the queue; it never
+// polls at a high rate while the footage is paused or fully decoded ahead.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,6 +147,8 @@ private:
     bool silentClockRuns() const;
 
     void run_decoder();
+    void wake_decoder();
+    void update_loaded();
     void seek_vlocked(int64_t target);
     void restart_sound_alocked(double from);
     bool decode_next_frame();
@@ -199,6 +207,11 @@ private:
     AVChannelLayout outChannelLayout = AV_CHANNEL_LAYOUT_STEREO;
     AVRational audioTimeBase{1, 1};
     bool resamplerChanged = false;
+
+    // --- Guarded by wakeMutex: a request that the idle decoder thread look again.
+    std::mutex wakeMutex;
+    std::condition_variable wakeCondition;
+    bool wakeRequested = false;
 
     // --- Decoder thread only.
     ofxFlimPacketPtr packet;
