@@ -119,6 +119,8 @@ ofAppGLFWWindow::~ofAppGLFWWindow() { close(); }
 bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& s) {
     if (!glfwInit()) {
         ofLogError("ofAppGLFWWindow") << "could not initialise GLFW (is a display available?)";
+        const char* reason = nullptr;
+        if (glfwGetError(&reason) != GLFW_NO_ERROR && reason) ofLogError("ofAppGLFWWindow") << reason;
         return false;
     }
     glfwDefaultWindowHints();

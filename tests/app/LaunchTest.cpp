@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <regex>
+#include <thread>
 
 #include "TestWindow.h"
 #include "WaitUntil.h"
@@ -51,9 +52,12 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
         if (!ended && waitpid(pid, &endStatus, WNOHANG) == pid) ended = true;
     };
     WindowInfo info;
+    // Each look starts an X client: a few a second spare the display server,
+    // which the rest of a test run shares.
     waitUntil(
         [&] {
             info = findWindow(title);
+            if (!info.found && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             return info.found || ended;
         },
         std::chrono::seconds(40), stillRunning);
@@ -68,9 +72,12 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
                                          [&] {
                                              shotStatus = testing_support::runCommand({"import", "-window", "root", shot});
                                              ofPixels screen;
-                                             return shotStatus == 0 && ofLoadImage(screen, shot) &&
-                                                    screen.getColor(info.width - 5, 5) == ofColor(26) &&
-                                                    screen.getColor(5, info.height * 7 / 10) == ofColor(51);
+                                             const bool shown =
+                                                 shotStatus == 0 && ofLoadImage(screen, shot) &&
+                                                 screen.getColor(info.width - 5, 5) == ofColor(26) &&
+                                                 screen.getColor(5, info.height * 7 / 10) == ofColor(51);
+                                             if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                             return shown;
                                          },
                                          std::chrono::seconds(20), stillRunning);
     kill(pid, SIGTERM);
