@@ -130,10 +130,14 @@ inline std::vector<std::string> inputPictures(const std::string& path) {
     return pictures;
 }
 
-inline double durationOf(const std::string& path, const std::string& stream) {
-    const std::string text =
-        probeQuietly(path, {"-select_streams", stream, "-show_entries", "stream=duration", "-of", "csv=p=0"});
+// Seconds as ffprobe prints them; -1 where it knows none.
+inline double secondsIn(const std::string& text) {
     return text.empty() || text == "N/A" ? -1 : std::atof(text.c_str());
+}
+
+inline double durationOf(const std::string& path, const std::string& stream) {
+    return secondsIn(
+        probeQuietly(path, {"-select_streams", stream, "-show_entries", "stream=duration", "-of", "csv=p=0"}));
 }
 
 // What one ffprobe run reads of a render: the counted pictures and the size
@@ -157,15 +161,12 @@ inline Probed probeRender(const std::string& path) {
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
-        const auto seconds = [](const std::string& text) {
-            return text.empty() || text == "N/A" ? -1 : std::atof(text.c_str());
-        };
         if (fields.size() >= 5 && fields[0] == "video" && probed.frames < 0) {
             probed.size = fields[1] + "," + fields[2];
-            probed.videoSeconds = seconds(fields[3]);
+            probed.videoSeconds = secondsIn(fields[3]);
             probed.frames = std::atoi(fields[4].c_str());
         } else if (fields.size() >= 3 && fields[0] == "audio" && probed.soundSeconds < 0) {
-            probed.soundSeconds = seconds(fields[1]);
+            probed.soundSeconds = secondsIn(fields[1]);
         }
     }
     return probed;
