@@ -127,6 +127,7 @@ private:
     bool writeFrame(double time, double duration);
     bool writeVideoFrame(const ofPixels& picture, int64_t pts, int64_t duration);
     AVFrame* writablePicture();
+    bool scaleReadBack(const ofPixels& picture, AVFrame* encodePicture);
     void copyPlanes(const ofPixels& planes, AVFrame* encodePicture) const;
     bool saveImageFrame(const ofPixels& picture);
     void startWorker();

@@ -322,33 +322,13 @@ AVFrame* VideoTranscoder::writablePicture() {
 bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts, int64_t duration) {
     AVFrame* encodePicture = writablePicture();
     if (!encodePicture) return reportFailure(msg::kNoPicture);
-    if (yuvOnRenderer) {
+    {
         SharedStageTimer converting(outputTimes.conversion);
-        copyPlanes(picture, encodePicture);
-    } else {
-        SharedStageTimer converting(outputTimes.conversion);
-        // BGRA rows padded for the scaler (see readBackRows), bottom row first:
-        // read from the last row up, through a negative stride.
-        constexpr int channels = 4;
-        const ptrdiff_t rowBytes = ptrdiff_t(picture.getWidth()) * channels;
-        const uint8_t* source = picture.getData() + (height - 1) * rowBytes;
-        int stride = -int(rowBytes);
-        if (padded) {
-            const int paddedWidth = videoEncoder->width, paddedHeight = videoEncoder->height;
-            for (int y = 0; y < paddedHeight; ++y) {
-                const uint8_t* from = source + ptrdiff_t(std::min(y, height - 1)) * stride;
-                uint8_t* to = padded->data[0] + ptrdiff_t(y) * padded->linesize[0];
-                std::memcpy(to, from, size_t(width) * channels);
-                for (int x = width; x < paddedWidth; ++x)
-                    std::memcpy(to + x * channels, from + (width - 1) * channels, size_t(channels));
-            }
-            source = padded->data[0];
-            stride = padded->linesize[0];
-        }
-        const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
-        const int sourceStrides[4] = {stride, 0, 0, 0};
-        if (!outputScaler.scale(sourcePlanes, sourceStrides, encodePicture->data, encodePicture->linesize))
+        if (yuvOnRenderer) {
+            copyPlanes(picture, encodePicture);
+        } else if (!scaleReadBack(picture, encodePicture)) {
             return reportFailure(msg::kNoPictureConversion);
+        }
     }
 
     // The encoder's time base is the input video's.
@@ -358,6 +338,30 @@ bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts, int6
         timed(outputTimes.encoding, [&] { return avcodec_send_frame(videoEncoder.get(), encodePicture); });
     if (sent < 0) return reportFailure(msg::kEncodingVideo + ofxFlimUtils::errorString(sent));
     return writePackets(videoEncoder.get(), outVideoStream);
+}
+
+// BGRA rows padded for the scaler (see readBackRows), bottom row first, into
+// the encoder's picture: read from the last row up, through a negative stride.
+bool VideoTranscoder::scaleReadBack(const ofPixels& picture, AVFrame* encodePicture) {
+    constexpr int channels = 4;
+    const ptrdiff_t rowBytes = ptrdiff_t(picture.getWidth()) * channels;
+    const uint8_t* source = picture.getData() + (height - 1) * rowBytes;
+    int stride = -int(rowBytes);
+    if (padded) {
+        const int paddedWidth = videoEncoder->width, paddedHeight = videoEncoder->height;
+        for (int y = 0; y < paddedHeight; ++y) {
+            const uint8_t* from = source + ptrdiff_t(std::min(y, height - 1)) * stride;
+            uint8_t* to = padded->data[0] + ptrdiff_t(y) * padded->linesize[0];
+            std::memcpy(to, from, size_t(width) * channels);
+            for (int x = width; x < paddedWidth; ++x)
+                std::memcpy(to + x * channels, from + (width - 1) * channels, size_t(channels));
+        }
+        source = padded->data[0];
+        stride = padded->linesize[0];
+    }
+    const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
+    const int sourceStrides[4] = {stride, 0, 0, 0};
+    return outputScaler.scale(sourcePlanes, sourceStrides, encodePicture->data, encodePicture->linesize);
 }
 
 // The renderer's Y, U and V planes, end to end with rows exactly as wide as

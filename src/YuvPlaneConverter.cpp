@@ -23,7 +23,9 @@ void YuvPlaneConverter::clear() {
 }
 
 bool YuvPlaneConverter::setup(int w, int h, const int* coefficients, bool fullRange) {
-    clear();
+    // Shaders loaded for an earlier size are kept; only the planes are sized anew.
+    ready = false;
+    planes.clear();
     if (!fits(w, h) || !coefficients || !ofIsGLContextCurrent()) return false;
     width = w;
     height = h;
