@@ -2,6 +2,7 @@
 // in order, the rings through the mask shader.
 #include <GL/glew.h>
 
+#include "FootageLayer.h"
 #include "VelmarLogoFramePlan.h"
 #include "VelmarLogoRenderer.h"
 #include "VelmarLogoRings.h"
@@ -68,7 +69,7 @@ ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& v
         ofBackground(255, 0);
     } else {
         if (plan.fullVideo) drawWholeFootage(video, plan.zoomRect, 200);
-        video.draw(0, 0, plan.fit.width, plan.fit.height);
+        if (plan.footageShows) velmar_footage::drawFootageLayer(video, plan.fit.width, plan.fit.height);
     }
     if (plan.backdropAlpha >= 0) velmar_rings::drawEndColorBackdrop(metrics, plan.backdropAlpha);
     if (plan.dropThis) ofLogPlain(OF_LOG_NOTICE, "VelmarLogoRenderer") << messages::dropThis;

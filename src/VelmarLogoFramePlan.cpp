@@ -245,6 +245,10 @@ FramePlan planFrame(VelmarLogoRenderer& renderer, ofRectangle area, VelmarLogoRe
         default: break;
     }
 
+    // The backdrop fills the footage's own rectangle, so at full opacity no
+    // sample of the footage beneath it is left to see.
+    plan.footageShows = !plan.transparent && plan.backdropAlpha < 255;
+
     plan.uniforms.maskZoom = float(zoom);
     plan.uniforms.maskX = float(offsetX);
     plan.uniforms.maskY = float(offsetY);

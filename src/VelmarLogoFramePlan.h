@@ -88,6 +88,7 @@ struct FramePlan {
     bool scripted = false;     // one of the six types
     double effectiveTime = 0;  // the time the backdrop and the rings follow
     int backdropAlpha = -1;    // end colour over the frame before the rings; -1 none
+    bool footageShows = true;  // false when the opaque end colour covers it whole
     bool dropThis = false;     // the Dealership's last frame: says so on standard output
     bool shaderStep = false;   // the mask program runs (it may still draw no rings)
     RingStep rings;

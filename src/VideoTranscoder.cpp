@@ -196,8 +196,10 @@ bool VideoTranscoder::allocateFramebuffer() {
     settings.width = width;
     settings.height = height;
     settings.internalformat = withAlpha ? GL_RGBA8 : GL_RGB;
-    settings.useDepth = true;
-    settings.useStencil = true;
+    // Nothing a render draws tests depth or stencil, and without those
+    // buffers each frame's clear writes half the memory.
+    settings.useDepth = false;
+    settings.useStencil = false;
     settings.numSamples = kFramebufferSamples;
     if (!fbo.allocate(settings)) return reportFailure(msg::kNoFrameBuffer);
     fbo.begin();

@@ -69,6 +69,7 @@ void expectPlans(const std::vector<Row>& rows, double tolerance) {
             EXPECT_EQ(p.rings.weights.blue, row.blue);
         }
         EXPECT_EQ(p.backdropAlpha, row.backdrop);
+        EXPECT_EQ(p.footageShows, row.backdrop < 255) << "the opaque end colour hides the footage";
         if (row.claimAlpha == kNoClaimStep) {
             EXPECT_FALSE(p.claim.runs);
         } else {
