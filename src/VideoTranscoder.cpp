@@ -38,6 +38,22 @@ namespace {
 constexpr uint64_t kSkipBudgetMs = 201;
 constexpr int kFramebufferSamples = 8;
 
+// Copies a texture's pixels in a format, rows aligned and as long as given
+// (0: as wide as the texture), leaving the pack settings as they were.
+bool readTexture(GLuint texture, GLenum format, GLint alignment, GLint rowLength, void* destination) {
+    GLint previousAlignment = 4, previousRowLength = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &previousRowLength);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, destination);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_PACK_ROW_LENGTH, previousRowLength);
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    return true;
+}
+
 bool isFullRangeFormat(AVPixelFormat format) {
     return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
            format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
@@ -209,6 +225,10 @@ bool VideoTranscoder::allocateFramebuffer() {
     yuvOnRenderer = !imageSequence && videoEncoder && videoEncoder->pix_fmt == AV_PIX_FMT_YUV420P &&
                     YuvPlaneConverter::fits(width, height) &&
                     yuvPlanes.setup(width, height, swsCoefficientsFor(colorSpace), false);
+    // Reading RGB back costs the renderer no more than BGRA and spares the
+    // encoding thread a conversion.
+    rgbReadBack = !imageSequence && !yuvOnRenderer && videoEncoder && videoEncoder->pix_fmt == AV_PIX_FMT_RGB24 &&
+                  !padded;
     // Only image files are read back here; a file's pictures go to the encoding thread's buffers.
     if (imageSequence) pixels.allocate(size_t(width), size_t(height), size_t(withAlpha ? 4 : 3));
     else pixels.clear();
@@ -220,6 +240,7 @@ void VideoTranscoder::unload() {
     fbo.clear();
     yuvPlanes.clear();
     yuvOnRenderer = false;
+    rgbReadBack = false;
     totalSamples = 0;
     frameCount = 0;
     durationMs = 0;
@@ -515,7 +536,7 @@ void VideoTranscoder::uploadPicture() {
 
 // The rows land padded for the output scaler: the buffer is as many pixels
 // wide as a padded row holds, of which the first width are the picture; or
-// the renderer's YUV planes.
+// the renderer's YUV planes; or RGB rows end to end.
 bool VideoTranscoder::readBackRows(ofPixels& target) {
     if (yuvOnRenderer) {
         // The planes end to end, one byte a sample (see YuvPlaneConverter).
@@ -524,21 +545,17 @@ bool VideoTranscoder::readBackRows(ofPixels& target) {
             target.allocate(size_t(width), rows, size_t(1));
         return yuvPlanes.readBack(target.getData());
     }
+    if (rgbReadBack) {
+        if (target.getWidth() != size_t(width) || target.getHeight() != size_t(height) || target.getNumChannels() != 3)
+            target.allocate(size_t(width), size_t(height), size_t(3));
+        if (!fbo.isAllocated() || !ofIsGLContextCurrent()) return false;
+        return readTexture(fbo.getTexture().getTextureId(), GL_RGB, 1, 0, target.getData());
+    }
     const size_t rowPixels = size_t(PictureScaler::paddedRowBytes(width, 4) / 4);
     if (target.getWidth() != rowPixels || target.getHeight() != size_t(height) || target.getNumChannels() != 4)
         target.allocate(rowPixels, size_t(height), size_t(4));
     if (!fbo.isAllocated() || !ofIsGLContextCurrent()) return false;
-    GLint previousAlignment = 4, previousRowLength = 0;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glGetIntegerv(GL_PACK_ROW_LENGTH, &previousRowLength);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, GLint(rowPixels));
-    glBindTexture(GL_TEXTURE_2D, fbo.getTexture().getTextureId());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, target.getData());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPixelStorei(GL_PACK_ROW_LENGTH, previousRowLength);
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    return true;
+    return readTexture(fbo.getTexture().getTextureId(), GL_BGRA, 4, GLint(rowPixels), target.getData());
 }
 
 VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {

@@ -129,6 +129,7 @@ private:
     AVFrame* writablePicture();
     bool scaleReadBack(const ofPixels& picture, AVFrame* encodePicture);
     void copyPlanes(const ofPixels& planes, AVFrame* encodePicture) const;
+    void copyRgbRows(const ofPixels& rows, AVFrame* encodePicture) const;
     bool saveImageFrame(const ofPixels& picture);
     void startWorker();
     bool stopWorker();
@@ -185,11 +186,13 @@ private:
     ofFbo fbo;
     ofPixels pixels;
     // A render to YUV 4:2:0 of a size the renderer converts exactly has its
-    // pictures converted there and reads back the planes; other renders read
-    // back BGRA for the encoding thread's scaler. Decided before the encoding
-    // thread starts, which reads it.
+    // pictures converted there and reads back the planes; a render to RGB of
+    // the encoder's own size reads back RGB rows the encoder takes as they
+    // are; other renders read back BGRA for the encoding thread's scaler.
+    // Decided before the encoding thread starts, which reads them.
     YuvPlaneConverter yuvPlanes;
     bool yuvOnRenderer = false;
+    bool rgbReadBack = false;
     double inputStart = 0;         // the container's start time in s
     double origin = 0;             // source time that becomes 0 in the output
     double durationMs = 0;

@@ -326,6 +326,8 @@ bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts, int6
         SharedStageTimer converting(outputTimes.conversion);
         if (yuvOnRenderer) {
             copyPlanes(picture, encodePicture);
+        } else if (rgbReadBack) {
+            copyRgbRows(picture, encodePicture);
         } else if (!scaleReadBack(picture, encodePicture)) {
             return reportFailure(msg::kNoPictureConversion);
         }
@@ -362,6 +364,15 @@ bool VideoTranscoder::scaleReadBack(const ofPixels& picture, AVFrame* encodePict
     const uint8_t* sourcePlanes[4] = {source, nullptr, nullptr, nullptr};
     const int sourceStrides[4] = {stride, 0, 0, 0};
     return outputScaler.scale(sourcePlanes, sourceStrides, encodePicture->data, encodePicture->linesize);
+}
+
+// RGB rows end to end, bottom row first, into the encoder's picture.
+void VideoTranscoder::copyRgbRows(const ofPixels& rows, AVFrame* encodePicture) const {
+    const size_t rowBytes = size_t(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(encodePicture->data[0] + ptrdiff_t(y) * encodePicture->linesize[0],
+                    rows.getData() + size_t(height - 1 - y) * rowBytes, rowBytes);
+    }
 }
 
 // The renderer's Y, U and V planes, end to end with rows exactly as wide as

@@ -81,6 +81,34 @@ TEST(TranscoderMov, AnimationRgbAndFloatPcmAreExactCopiesOfTheFootage) {
     EXPECT_EQ(std::memcmp(written.data(), source.data(), source.size() * sizeof(float)), 0);
 }
 
+
+// Rows of 63 pixels are 189 bytes: no whole number of four-byte groups.
+TEST(TranscoderMov, OddSizeKeepsEveryRowInPlace) {
+    testing_support::TestWindow window(64, 48);
+    ASSERT_TRUE(window.ok());
+    testing_support::TempDir out;
+    const std::string path = out.file("odd.mov");
+    VideoTranscoder transcoder;
+    transcoder.withAlpha = false;
+    RenderLog log;
+    installPassThrough(transcoder, log);
+    ASSERT_TRUE(loadMov(transcoder, oddSize(), path)) << transcoder.getError();
+    runRender(transcoder, log);
+    EXPECT_EQ(log.frames.size(), 10u);
+    auto video = streamInfo(path, "v:0");
+    EXPECT_EQ(video["width"] + "x" + video["height"] + " " + video["pix_fmt"], "63x47 rgb24");
+    const std::string rgb = decodeRgb(path);
+    ASSERT_EQ(rgb.size(), size_t(10) * 63 * 47 * 3);
+    int wrong = 0;
+    for (int y = 0; y < 47; ++y) {
+        for (int x = 0; x < 63; ++x) {
+            const RgbPixel p = pixelAt(rgb, 63, 47, 9, x, y);
+            const int blue = (x == 62 || y == 46) ? 255 : 0;
+            wrong += p.r != 0 || p.g != 0 || p.b != blue;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels off the blue right column and bottom row";
+}
 TEST(TranscoderMov, WindowAfterTheStartKeepsExactlyItsFramesAndSound) {
     testing_support::TestWindow window(64, 48);
     ASSERT_TRUE(window.ok());
