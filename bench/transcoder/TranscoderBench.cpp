@@ -228,7 +228,8 @@ int main(int argc, char** argv) {
     const std::string rate = std::to_string(int64_t(mbps * 9.5 * 1000000));
     const Kind kinds[] = {
         {"mp4", "MP4 (H.264/AAC)", "h264", "mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, mbps, AV_CODEC_ID_AAC,
-         {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-b:v", rate, "-g", "1", "-profile:v", "baseline", "-level", "5.1",
+         // Through RGB and back, as our pictures go: the footage is drawn in RGB.
+         {"-vf", "format=rgb24", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-b:v", rate, "-g", "1", "-profile:v", "baseline", "-level", "5.1",
           "-preset", "slow", "-c:a", "aac", "-b:a", "320k"}},
         {"mov", "MOV (QuickTime Animation/float PCM)", "animation", "mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0,
          AV_CODEC_ID_PCM_F32LE, {"-c:v", "qtrle", "-pix_fmt", "rgb24", "-g", "0", "-c:a", "pcm_f32le"}},
