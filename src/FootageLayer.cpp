@@ -81,7 +81,8 @@ void drawFootageLayer(const ofTexture& video, float width, float height) {
     const bool replaces = hasNoAlpha(video.getTextureData().glInternalFormat) && ofGetColor().a == 255 &&
                           (blending == OF_BLENDMODE_ALPHA || blending == OF_BLENDMODE_DISABLED);
     const bool multisampling = glIsEnabled(GL_MULTISAMPLE);
-    if (replaces) glDisable(GL_BLEND);
+    const bool blended = glIsEnabled(GL_BLEND);
+    if (replaces && blended) glDisable(GL_BLEND);
     // Without multisampling a pixel whose centre the quad covers gets its
     // colour in every sample, as all its samples are covered.
     if (multisampling) glDisable(GL_MULTISAMPLE);
@@ -90,7 +91,7 @@ void drawFootageLayer(const ofTexture& video, float width, float height) {
         video.draw(0, 0, width, height);
     }
     if (multisampling) glEnable(GL_MULTISAMPLE);
-    if (replaces && blending != OF_BLENDMODE_DISABLED) glEnable(GL_BLEND);
+    if (replaces && blended) glEnable(GL_BLEND);
 }
 
 }  // namespace velmar_footage
