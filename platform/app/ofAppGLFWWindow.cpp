@@ -4,13 +4,33 @@
 #include <GLFW/glfw3.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "ofInput.h"
 #include "ofLog.h"
 #include "ofUtils.h"
 
 namespace {
+
+// An X server under heavy load has been seen to refuse a connection for a
+// moment. A display that is named is tried again for this long before the
+// window gives up; without one the answer is final at once.
+constexpr auto kDisplayPatience = std::chrono::seconds(3);
+constexpr auto kDisplayRetryPause = std::chrono::milliseconds(100);
+
+bool initialiseGlfw() {
+    const char* display = std::getenv("DISPLAY");
+    const bool displayNamed = display && *display;
+    const auto deadline = std::chrono::steady_clock::now() + kDisplayPatience;
+    while (!glfwInit()) {
+        if (!displayNamed || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kDisplayRetryPause);
+    }
+    return true;
+}
 ofAppGLFWWindow* owner(GLFWwindow* w) {
     return w ? static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(w)) : nullptr;
 }
@@ -117,7 +137,7 @@ int ofButtonOf(int glfwButton) {
 ofAppGLFWWindow::~ofAppGLFWWindow() { close(); }
 
 bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& s) {
-    if (!glfwInit()) {
+    if (!initialiseGlfw()) {
         ofLogError("ofAppGLFWWindow") << "could not initialise GLFW (is a display available?)";
         const char* reason = nullptr;
         if (glfwGetError(&reason) != GLFW_NO_ERROR && reason) ofLogError("ofAppGLFWWindow") << reason;
