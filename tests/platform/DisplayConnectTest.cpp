@@ -1,6 +1,5 @@
 // The window reaches a display server that is still starting instead of
 // giving up on the first refused connection.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -50,21 +49,19 @@ TEST(DisplayConnect, ServerStillStartingIsWaitedFor) {
     const int number = freeDisplayNumber();
     const pid_t server = startServer(number);
     ASSERT_GT(server, 0) << "Xvfb did not start";
-    const char* previous = std::getenv("DISPLAY");
-    const std::string previousDisplay = previous ? previous : "";
-    // At once, while the server is still setting up its screen.
-    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
-    ofGLFWWindowSettings settings;
-    settings.setSize(64, 48);
-    settings.visible = false;
-    auto window = ofCreateWindow(settings);
-    EXPECT_TRUE(window != nullptr) << "the window gave up on a display that was starting";
-    if (window) window->close();
-    window.reset();
-    // Later windows in this process connect to the usual display again.
-    glfwTerminate();
+    // In a child process, so that this one's windows keep their own display.
+    EXPECT_EXIT(
+        {
+            // At once, while the server is still setting up its screen.
+            setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+            ofGLFWWindowSettings settings;
+            settings.setSize(64, 48);
+            settings.visible = false;
+            const bool opened = ofCreateWindow(settings) != nullptr;
+            std::_Exit(opened ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the window gave up on a display that was starting";
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
-    if (previous) setenv("DISPLAY", previousDisplay.c_str(), 1);
-    else unsetenv("DISPLAY");
 }
