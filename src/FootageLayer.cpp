@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "TextureAccess.h"
 #include "ofGraphics.h"
 
 namespace velmar_footage {
@@ -20,32 +21,6 @@ constexpr float kPixelTolerance = 1e-3f;
 bool isWhole(float value) { return std::fabs(value - std::round(value)) <= kPixelTolerance; }
 
 bool hasNoAlpha(int internalFormat) { return internalFormat == GL_RGB || internalFormat == GL_RGB8; }
-
-// Sets a texture's filtering for one draw and puts back what it had.
-class NearestSampling {
-public:
-    explicit NearestSampling(unsigned int texture) : texture(texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    ~NearestSampling() {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    NearestSampling(const NearestSampling&) = delete;
-    NearestSampling& operator=(const NearestSampling&) = delete;
-
-private:
-    unsigned int texture;
-    GLint minFilter = GL_LINEAR;
-    GLint magFilter = GL_LINEAR;
-};
 
 }  // namespace
 
@@ -87,7 +62,7 @@ void drawFootageLayer(const ofTexture& video, float width, float height) {
     // colour in every sample, as all its samples are covered.
     if (multisampling) glDisable(GL_MULTISAMPLE);
     {
-        NearestSampling nearest(video.getTextureId());
+        ScopedTextureFilter nearest(video.getTextureId(), GL_NEAREST);
         video.draw(0, 0, width, height);
     }
     if (multisampling) glEnable(GL_MULTISAMPLE);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "StageTimer.h"
+#include "TextureAccess.h"
 #include "TranscoderMessages.h"
 #include "ofFileUtils.h"
 #include "ofGLUtils.h"
@@ -37,22 +38,6 @@ namespace {
 // Skipping before the window gives the frame loop back after this long.
 constexpr uint64_t kSkipBudgetMs = 201;
 constexpr int kFramebufferSamples = 8;
-
-// Copies a texture's pixels in a format, rows aligned and as long as given
-// (0: as wide as the texture), leaving the pack settings as they were.
-bool readTexture(GLuint texture, GLenum format, GLint alignment, GLint rowLength, void* destination) {
-    GLint previousAlignment = 4, previousRowLength = 0;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glGetIntegerv(GL_PACK_ROW_LENGTH, &previousRowLength);
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, destination);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPixelStorei(GL_PACK_ROW_LENGTH, previousRowLength);
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    return true;
-}
 
 bool isFullRangeFormat(AVPixelFormat format) {
     return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
@@ -549,13 +534,15 @@ bool VideoTranscoder::readBackRows(ofPixels& target) {
         if (target.getWidth() != size_t(width) || target.getHeight() != size_t(height) || target.getNumChannels() != 3)
             target.allocate(size_t(width), size_t(height), size_t(3));
         if (!fbo.isAllocated() || !ofIsGLContextCurrent()) return false;
-        return readTexture(fbo.getTexture().getTextureId(), GL_RGB, 1, 0, target.getData());
+        readTexturePixels(fbo.getTexture().getTextureId(), GL_RGB, 1, 0, target.getData());
+        return true;
     }
     const size_t rowPixels = size_t(PictureScaler::paddedRowBytes(width, 4) / 4);
     if (target.getWidth() != rowPixels || target.getHeight() != size_t(height) || target.getNumChannels() != 4)
         target.allocate(rowPixels, size_t(height), size_t(4));
     if (!fbo.isAllocated() || !ofIsGLContextCurrent()) return false;
-    return readTexture(fbo.getTexture().getTextureId(), GL_BGRA, 4, GLint(rowPixels), target.getData());
+    readTexturePixels(fbo.getTexture().getTextureId(), GL_BGRA, 4, GLint(rowPixels), target.getData());
+    return true;
 }
 
 VideoTranscoder::Step VideoTranscoder::handleAudioFrame() {

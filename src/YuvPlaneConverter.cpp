@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "TextureAccess.h"
 #include "ofGLUtils.h"
 #include "ofLog.h"
 
@@ -80,57 +81,38 @@ void YuvPlaneConverter::convert(const ofTexture& picture) {
     planes.begin();
     // Linear filtering: fetched at texel centres it gives the texel, and at a
     // corner shared by four the chroma pass's mean of them.
-    glBindTexture(GL_TEXTURE_2D, picture.getTextureId());
-    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    const auto region = [](float bottom, float top) {
-        glBegin(GL_QUADS);
-        glVertex2f(-1.0f, bottom);
-        glVertex2f(1.0f, bottom);
-        glVertex2f(1.0f, top);
-        glVertex2f(-1.0f, top);
-        glEnd();
-    };
-    lumaShader.begin();
-    lumaShader.setUniformTexture("picture", picture, 0);
-    lumaShader.setUniform2f("size", float(width), float(height));
-    lumaShader.setUniform3f("lumaWeights", lumaWeights[0], lumaWeights[1], lumaWeights[2]);
-    lumaShader.setUniform1f("lumaOffset", lumaOffset);
-    region(-1.0f, boundary);
-    lumaShader.end();
-    chromaShader.begin();
-    chromaShader.setUniformTexture("picture", picture, 0);
-    chromaShader.setUniform2f("size", float(width), float(height));
-    chromaShader.setUniform3f("blueWeights", blueWeights[0], blueWeights[1], blueWeights[2]);
-    chromaShader.setUniform3f("redWeights", redWeights[0], redWeights[1], redWeights[2]);
-    region(boundary, 1.0f);
-    chromaShader.end();
-
-    glBindTexture(GL_TEXTURE_2D, picture.getTextureId());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    {
+        ScopedTextureFilter linear(picture.getTextureId(), GL_LINEAR);
+        const auto region = [](float bottom, float top) {
+            glBegin(GL_QUADS);
+            glVertex2f(-1.0f, bottom);
+            glVertex2f(1.0f, bottom);
+            glVertex2f(1.0f, top);
+            glVertex2f(-1.0f, top);
+            glEnd();
+        };
+        lumaShader.begin();
+        lumaShader.setUniformTexture("picture", picture, 0);
+        lumaShader.setUniform2f("size", float(width), float(height));
+        lumaShader.setUniform3f("lumaWeights", lumaWeights[0], lumaWeights[1], lumaWeights[2]);
+        lumaShader.setUniform1f("lumaOffset", lumaOffset);
+        region(-1.0f, boundary);
+        lumaShader.end();
+        chromaShader.begin();
+        chromaShader.setUniformTexture("picture", picture, 0);
+        chromaShader.setUniform2f("size", float(width), float(height));
+        chromaShader.setUniform3f("blueWeights", blueWeights[0], blueWeights[1], blueWeights[2]);
+        chromaShader.setUniform3f("redWeights", redWeights[0], redWeights[1], redWeights[2]);
+        region(boundary, 1.0f);
+        chromaShader.end();
+    }
     planes.end();
     glPopAttrib();
 }
 
 bool YuvPlaneConverter::readBack(uint8_t* destination) {
     if (!ready || !destination || !ofIsGLContextCurrent()) return false;
-    GLint previousAlignment = 4, previousRowLength = 0;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glGetIntegerv(GL_PACK_ROW_LENGTH, &previousRowLength);
     // Rows of width / 4 texels are whole groups of four bytes: the planes land end to end.
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glBindTexture(GL_TEXTURE_2D, planes.getTexture().getTextureId());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, destination);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPixelStorei(GL_PACK_ROW_LENGTH, previousRowLength);
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    readTexturePixels(planes.getTexture().getTextureId(), GL_RGBA, 4, 0, destination);
     return true;
 }
