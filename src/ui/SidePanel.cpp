@@ -17,7 +17,7 @@ namespace {
 
 // Users see these texts unchanged.
 const char* const kTimingHint = "Snap logo animation to current video position.";
-const char* const kRingSizeWarning = "Ring Size locked due to CI specifications.";
+const char* const kRingSizeWarning = "Ring Size locked by the brand design rules.";
 
 const char* const kBoldFont = "fonts/VelmarType-Bold_4.03.ttf";
 const char* const kGlyphFont = "fonts/velmar-type-glyphs.ttf";
