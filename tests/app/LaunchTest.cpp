@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <regex>
-#include <thread>
 
 #include "TestWindow.h"
 #include "WaitUntil.h"
@@ -54,13 +53,13 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     WindowInfo info;
     // Each look starts an X client: a few a second spare the display server,
     // which the rest of a test run shares.
+    constexpr auto kLookInterval = std::chrono::milliseconds(100);
     waitUntil(
         [&] {
             info = findWindow(title);
-            if (!info.found && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             return info.found || ended;
         },
-        std::chrono::seconds(40), stillRunning);
+        std::chrono::seconds(40), stillRunning, kLookInterval);
     ASSERT_FALSE(ended) << "the application ended early, status " << endStatus;
 
     // A screenshot for a person to look at, kept once the window shows the
@@ -72,14 +71,11 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
                                          [&] {
                                              shotStatus = testing_support::runCommand({"import", "-window", "root", shot});
                                              ofPixels screen;
-                                             const bool shown =
-                                                 shotStatus == 0 && ofLoadImage(screen, shot) &&
-                                                 screen.getColor(info.width - 5, 5) == ofColor(26) &&
-                                                 screen.getColor(5, info.height * 7 / 10) == ofColor(51);
-                                             if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                                             return shown;
+                                             return shotStatus == 0 && ofLoadImage(screen, shot) &&
+                                                    screen.getColor(info.width - 5, 5) == ofColor(26) &&
+                                                    screen.getColor(5, info.height * 7 / 10) == ofColor(51);
                                          },
-                                         std::chrono::seconds(20), stillRunning);
+                                         std::chrono::seconds(20), stillRunning, kLookInterval);
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -5,7 +5,8 @@
 // serviced on the test's own thread for the condition to come true (a loader's
 // update(), a window's event poll). Returns whether the condition held; the
 // condition is checked one last time at the deadline, so a result that arrives
-// just in time still counts.
+// just in time still counts. `interval` spaces the checks; a costly check (one
+// that starts a program) wants a longer one than the default.
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -13,7 +14,8 @@
 namespace testing_support {
 
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline,
-                      const std::function<void()>& pump = {}) {
+                      const std::function<void()>& pump = {},
+                      std::chrono::milliseconds interval = std::chrono::milliseconds(2)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
         if (pump) pump();
@@ -22,7 +24,7 @@ inline bool waitUntil(const std::function<bool()>& done, std::chrono::millisecon
             if (pump) pump();
             return done();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(interval);
     }
 }
 
