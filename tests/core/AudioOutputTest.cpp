@@ -49,7 +49,9 @@ TEST_F(AudioOutput, StartUpOpensTheStreamAndTheAudioThreadMovesThePlayhead) {
 }
 
 TEST_F(AudioOutput, ApplyReopensTheStreamWithTheChosenRateAndClosesTheMenu) {
-    dropFootage(stripedFootage(6));
+    // Long enough that a slow run is still playing before its end when the
+    // stream has been reopened.
+    dropFootage(stripedFootage(30));
     choose(app->sidePanel->animationDropdown, "Ending");
     click(app->sidePanel->audioSetupDropdown);
     frame();
