@@ -99,6 +99,9 @@ public:
 
     // Audio output.
     bool restartAudioStream();
+    // Loads the render-done sound and opens the stream; once, from the first
+    // update after the first frame is up.
+    void startSound();
     void gotMessage(ofMessage msg) override;
     void audioOut(float* output, int bufferSize, int nChannels) override;
 
@@ -140,8 +143,10 @@ public:
     int cursorType = 0;
     // Played when a render finishes.
     ofxFlimAudioPlayer renderDoneSound;
-    // The audio output stream; opened at the end of setup and on Apply.
+    // The audio output stream; opened once the first frame is up and on Apply.
     ofSoundStream soundStream;
+    // Set by setup until startSound ran.
+    bool soundStartPending = false;
 
     // Claim picker state (main thread).
     // The folder and claim mode the Claim menu was last built from.

@@ -163,10 +163,6 @@ void ofApp::setup() {
     footage.setPositionMS(1500);
     footage.setLoop(true);
 
-    renderDoneSound.load(kui::Helpers::kuiPath(kRenderDoneSound), true);
-    renderDoneSound.setPaused(true);
-    renderDoneSound.setLoop(false);
-
     ofSetFrameRate(30);
     ofSetBackgroundAuto(true);
     ofSetBackgroundColor(26, 255);
@@ -205,6 +201,16 @@ void ofApp::setup() {
     }
 
     restore_settings();
+    // Decoding the sounds takes FFmpeg, which the program loads on first use:
+    // the window shows its first frame without waiting for it.
+    soundStartPending = true;
+}
+
+void ofApp::startSound() {
+    soundStartPending = false;
+    renderDoneSound.load(kui::Helpers::kuiPath(kRenderDoneSound), true);
+    renderDoneSound.setPaused(true);
+    renderDoneSound.setLoop(false);
     restartAudioStream();
 }
 

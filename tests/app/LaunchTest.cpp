@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "TestWindow.h"
 #include "WaitUntil.h"
@@ -33,6 +35,13 @@ WindowInfo findWindow(const std::string& title) {
         info.height = std::stoi(m[2]);
     }
     return info;
+}
+
+std::string mappedFiles(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
@@ -76,6 +85,15 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
                                                     screen.getColor(5, info.height * 7 / 10) == ofColor(51);
                                          },
                                          std::chrono::seconds(20), stillRunning, kLookInterval);
+    // Once its frames are up the program opens its sound and decodes the
+    // render-done sound, which loads FFmpeg if it was left for later.
+    const bool mediaLoaded = drawn && waitUntil(
+                                          [&] {
+                                              return ended ||
+                                                     mappedFiles(pid).find("libavcodec.so") != std::string::npos;
+                                          },
+                                          std::chrono::seconds(20), stillRunning, kLookInterval) &&
+                             !ended;
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -85,6 +103,24 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     EXPECT_GE(info.height, 920);
     EXPECT_EQ(shotStatus, 0);
     EXPECT_TRUE(drawn) << "the window never showed its background";
+    EXPECT_TRUE(mediaLoaded) << "FFmpeg never loaded, or the program ended (status " << endStatus << ")";
+}
+
+// FFmpeg, GTK and curl stay out of the libraries loaded before main: the
+// program loads them when first called. A function missing from the lists
+// in cmake/deferred links straight to its library and shows here.
+TEST(Launch, StartsWithoutTheLibrariesItLoadsOnDemand) {
+#if VELMAR_DEFERRED_LIBRARIES
+    const std::string exe = std::string(VELMAR_BINARY_DIR) + "/bin/velmar-tvc";
+    std::string dynamic;
+    ASSERT_EQ(testing_support::runCommand({"readelf", "-d", exe}, &dynamic), 0);
+    ASSERT_NE(dynamic.find("(NEEDED)"), std::string::npos) << dynamic;
+    for (const char* library : {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample",
+                                "libgtk-3", "libcurl"})
+        EXPECT_EQ(dynamic.find(std::string("[") + library), std::string::npos) << library << " loads at start";
+#else
+    GTEST_SKIP() << "built with every library linked";
+#endif
 }
 
 }  // namespace

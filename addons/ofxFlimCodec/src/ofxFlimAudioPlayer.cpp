@@ -30,18 +30,18 @@ constexpr const char* noResampler = "Could not allocate resampler context";
 
 ofxFlimAudioPlayer::ofxFlimAudioPlayer() {
     ofxFlimUtils::init();
-    av_channel_layout_default(&outChannelLayout, outChannels);
-    packet.reset(av_packet_alloc());
+    // The packet comes with the first file, so building a player needs no FFmpeg call.
     unload();
 }
 
 ofxFlimAudioPlayer::~ofxFlimAudioPlayer() {
     unload();
-    av_channel_layout_uninit(&outChannelLayout);
+    ofxFlimUtils::releaseChannelLayout(outChannelLayout);
 }
 
 bool ofxFlimAudioPlayer::load(std::string path, bool) {
     unload();
+    if (!packet) packet.reset(av_packet_alloc());
     if (!packet) {
         ofLogPlain(OF_LOG_ERROR, logModule) << message::couldNotOpenFile;
         return false;
@@ -122,7 +122,7 @@ void ofxFlimAudioPlayer::unload() {
     codecContext.reset();
     formatContext.reset();
     resampler.reset();
-    av_channel_layout_uninit(&resamplerInLayout);
+    ofxFlimUtils::releaseChannelLayout(resamplerInLayout);
     resamplerInRate = 0;
     resamplerInFormat = -1;
     resamplerChanged = false;

@@ -85,7 +85,7 @@ private:
     int resamplerInFormat = -1;
     AVChannelLayout resamplerInLayout{};
     int outSampleRate = 44100;
-    AVChannelLayout outChannelLayout{};
+    AVChannelLayout outChannelLayout = AV_CHANNEL_LAYOUT_STEREO;  // as outChannels
     int outChannels = 2;
     std::atomic<int64_t> pendingSeek{-1};
     int readIndex = 0;

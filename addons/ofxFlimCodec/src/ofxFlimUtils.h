@@ -12,6 +12,14 @@ extern "C" {
 
 class ofxFlimUtils {
 public:
+    // Empties a channel layout. Only a custom order owns memory, so a player
+    // built and destroyed without opening a file makes no FFmpeg call (the
+    // program loads FFmpeg on first use, after its first frame).
+    static void releaseChannelLayout(AVChannelLayout& layout) {
+        if (layout.order == AV_CHANNEL_ORDER_CUSTOM) av_channel_layout_uninit(&layout);
+        layout = AVChannelLayout{};
+    }
+
     // One-time set-up; later calls return at once. Safe from any thread.
     static void init();
 

@@ -85,15 +85,13 @@ std::string aspectLabel(int width, int height) {
 
 ofxFlimVideoPlayer::ofxFlimVideoPlayer() {
     ofxFlimUtils::init();
-    packet.reset(av_packet_alloc());
-    pictureToShow.reset(av_frame_alloc());
     frameTime = [] { return ofGetLastFrameTime(); };
     unload();
 }
 
 ofxFlimVideoPlayer::~ofxFlimVideoPlayer() {
     unload();
-    av_channel_layout_uninit(&outChannelLayout);
+    ofxFlimUtils::releaseChannelLayout(outChannelLayout);
 }
 
 ofxFlimVideoPlayer::ClockKind ofxFlimVideoPlayer::clockKind() const {
@@ -132,6 +130,10 @@ int64_t ofxFlimVideoPlayer::clock_from_seconds(double seconds, ClockKind kind) c
 
 bool ofxFlimVideoPlayer::load(std::string path, bool) {
     unload();
+    // Allocated with the first file, so building a player needs no FFmpeg call.
+    if (!packet) packet.reset(av_packet_alloc());
+    if (!pictureToShow) pictureToShow.reset(av_frame_alloc());
+    if (!packet || !pictureToShow) return false;
     filePath = ofToDataPath(path, true);
     fileName = ofFilePath::getFileName(filePath);
 

@@ -1,0 +1,93 @@
+#include "DeferredLibraries.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ofLog.h"
+
+namespace velmar_deferred {
+namespace {
+
+namespace messages {
+constexpr const char* module = "DeferredLibraries";
+constexpr const char* cannotLoad = "cannot load ";
+constexpr const char* missingSymbol = "missing function ";
+constexpr const char* fatal = "the program cannot go on without ";
+}  // namespace messages
+
+// One registered set and what loading it found. Entries are added only
+// before main runs and never removed; once decides who loads.
+struct Entry {
+    LibrarySet* set = nullptr;
+    std::once_flag once;
+    bool loaded = false;
+    std::vector<void*> handles;
+};
+
+std::vector<std::unique_ptr<Entry>>& registry() {
+    static std::vector<std::unique_ptr<Entry>> entries;
+    return entries;
+}
+
+Entry* find(LibrarySet* set) {
+    for (auto& entry : registry())
+        if (entry->set == set) return entry.get();
+    return nullptr;
+}
+
+void open(Entry& entry) {
+    const LibrarySet& set = *entry.set;
+    const int flags = RTLD_LAZY | (set.global ? RTLD_GLOBAL : RTLD_LOCAL);
+    for (std::size_t i = 0; i < set.sonameCount; ++i) {
+        void* handle = dlopen(set.sonames[i], flags);
+        if (!handle) {
+            const char* reason = dlerror();
+            ofLogError(messages::module) << messages::cannotLoad << set.sonames[i] << ": "
+                                         << (reason ? reason : "");
+            return;
+        }
+        entry.handles.push_back(handle);
+    }
+    entry.loaded = true;
+}
+
+bool ensureLoaded(Entry& entry) {
+    std::call_once(entry.once, [&] { open(entry); });
+    return entry.loaded;
+}
+
+[[noreturn]] void fail(const LibrarySet& set) {
+    ofLogFatalError(messages::module) << messages::fatal << set.label;
+    std::abort();
+}
+
+}  // namespace
+
+void registerSet(LibrarySet& set) {
+    auto entry = std::make_unique<Entry>();
+    entry->set = &set;
+    registry().push_back(std::move(entry));
+}
+
+}  // namespace velmar_deferred
+
+extern "C" void* velmar_deferred_resolve(velmar_deferred::LibrarySet* set, std::size_t index) {
+    using namespace velmar_deferred;
+    Entry* entry = find(set);
+    if (!entry || !ensureLoaded(*entry)) fail(*set);
+    const char* name = set->symbols[index];
+    void* address = nullptr;
+    for (void* handle : entry->handles)
+        if ((address = dlsym(handle, name))) break;
+    if (!address) {
+        ofLogError(messages::module) << messages::missingSymbol << name;
+        fail(*set);
+    }
+    __atomic_store_n(&set->slots[index], address, __ATOMIC_RELEASE);
+    return address;
+}

@@ -1,0 +1,88 @@
+// Functions of a library loaded on first call: this test program reaches
+// libavutil only through stubs generated from deferred-avutil.symbols, never
+// linking it, so each test sees the library load at its first call and the
+// arguments of every kind pass through the stub's first (resolving) call
+// and its later (direct) calls unchanged.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavutil/avutil.h>
+#include <libavutil/avstring.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/mathematics.h>
+#include <libavutil/mem.h>
+#include <libavutil/rational.h>
+}
+
+namespace {
+
+bool avutilLoaded() {
+    void* handle = dlopen(("libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR)).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST(DeferredLibraries, TheLibraryLoadsAtTheFirstCallNotBefore) {
+    EXPECT_FALSE(avutilLoaded());
+    EXPECT_EQ(avutil_version(), unsigned(LIBAVUTIL_VERSION_INT));
+    EXPECT_TRUE(avutilLoaded());
+    EXPECT_EQ(avutil_version(), unsigned(LIBAVUTIL_VERSION_INT));
+}
+
+// Each case runs twice: the first call goes through the resolver, which must
+// keep every argument register; the second jumps straight to the function.
+TEST(DeferredLibraries, ArgumentsOfEveryKindReachTheFunction) {
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call == 0 ? "first call" : "second call");
+        // Integers in four registers.
+        EXPECT_EQ(av_rescale_rnd(1000, 3, 7, AV_ROUND_UP), 429);
+        EXPECT_EQ(av_gcd(1071, 462), 21);
+        // A double in a vector register, a structure returned in registers.
+        const AVRational half = av_d2q(0.5, 100);
+        EXPECT_EQ(half.num, 1);
+        EXPECT_EQ(half.den, 2);
+        // A variadic call: doubles in vector registers, their count in %rax.
+        char text[64] = "";
+        av_strlcatf(text, sizeof text, "%d %.3f %s %.2f %.1f", 7, 2.5, "x", -1.25, 3.0);
+        EXPECT_STREQ(text, "7 2.500 x -1.25 3.0");
+        // Seven arguments, the last on the stack.
+        uint8_t source[4 * 2] = {1, 2, 3, 4, 5, 6, 7, 8}, copy[4 * 2] = {};
+        uint8_t* sourcePlanes[4] = {};
+        uint8_t* copyPlanes[4] = {};
+        int sourceLines[4] = {}, copyLines[4] = {};
+        ASSERT_GE(av_image_fill_arrays(sourcePlanes, sourceLines, source, AV_PIX_FMT_GRAY8, 4, 2, 1), 0);
+        ASSERT_GE(av_image_fill_arrays(copyPlanes, copyLines, copy, AV_PIX_FMT_GRAY8, 4, 2, 1), 0);
+        av_image_copy(copyPlanes, copyLines, const_cast<const uint8_t**>(sourcePlanes), sourceLines,
+                      AV_PIX_FMT_GRAY8, 4, 2);
+        EXPECT_EQ(std::memcmp(copy, source, sizeof source), 0);
+        void* block = av_malloc(64);
+        EXPECT_NE(block, nullptr);
+        av_free(block);
+    }
+}
+
+// Threads that make their first calls at the same moment all wait for the
+// one load and all reach the function.
+TEST(DeferredLibrariesThreads, FirstCallsFromManyThreadsAtOnceAllReachTheFunction) {
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<int64_t> results(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();
+            results[i] = av_gcd(6 * (i + 1), 4 * (i + 1));
+        });
+    for (auto& thread : threads) thread.join();
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(results[i], 2 * (i + 1)) << "thread " << i;
+}
+
+}  // namespace
