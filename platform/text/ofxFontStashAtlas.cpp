@@ -13,6 +13,8 @@ namespace ofxFontStash2 {
 namespace {
 // Empty texels around every glyph keep linear filtering from reaching a neighbour.
 constexpr int kPadding = 1;
+// The texture's height at first: room for the shelves of a first screen.
+constexpr int kFirstRows = 512;
 
 // Our texture is the only GL_ALPHA8 texture of this edge; a name that is
 // anything else belongs to someone else after a context change.
@@ -52,7 +54,8 @@ void GlyphAtlas::bind() {
         texture = name;
         context = current;
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, edge, edge, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+        rows = std::min(edge, kFirstRows);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, edge, rows, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -66,6 +69,35 @@ void GlyphAtlas::bind() {
 void GlyphAtlas::reset() {
     shelves.clear();
     entries.clear();
+}
+
+void GlyphAtlas::grow(int neededRows, const std::function<void()>& beforeFlush) {
+    if (beforeFlush) beforeFlush();
+    int newRows = rows;
+    while (newRows < neededRows) newRows *= 2;
+    newRows = std::min(newRows, edge);
+    std::vector<unsigned char> kept(size_t(edge) * size_t(rows));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, kept.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, edge, newRows, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, edge, rows, GL_ALPHA, GL_UNSIGNED_BYTE, kept.data());
+    glPopClientAttrib();
+    // Exact: both heights are powers of two.
+    const float scale = float(rows) / float(newRows);
+    for (auto& placed : entries) {
+        placed.second.glyph.v0 *= scale;
+        placed.second.glyph.v1 *= scale;
+    }
+    rows = newRows;
 }
 
 bool GlyphAtlas::place(int w, int h, int& x, int& y) {
@@ -115,6 +147,7 @@ const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex, float p
         ++flushes;
         if (!place(w, h, x, y)) return nullptr;
     }
+    if (y + h > rows) grow(y + h, beforeFlush);
     // Upload the glyph with its empty border so stale texels never show.
     std::vector<unsigned char> block(size_t(w) * size_t(h), 0);
     for (int row = 0; row < bitmap.height; ++row) {
@@ -131,11 +164,11 @@ const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex, float p
 
     entry.drawable = true;
     AtlasGlyph& g = entry.glyph;
-    const float inv = 1.0f / float(edge);
-    g.u0 = float(x + kPadding) * inv;
-    g.v0 = float(y + kPadding) * inv;
-    g.u1 = float(x + kPadding + bitmap.width) * inv;
-    g.v1 = float(y + kPadding + bitmap.height) * inv;
+    const float across = 1.0f / float(edge), down = 1.0f / float(rows);
+    g.u0 = float(x + kPadding) * across;
+    g.v0 = float(y + kPadding) * down;
+    g.u1 = float(x + kPadding + bitmap.width) * across;
+    g.v1 = float(y + kPadding + bitmap.height) * down;
     g.width = bitmap.width;
     g.height = bitmap.height;
     g.left = bitmap.left;

@@ -2,6 +2,13 @@
 // The glyph atlas: one alpha texture that rasterised glyphs are packed into on
 // shelves. When it is full, the caller's pending quads are drawn and the atlas
 // starts empty again, so a glyph is never sampled from a reused spot.
+//
+// The texture is as wide as the atlas but only as tall as its shelves need,
+// doubling as they fill (a software renderer clears every texel it
+// allocates, which for a whole 4096 x 4096 atlas delayed the first frame by
+// tens of milliseconds). Growing keeps every glyph where it was; the
+// caller's pending quads are drawn first, as their texture coordinates
+// change with the height.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -70,8 +77,11 @@ private:
 
     bool place(int w, int h, int& x, int& y);
     void reset();
+    void grow(int neededRows, const std::function<void()>& beforeFlush);
 
     int edge;
+    // The texture's height: a power of two up to edge.
+    int rows = 0;
     unsigned texture = 0;
     void* context = nullptr;
     unsigned flushes = 0;

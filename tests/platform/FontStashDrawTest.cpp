@@ -303,6 +303,46 @@ TEST_F(FontStashDraw, AThousandSizesNeverExhaustTheAtlas) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The atlas texture starts short and doubles as its shelves fill; glyphs
+// placed before, during and after a growth all draw as in an atlas that
+// never grew, and growing empties nothing.
+TEST_F(FontStashDraw, GrowingTheAtlasKeepsEveryGlyphInPlace) {
+    ofxFontStashStyle s("", 10);
+    s.color = ofColor(255, 0, 0);
+    const auto drawn = [&](ofxFontStash2::Fonts& f, const std::string& text, float size, float x, float y) {
+        s.fontSize = size;
+        beginFrame();
+        f.draw(text, s, x, y);
+        return findInk(readBack());
+    };
+    const std::string many = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+    ofxFontStash2::Fonts fresh;
+    ASSERT_TRUE(fresh.setup(1024));
+    ASSERT_TRUE(fresh.addFont("", font_test::kLato));
+    const Ink lastGlyphs = drawn(fresh, "89", 120, 20, 200);
+    const Ink firstGlyphs = drawn(fresh, many, 120, 20, 200);
+
+    ofxFontStash2::Fonts grown;
+    ASSERT_TRUE(grown.setup(1024));
+    ASSERT_TRUE(grown.addFont("", font_test::kLato));
+    const Ink before = drawn(grown, "Mg", 10, 100, 100);
+    ASSERT_TRUE(before.any);
+    // Sixty-two glyphs of about 120 pixels need more than the first 512 rows:
+    // the texture grows in the middle of this one run.
+    const Ink during = drawn(grown, many, 120, 20, 200);
+    EXPECT_EQ(during.box(), firstGlyphs.box());
+    EXPECT_EQ(during.sum, firstGlyphs.sum);
+    const Ink after = drawn(grown, "89", 120, 20, 200);
+    EXPECT_EQ(after.box(), lastGlyphs.box());
+    EXPECT_EQ(after.sum, lastGlyphs.sum);
+    const Ink again = drawn(grown, "Mg", 10, 100, 100);
+    EXPECT_EQ(again.box(), before.box());
+    EXPECT_EQ(again.sum, before.sum);
+    EXPECT_EQ(grown.getAtlasFlushCount(), 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST(FontStashContexts, ANewContextGetsAFreshAtlas) {
     REQUIRE_FONT(font_test::kLato);
     ofxFontStash2::Fonts fonts;
