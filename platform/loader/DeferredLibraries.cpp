@@ -40,8 +40,18 @@ Entry* find(LibrarySet* set) {
     return nullptr;
 }
 
+void* lookUp(const Entry& entry, const char* name) {
+    for (void* handle : entry.handles)
+        if (void* address = dlsym(handle, name)) return address;
+    return nullptr;
+}
+
+// Opens the libraries and fills every slot at once: a function first called
+// later (on the sound thread, say) then jumps straight to the library and
+// never waits for the loader's lock, which dlsym takes while another thread
+// loads a library.
 void open(Entry& entry) {
-    const LibrarySet& set = *entry.set;
+    LibrarySet& set = *entry.set;
     const int flags = RTLD_LAZY | (set.global ? RTLD_GLOBAL : RTLD_LOCAL);
     for (std::size_t i = 0; i < set.sonameCount; ++i) {
         void* handle = dlopen(set.sonames[i], flags);
@@ -53,6 +63,9 @@ void open(Entry& entry) {
         }
         entry.handles.push_back(handle);
     }
+    // A name the libraries lack keeps its resolver, which reports it if called.
+    for (std::size_t i = 0; i < set.symbolCount; ++i)
+        if (void* address = lookUp(entry, set.symbols[i])) __atomic_store_n(&set.slots[i], address, __ATOMIC_RELEASE);
     entry.loaded = true;
 }
 
@@ -81,9 +94,7 @@ extern "C" void* velmar_deferred_resolve(velmar_deferred::LibrarySet* set, std::
     Entry* entry = find(set);
     if (!entry || !ensureLoaded(*entry)) fail(*set);
     const char* name = set->symbols[index];
-    void* address = nullptr;
-    for (void* handle : entry->handles)
-        if ((address = dlsym(handle, name))) break;
+    void* address = lookUp(*entry, name);
     if (!address) {
         ofLogError(messages::module) << messages::missingSymbol << name;
         fail(*set);

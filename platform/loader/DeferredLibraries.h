@@ -6,8 +6,8 @@
 // the program calls: it jumps through a slot that first points at a resolver.
 // The first call of any of them loads the set's libraries (once, however many
 // threads call at the same time; the others wait) and every slot then jumps
-// straight to the library's function. Each function's own slot is filled
-// at its first call, so only that first call pays for the lookup.
+// straight to the library's function: loading fills every slot of the set,
+// so after it no call comes near the loader again.
 //
 // A library that cannot be loaded is fatal at the first call that needs it:
 // the program cannot go on without its media or dialog code, exactly as if

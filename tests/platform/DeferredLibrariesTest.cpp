@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "DeferredLibraries.h"
+
 extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/avstring.h>
@@ -21,18 +23,33 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+// The generated set behind the stubs.
+extern "C" velmar_deferred::LibrarySet velmar_deferred_deferred_test_avutil_set;
+
 namespace {
 
+const std::string avutilName = "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR);
+
 bool avutilLoaded() {
-    void* handle = dlopen(("libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR)).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    void* handle = dlopen(avutilName.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (handle) dlclose(handle);
     return handle != nullptr;
 }
 
-TEST(DeferredLibraries, TheLibraryLoadsAtTheFirstCallNotBefore) {
+// Loading fills every function's slot, so a function first called later
+// never looks anything up (the lookup would wait for any library another
+// thread is loading meanwhile).
+TEST(DeferredLibraries, TheLibraryLoadsAtTheFirstCallAndFillsEverySlot) {
     EXPECT_FALSE(avutilLoaded());
     EXPECT_EQ(avutil_version(), unsigned(LIBAVUTIL_VERSION_INT));
-    EXPECT_TRUE(avutilLoaded());
+    ASSERT_TRUE(avutilLoaded());
+    void* handle = dlopen(avutilName.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    const velmar_deferred::LibrarySet& set = velmar_deferred_deferred_test_avutil_set;
+    ASSERT_GT(set.symbolCount, 5u);
+    for (std::size_t i = 0; i < set.symbolCount; ++i)
+        EXPECT_EQ(set.slots[i], dlsym(handle, set.symbols[i])) << set.symbols[i];
+    dlclose(handle);
     EXPECT_EQ(avutil_version(), unsigned(LIBAVUTIL_VERSION_INT));
 }
 
