@@ -1,5 +1,5 @@
-// The application's sound output as a user meets it: the stream opened at the
-// end of start-up (on the null output device the fixture provides), every
+// The application's sound output as a user meets it: the stream opened once
+// the first frame is up (on the null output device the fixture provides), every
 // sound source at the stream's rate, the playhead moved by the audio thread,
 // and Apply in the Audio Setup menu reopening the stream with new choices.
 #include "AppFixture.h"
@@ -30,6 +30,21 @@ protected:
 };
 
 }  // namespace
+
+// Decoding sound takes FFmpeg, which the program loads on first use: setup
+// leaves the stream and the render-done sound to the update after the first
+// frame, so the window's first picture never waits for them.
+class AudioStartUp : public AppFixture {};
+
+TEST_F(AudioStartUp, TheStreamAndTheRenderDoneSoundStartOnceTheFirstFrameIsUp) {
+    writeSettings("showWelcomePanel=false\n");
+    startApp();
+    EXPECT_FALSE(app->soundStream.isRunning());
+    EXPECT_FALSE(app->renderDoneSound.isLoaded());
+    frame(2);
+    EXPECT_TRUE(app->soundStream.isRunning());
+    EXPECT_TRUE(app->renderDoneSound.isLoaded());
+}
 
 TEST_F(AudioOutput, StartUpOpensTheStreamAndTheAudioThreadMovesThePlayhead) {
     ASSERT_TRUE(app->soundStream.isRunning());

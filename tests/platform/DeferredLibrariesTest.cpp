@@ -85,6 +85,38 @@ TEST(DeferredLibraries, ArgumentsOfEveryKindReachTheFunction) {
     }
 }
 
+// Calls the one function of a set made here, as a generated stub would.
+void callThroughASet(const char* soname, const char* symbol) {
+    const char* sonames[] = {soname};
+    const char* symbols[] = {symbol};
+    void* slots[] = {nullptr};
+    velmar_deferred::LibrarySet set{"the missing set", sonames, 1, symbols, slots, 1, false};
+    velmar_deferred::registerSet(set);
+    velmar_deferred_resolve(&set, 0);
+}
+
+// A library that is not there, or a function it lacks, ends the program at
+// the first call that needs it with a message naming what is missing and
+// whose code the program cannot go on without.
+TEST(DeferredLibrariesDeathTest, AMissingLibraryOrFunctionIsFatalWithItsName) {
+    struct Case {
+        const char* soname;
+        const char* symbol;
+        const char* expected;
+    };
+    const std::string avutil = avutilName;
+    const Case cases[] = {
+        {"libvelmar-not-installed.so.0", "av_gcd", "cannot load libvelmar-not-installed.so.0.*cannot go on without "
+                                                   "the missing set"},
+        {avutil.c_str(), "av_velmar_not_a_function", "missing function av_velmar_not_a_function.*cannot go on "
+                                                     "without the missing set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soname);
+        EXPECT_DEATH(callThroughASet(c.soname, c.symbol), c.expected);
+    }
+}
+
 // Threads that make their first calls at the same moment all wait for the
 // one load and all reach the function.
 TEST(DeferredLibrariesThreads, FirstCallsFromManyThreadsAtOnceAllReachTheFunction) {
