@@ -360,6 +360,32 @@ TEST(VideoPlayerSound, SamplePositionAfterASeekComesFromTheBlocksTimestamp) {
     }
 }
 
+// One decoder pass at a time from the load, the sound pulled after each: the
+// sound is decoded first while the threaded video decoder is still taking in
+// packets, but it plays only once a picture is there to show, from the start.
+TEST(VideoPlayerSound, SoundStartsOnlyOnceThereIsAPictureToShow) {
+    for (const std::string& path : {footage_fixtures::withSound(25, 2), footage_fixtures::transportStream()}) {
+        SCOPED_TRACE(path);
+        ManualPlayer m;
+        m.player.setupAudioOut(2, 48000);
+        ASSERT_TRUE(m.load(path));
+        std::vector<float> out(512 * 2, 7.0f);
+        ofxFlimVideoPlayer::AudioClock clock;
+        for (int pass = 0; pass < 2000 && clock.frames == 0; ++pass) {
+            if (!m.player.run_decoder_pass()) break;
+            clock = m.player.audioOut(out.data(), 512, 2);
+            if (clock.frames == 0) {
+                EXPECT_EQ(out[0], 7.0f);
+            }
+        }
+        ASSERT_EQ(clock.frames, 512);
+        EXPECT_LE(clock.samplePosition, 1);
+        m.player.update();
+        EXPECT_GE(m.player.getShownTime(), 0);
+        EXPECT_GE(shownPicture(m.player).index, 0);
+    }
+}
+
 TEST(VideoPlayerSound, AudioOutBeforeSetUpWarnsAndWritesNothing) {
     ManualPlayer m;
     ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));

@@ -988,6 +988,11 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
         result = silent_clock_alocked(out, frames, channels, static_cast<double>(clockPosition) / rate, result);
         return result;
     }
+    // From the start (or a rewind) the sound waits for the first picture: a
+    // decoder with many threads puts out its first picture well after the
+    // first sound is ready, and the clock would otherwise run past pictures
+    // that are still being decoded.
+    if (lastDecodedTime < 0 && !demuxerAtEnd) return result;
 
     if (!audioQueue.empty()) {
         const ofxFlimAudioData* front = audioQueue.front();

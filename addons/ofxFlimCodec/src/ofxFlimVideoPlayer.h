@@ -100,8 +100,9 @@ public:
     bool setupAudioOut(int channels, int sampleRate);
     // The output rate audioOut writes at.
     int getOutSampleRate() const { return outSampleRate; }
-    // Never waits on decoding: while a seek decodes, it delivers nothing
-    // (frames 0, out untouched), as when the queue runs dry.
+    // Never waits on decoding: while a seek decodes, and from a start until
+    // the first picture is decoded, it delivers nothing (frames 0, out
+    // untouched), as when the queue runs dry.
     AudioClock audioOut(float* out, int frames, int channels);
 
     void update();
