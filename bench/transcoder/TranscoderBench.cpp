@@ -11,13 +11,14 @@
 // The last line of each kind is a summary for scripts/bench. Run on a display
 // (xvfb-run works):
 //   build/bin/velmar_transcoder_bench [--seconds N] [--repeat N] [--kinds mp4,mov]
-//                                     [--cache folder] [--plain | --through-app]
+//                                     [--cache folder] [--plain | --through-app] [--keep]
 // --plain draws the bare footage instead of the Ending. --through-app runs the
 // whole application in its main window instead: the footage loaded as a drop
 // loads it, the Ending chosen in the side panel, the render queued as the
 // export dialog queues it and the save dialog answered by script, then the
 // frame loop stepped without its 30 fps pacing until the render has ended
 // (so the side panel and the export dialog are drawn every step, as for the user).
+// --keep leaves the last attempt's outputs of both sides in the temporary folder.
 #include "../PeakMemory.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     std::string duration = "10", kindList = "mp4,mov";
     std::filesystem::path cache;
     int repeat = 1;
-    bool plain = false, throughApp = false;
+    bool plain = false, throughApp = false, keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
         else if (arg == "--cache" && hasValue) cache = argv[++i];
         else if (arg == "--plain") plain = true;
         else if (arg == "--through-app") throughApp = true;
+        else if (arg == "--keep") keep = true;
         else if (arg.find_first_not_of("0123456789") == std::string::npos) duration = arg;  // the old form
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
@@ -336,6 +338,7 @@ int main(int argc, char** argv) {
         if (ratio > 1.15) ++worse;
     }
     if (window) window->close();
-    std::filesystem::remove_all(dir);
+    if (keep) std::printf("outputs kept in %s\n", dir.c_str());
+    else std::filesystem::remove_all(dir);
     return worse ? 2 : 0;
 }
