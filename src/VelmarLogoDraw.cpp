@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "FootageLayer.h"
+#include "MultisampledRegions.h"
 #include "VelmarLogoFramePlan.h"
 #include "VelmarLogoRenderer.h"
 #include "VelmarLogoRings.h"
@@ -55,11 +56,18 @@ void drawMaskedRings(const ofShader& shader, const FramePlan& plan, ofTexture& v
 
 }  // namespace
 
-ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& video) {
+ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& video, MultisampledRegions* regions) {
     claimSvg.load(claim + (whiteRings ? "-w.svg" : "-b.svg"));
     ui.elements.clear();
     const FramePlan plan = velmar_frame::planFrame(*this, area, clock, video.getWidth(), video.getHeight());
     MaskMetrics metrics = plan.metrics;
+    velmar_frame::OverlayRegions overlay;
+    if (regions && regions->isAllocated()) {
+        overlay = velmar_frame::overlayRegions(plan, area, video.getWidth(), video.getHeight(), claimSvg);
+        if (!overlay.split) regions->beginWholePicture();
+    } else {
+        regions = nullptr;
+    }
 
     ofSetColor(255);
     ofFill();
@@ -73,9 +81,11 @@ ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& v
     }
     if (plan.backdropAlpha >= 0) velmar_rings::drawEndColorBackdrop(metrics, plan.backdropAlpha);
     if (plan.dropThis) ofLogPlain(OF_LOG_NOTICE, "VelmarLogoRenderer") << messages::dropThis;
+    if (overlay.split) regions->begin(overlay.boxes);
     if (plan.shaderStep) drawMaskedRings(maskShader.shader, plan, video);
     drawClaimPlan(metrics, plan.claim);
     if (plan.fullVideo) drawWholeFootage(video, plan.zoomRect, 50);
+    if (regions) regions->end();
     ofPopMatrix();
     return plan.placed;
 }

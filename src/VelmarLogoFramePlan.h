@@ -4,6 +4,7 @@
 // the ring phase with the colour weights the mask shader reads, its uniforms,
 // and the claim and dealer texts. VelmarLogoRenderer::draw carries it out.
 #include <functional>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -95,6 +96,19 @@ struct FramePlan {
     MaskUniforms uniforms;
     ClaimPlan claim;
 };
+
+// Where a frame's layers above the footage and the end colour can leave a
+// mark, for multisampling just there: boxes in the target's pixels (y down)
+// around the rings and the claim, wide enough for their antialiased edges
+// and strokes. split is false when the frame cannot be divided that way and
+// wants multisampling whole: the faint whole footage, dealer texts, or
+// footage that does not land on the target texel for texel.
+struct OverlayRegions {
+    bool split = false;
+    std::vector<ofRectangle> boxes;
+};
+OverlayRegions overlayRegions(const FramePlan& plan, const ofRectangle& area, float videoW, float videoH,
+                              const VelmarLogoClaim& claim);
 
 FramePlan planFrame(VelmarLogoRenderer& renderer, ofRectangle area, VelmarLogoRenderer::Clock clock, float videoW,
                     float videoH, const DealerFontMetrics& fontMetrics = toolkitDealerFontMetrics);

@@ -15,6 +15,7 @@
 #include "ofRectangle.h"
 
 struct MaskMetrics;
+class MultisampledRegions;
 class ofSoundBuffer;
 class ofTexture;
 namespace velmar_frame {
@@ -83,7 +84,12 @@ public:
 
     // One frame of the animation at the clock over the footage, letterboxed
     // into area (current coordinates). Returns the placed frame.
-    ofRectangle draw(ofRectangle area, Clock clock, ofTexture& video);
+    // With regions (allocated for the picture being drawn, whose pixels the
+    // current coordinates are), the footage and the end colour go straight
+    // into the picture and only what is drawn above them is multisampled,
+    // inside its boxes; a frame that cannot be divided so is multisampled
+    // whole. Either way the picture comes out as from one multisampled buffer.
+    ofRectangle draw(ofRectangle area, Clock clock, ofTexture& video, MultisampledRegions* regions = nullptr);
 
     // After the rings: the claim and the dealer texts fading in at clip time
     // `time`, in the frame whose corner is the current origin.

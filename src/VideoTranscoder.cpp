@@ -201,8 +201,13 @@ bool VideoTranscoder::allocateFramebuffer() {
     // buffers each frame's clear writes half the memory.
     settings.useDepth = false;
     settings.useStencil = false;
-    settings.numSamples = kFramebufferSamples;
+    settings.numSamples = multisampleOnRequest ? 0 : kFramebufferSamples;
+    regions.clear();
     if (!fbo.allocate(settings)) return reportFailure(msg::kNoFrameBuffer);
+    if (multisampleOnRequest && !regions.allocate(fbo.getTexture(), kFramebufferSamples)) {
+        settings.numSamples = kFramebufferSamples;
+        if (!fbo.allocate(settings)) return reportFailure(msg::kNoFrameBuffer);
+    }
     fbo.begin();
     ofClear(0, 0);
     fbo.end();
@@ -222,6 +227,7 @@ bool VideoTranscoder::allocateFramebuffer() {
 
 void VideoTranscoder::unload() {
     loaded = false;
+    regions.clear();
     fbo.clear();
     yuvPlanes.clear();
     yuvOnRenderer = false;
@@ -481,6 +487,8 @@ bool VideoTranscoder::draw(const Clock& clock) {
         ofEnableAlphaBlending();
         ofDisableDepthTest();
         if (videoCallback) videoCallback(clock, fbo, texture, *this);
+        // A callback that left its regions open still has them resolved.
+        if (regions.isDrawing()) regions.end();
         fbo.end();
         ofPopStyle();
         if (yuvOnRenderer) yuvPlanes.convert(fbo.getTexture());

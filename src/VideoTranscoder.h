@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "EncodeWorker.h"
+#include "MultisampledRegions.h"
 #include "PictureScaler.h"
 #include "TranscoderHandles.h"
 #include "YuvPlaneConverter.h"
@@ -53,6 +54,10 @@ public:
     std::string imageExtension;
     // Framebuffer and read-back in RGBA instead of RGB.
     bool withAlpha = true;
+    // The video callback multisamples only where it asks to, through
+    // multisampledRegions(); the framebuffer it is handed is single-sampled.
+    // Off, that whole framebuffer is multisampled.
+    bool multisampleOnRequest = false;
 
     VideoTranscoder();
     // Closes a running render's output properly so what was written stays playable.
@@ -82,6 +87,11 @@ public:
 
     // Why the last load or render failed (its first failure); empty when it did not.
     std::string getError() const;
+    // For the video callback while multisampleOnRequest holds: a
+    // multisampled buffer for parts of the framebuffer (unallocated when the
+    // driver refused one; the framebuffer is then multisampled whole).
+    MultisampledRegions& multisampledRegions() { return regions; }
+
     // Frames written or saved by the current (or last) render.
     int getFrameCount() const { return frameCount; }
 
@@ -184,6 +194,7 @@ private:
     AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
     ofTexture texture;
     ofFbo fbo;
+    MultisampledRegions regions;
     ofPixels pixels;
     // A render to YUV 4:2:0 of a size the renderer converts exactly has its
     // pictures converted there and reads back the planes; a render to RGB of

@@ -66,6 +66,8 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
         render_plan::renderWindow(config.clipOnly, clipStart, clipDuration, footage.getFps());
     transcoder.startTime = window.start;
     transcoder.endTime = window.end;
+    // The renderer multisamples just the rings and the claim.
+    transcoder.multisampleOnRequest = true;
 
     const std::string footageFile = footage.getFile();
     auto chooseOutputPath = [&](const std::string& proposed) -> std::string {
@@ -135,7 +137,8 @@ void ofApp::renderVideoFrame(VideoTranscoder::Clock clock, ofFbo&, ofTexture& vi
     logoClock.time = clip ? clip->clipTime() : 0;
     logoClock.clipDuration = clip ? clip->duration : 0;
     logoClock.fps = source.getFrameRate();
-    renderCopy.draw(ofRectangle(0, 0, video.getWidth(), video.getHeight()), logoClock, video);
+    renderCopy.draw(ofRectangle(0, 0, video.getWidth(), video.getHeight()), logoClock, video,
+                    &source.multisampledRegions());
     fonts->pixelDensity = kui::KuiConfig::scaleFactor;
     ofSetColor(255);
 }

@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
             VideoTranscoder ownTranscoder;
             VideoTranscoder& transcoder = throughApp ? driver.transcoder() : ownTranscoder;
             transcoder.withAlpha = false;
+            transcoder.multisampleOnRequest = !plain;
             if (!throughApp) transcoder.setup(
                 [&](VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& frame, VideoTranscoder& self) {
                     if (plain) {
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
                     if (clipTime > clipPlace.duration) clipTime = std::nextafter(clipPlace.duration, 1e9);
                     renderCopy.draw(ofRectangle(0, 0, frame.getWidth(), frame.getHeight()),
                                     VelmarLogoRenderer::Clock{clipTime, clipPlace.duration, self.getFrameRate()},
-                                    frame);
+                                    frame, &self.multisampledRegions());
                     ofSetColor(255);
                 },
                 [&](VideoTranscoder::Clock clock, float* samples, int frames, int channels, VideoTranscoder& self) {
