@@ -212,12 +212,12 @@ bool VideoTranscoder::allocateFramebuffer() {
     ofClear(0, 0);
     fbo.end();
     // The encoder is told limited range in the footage's colour space (see addVideoStream).
-    yuvOnRenderer = !imageSequence && videoEncoder && videoEncoder->pix_fmt == AV_PIX_FMT_YUV420P &&
+    yuvReadBack = !imageSequence && videoEncoder && videoEncoder->pix_fmt == AV_PIX_FMT_YUV420P &&
                     YuvPlaneConverter::fits(width, height) &&
                     yuvPlanes.setup(width, height, swsCoefficientsFor(colorSpace), false);
     // Reading RGB back costs the renderer no more than BGRA and spares the
     // encoding thread a conversion.
-    rgbReadBack = !imageSequence && !yuvOnRenderer && videoEncoder && videoEncoder->pix_fmt == AV_PIX_FMT_RGB24 &&
+    rgbReadBack = !imageSequence && !yuvReadBack && videoEncoder && videoEncoder->pix_fmt == AV_PIX_FMT_RGB24 &&
                   !padded;
     // Only image files are read back here; a file's pictures go to the encoding thread's buffers.
     if (imageSequence) pixels.allocate(size_t(width), size_t(height), size_t(withAlpha ? 4 : 3));
@@ -230,7 +230,7 @@ void VideoTranscoder::unload() {
     regions.clear();
     fbo.clear();
     yuvPlanes.clear();
-    yuvOnRenderer = false;
+    yuvReadBack = false;
     rgbReadBack = false;
     totalSamples = 0;
     frameCount = 0;
@@ -491,7 +491,7 @@ bool VideoTranscoder::draw(const Clock& clock) {
         if (regions.isDrawing()) regions.end();
         fbo.end();
         ofPopStyle();
-        if (yuvOnRenderer) yuvPlanes.convert(fbo.getTexture());
+        if (yuvReadBack) yuvPlanes.convert(fbo.getTexture());
         // Start the renderer on it now; a file's picture is read back on the next step.
         glFlush();
     }
@@ -508,6 +508,7 @@ bool VideoTranscoder::readBackPendingPicture() {
         worker.returnPictureBuffer(target);
         return reportFailure(msg::kNoReadBack);
     }
+    if (yuvReadBack) timed(stageTimes.conversion, [&] { yuvPlanes.packPlanes(target->getData()); });
     return worker.pushPicture(target, pendingPicturePts, pendingPictureDuration);
 }
 
@@ -529,14 +530,15 @@ void VideoTranscoder::uploadPicture() {
 
 // The rows land padded for the output scaler: the buffer is as many pixels
 // wide as a padded row holds, of which the first width are the picture; or
-// the renderer's YUV planes; or RGB rows end to end.
+// sized for the YUV planes, which the converter packs into it after its copy;
+// or RGB rows end to end.
 bool VideoTranscoder::readBackRows(ofPixels& target) {
-    if (yuvOnRenderer) {
+    if (yuvReadBack) {
         // The planes end to end, one byte a sample (see YuvPlaneConverter).
         const size_t rows = YuvPlaneConverter::planeBytes(width, height) / size_t(width);
         if (target.getWidth() != size_t(width) || target.getHeight() != rows || target.getNumChannels() != 1)
             target.allocate(size_t(width), rows, size_t(1));
-        return yuvPlanes.readBack(target.getData());
+        return yuvPlanes.copyPicture();
     }
     if (rgbReadBack) {
         if (target.getWidth() != size_t(width) || target.getHeight() != size_t(height) || target.getNumChannels() != 3)

@@ -196,13 +196,14 @@ private:
     ofFbo fbo;
     MultisampledRegions regions;
     ofPixels pixels;
-    // A render to YUV 4:2:0 of a size the renderer converts exactly has its
-    // pictures converted there and reads back the planes; a render to RGB of
+    // A render to YUV 4:2:0 of a size the converter takes has its pictures
+    // converted to planes as they are read back, on the drawing thread, which
+    // else waits for the encoder; a render to RGB of
     // the encoder's own size reads back RGB rows the encoder takes as they
     // are; other renders read back BGRA for the encoding thread's scaler.
     // Decided before the encoding thread starts, which reads them.
     YuvPlaneConverter yuvPlanes;
-    bool yuvOnRenderer = false;
+    bool yuvReadBack = false;
     bool rgbReadBack = false;
     double inputStart = 0;         // the container's start time in s
     double origin = 0;             // source time that becomes 0 in the output

@@ -324,7 +324,7 @@ bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts, int6
     if (!encodePicture) return reportFailure(msg::kNoPicture);
     {
         SharedStageTimer converting(outputTimes.conversion);
-        if (yuvOnRenderer) {
+        if (yuvReadBack) {
             copyPlanes(picture, encodePicture);
         } else if (rgbReadBack) {
             copyRgbRows(picture, encodePicture);

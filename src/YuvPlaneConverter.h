@@ -1,22 +1,24 @@
 #pragma once
-// Converts a drawn picture to 8-bit YUV 4:2:0 on the renderer, so a render to
-// a YUV encoder reads back a byte and a half a pixel instead of four and no
-// CPU conversion competes with the encoder for the cores.
+// Converts a drawn picture to 8-bit YUV 4:2:0 for an encoder: readBack()
+// copies the picture out of its texture and converts it on the calling
+// thread, which would otherwise sit waiting for the encoder, so no
+// conversion competes with the encoder's threads and no shader passes cost
+// the renderer.
 //
-// convert() draws the picture's Y, U and V planes into a framebuffer of its
-// own, laid out end to end with rows exactly as wide as the planes (Y rows of
-// width bytes, then U and V rows of width / 2), and readBack() copies them in
-// that order into planeBytes() bytes. Each chroma sample is the mean of the
+// readBack() writes the picture's Y, U and V planes end to end, with rows
+// exactly as wide as the planes (Y rows of width bytes, then U and V rows of
+// width / 2), into planeBytes() bytes. Each chroma sample is the mean of the
 // 2 x 2 pixels it covers; the colour coefficients and range are the ones the
-// scaler takes. Only sizes the layout expresses exactly are taken (fits()):
-// callers convert other sizes on the CPU. Everything runs on the thread that
-// holds the OpenGL context; setup() returns false (and logs why) when the
-// shaders or the framebuffer are missing.
+// scaler takes. Only sizes fits() takes are converted: callers convert
+// others on the encoding thread. Everything runs on the thread that holds
+// the OpenGL context.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include "ofFbo.h"
-#include "ofShader.h"
+#include <GL/glew.h>
+
+#include "Yuv420Packing.h"
 #include "ofTexture.h"
 
 class YuvPlaneConverter {
@@ -37,20 +39,22 @@ public:
     bool isReady() const { return ready; }
     void clear();
 
-    // Draws the planes of picture, a texture of the set-up size whose rows
-    // run bottom-up (a framebuffer's). The renderer runs it while the caller
-    // goes on; readBack() waits for it.
+    // Takes picture, a texture of the set-up size whose rows run bottom-up (a
+    // framebuffer's), as the one readBack() converts; it must stay allocated
+    // until then. The renderer may still be drawing it.
     void convert(const ofTexture& picture);
-    // Copies the planes of the last convert() into destination.
+    // Copies the planes of the picture last given to convert() into
+    // destination: copyPicture() then packPlanes().
     bool readBack(uint8_t* destination);
+    // The two halves, for callers that time them apart: the picture's rows
+    // out of the texture, then converted into destination.
+    bool copyPicture();
+    void packPlanes(uint8_t* destination) const;
 
 private:
-    void setWeights(const int* coefficients, bool fullRange);
-
     bool ready = false;
     int width = 0, height = 0;
-    ofShader lumaShader, chromaShader;
-    ofFbo planes;
-    float lumaWeights[3] = {}, blueWeights[3] = {}, redWeights[3] = {};
-    float lumaOffset = 0;
+    yuv420::Weights weights;
+    GLuint picture = 0;
+    std::vector<uint8_t> rows;  // the picture's BGRA rows, bottom-up
 };

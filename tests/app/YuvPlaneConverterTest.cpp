@@ -1,6 +1,6 @@
-// The renderer's YUV 4:2:0 planes against FFmpeg's conversion of the same
-// pixels: its exact one, and the fast one a render falls back to for sizes
-// the planes cannot express.
+// A render's YUV 4:2:0 planes, converted from its framebuffer's texture,
+// against FFmpeg's conversion of the same pixels: its exact one, and the fast
+// one a render falls back to for sizes the planes cannot express.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -40,7 +40,7 @@ std::vector<uint8_t> bottomUpPicture(int width, int height, int rowBytes) {
     return bytes;
 }
 
-// The largest difference of each plane between the renderer's planes (end
+// The largest difference of each plane between the converter's planes (end
 // to end) and a scaler's picture, and where the largest of all lies.
 struct Differences {
     int plane[3] = {0, 0, 0};
@@ -50,12 +50,12 @@ struct Differences {
 Differences compare(const std::vector<uint8_t>& planes, const AVFrame* expected, int width, int height) {
     Differences differences;
     int largest = -1;
-    const uint8_t* gpu = planes.data();
+    const uint8_t* ours = planes.data();
     for (int p = 0; p < 3; ++p) {
         const int w = p == 0 ? width : width / 2, rows = p == 0 ? height : height / 2;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < w; ++x) {
-                const int d = std::abs(int(gpu[size_t(y) * size_t(w) + size_t(x)]) -
+                const int d = std::abs(int(ours[size_t(y) * size_t(w) + size_t(x)]) -
                                        int(expected->data[p][ptrdiff_t(y) * expected->linesize[p] + x]));
                 differences.plane[p] = std::max(differences.plane[p], d);
                 if (d > largest) {
@@ -64,7 +64,7 @@ Differences compare(const std::vector<uint8_t>& planes, const AVFrame* expected,
                                         std::to_string(y);
                 }
             }
-        gpu += size_t(w) * size_t(rows);
+        ours += size_t(w) * size_t(rows);
     }
     return differences;
 }
