@@ -3,9 +3,12 @@
 // lands on whole pixels at the picture's own size, as in every render of a
 // footage-sized frame, each pixel shows exactly one texel; the layer is then
 // drawn as the copy it is: nearest texel, one colour for all of a pixel's
-// samples and, for an opaque picture, no blending. The picture is the same as
-// filtered, multisampled, blended drawing gives, for a fraction of the work
-// of a software renderer. Anything else is drawn the usual way.
+// samples and, for an opaque picture, no blending. An opaque picture whose
+// rows lie in memory as the target's (stored bottom row first, as a render
+// uploads it, into a single-sampled framebuffer) is copied outright. The
+// picture is the same as filtered, multisampled, blended drawing gives, for
+// a fraction of the work of a software renderer. Anything else is drawn the
+// usual way.
 #include <glm/mat4x4.hpp>
 
 #include "ofRectangle.h"

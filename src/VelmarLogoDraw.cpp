@@ -36,11 +36,14 @@ void drawMaskedRings(const ofShader& shader, const FramePlan& plan, ofTexture& v
     shader.setUniformTexture("video", video, 1);
     shader.setUniform1f("maskZoom", u.maskZoom);
     shader.setUniform1f("maskX", u.maskX);
-    shader.setUniform1f("maskY", u.maskY);
+    // Footage stored bottom row first is read at the mirrored height: the
+    // vertical terms of the crop window change sign.
+    const float rowOrder = video.getTextureData().bFlipTexture ? -1.0f : 1.0f;
+    shader.setUniform1f("maskY", rowOrder * u.maskY);
     shader.setUniform1f("videoW", u.videoW);
     shader.setUniform1f("videoH", u.videoH);
     shader.setUniform1f("imgW", u.imgW);
-    shader.setUniform1f("imgH", u.imgH);
+    shader.setUniform1f("imgH", rowOrder * u.imgH);
     shader.setUniform1f("solidColorBrightness", u.solidColorBrightness);
     ofPushMatrix();
     ofTranslate(plan.fit.width / 2, plan.fit.height / 2);

@@ -444,8 +444,13 @@ VideoTranscoder::Step VideoTranscoder::handleVideoFrame() {
         const int fullRange = frame->color_range == AVCOL_RANGE_JPEG || isFullRangeFormat(format) ? 1 : 0;
         inputScaler.setColorspace(swsCoefficientsFor(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1);
     }
+    // The picture lands bottom row first, as a framebuffer holds its rows,
+    // so the renderer copies the footage layer instead of drawing it.
+    uint8_t* const bottomUp[4] = {picture->data[0] + ptrdiff_t(height - 1) * picture->linesize[0], nullptr, nullptr,
+                                  nullptr};
+    const int bottomUpStride[4] = {-picture->linesize[0], 0, 0, 0};
     if (!timed(stageTimes.conversion,
-               [&] { return inputScaler.scale(frame.get(), picture->data, picture->linesize); })) {
+               [&] { return inputScaler.scale(frame.get(), bottomUp, bottomUpStride); })) {
         failRender(msg::kNoPictureConversion);
         return Step::Failed;
     }
@@ -513,9 +518,12 @@ bool VideoTranscoder::readBackPendingPicture() {
 }
 
 void VideoTranscoder::uploadPicture() {
-    // The frame texture stays RGB, as the callback expects.
-    if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height)
+    // The frame texture stays RGB, as the callback expects; its rows run
+    // bottom-up as they lie in the picture, which it says.
+    if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height) {
+        texture.getTextureData().bFlipTexture = true;
         texture.allocate(width, height, GL_RGB);
+    }
     GLint previousAlignment = 4, previousRowLength = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glGetIntegerv(GL_UNPACK_ROW_LENGTH, &previousRowLength);

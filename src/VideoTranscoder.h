@@ -2,7 +2,9 @@
 // Renders a footage file: each decoded frame inside the time window is drawn
 // into a framebuffer through the owner's video callback, read back and
 // encoded (or saved as a numbered image file); each audio block is converted
-// to interleaved float, handed to the audio callback and encoded.
+// to interleaved float, handed to the audio callback and encoded. The frame
+// texture the callback gets holds its rows bottom-up, as the framebuffer
+// does, and says so (ofTexture draws it upright).
 //
 // The owner calls nextPacket() once per application frame on the thread that
 // holds the OpenGL context, so the frame loop paces the render; decoding,
@@ -186,7 +188,7 @@ private:
     bool audioDrained = false;
     int width = 0, height = 0;
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
-    ofxFlimFramePtr picture;       // BGRA, rows padded for the scaler
+    ofxFlimFramePtr picture;       // BGRA, rows padded for the scaler, the bottom row first
     PictureScaler inputScaler;
     ofxFlimResamplerPtr resampler;
     std::vector<float> block;      // interleaved float at the output rate

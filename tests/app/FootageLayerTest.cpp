@@ -25,14 +25,14 @@ ofPixels noise() {
     return pixels;
 }
 
-// Draws into a 4-sample framebuffer of the picture's size cleared to opaque
-// black, as a render draws, and reads it back (row 0 on top).
-ofPixels drawMultisampled(const std::function<void()>& draw) {
+// Draws into a framebuffer of the picture's size (4 samples unless told)
+// cleared to opaque black, as a render draws, and reads it back (row 0 on top).
+ofPixels drawMultisampled(const std::function<void()>& draw, int samples = 4) {
     ofFboSettings settings;
     settings.width = kW;
     settings.height = kH;
     settings.internalformat = GL_RGB;
-    settings.numSamples = 4;
+    settings.numSamples = samples;
     ofFbo fbo;
     EXPECT_TRUE(fbo.allocate(settings));
     fbo.begin();
@@ -130,4 +130,51 @@ TEST(FootageLayer, OwnSizeIsAnExactCopyAndAnythingElseIsStillFilteredAndBlended)
         drawFootageLayer(texture, kW, kH);
     });
     for (size_t i = 0; i < picture.size(); i += 97) EXPECT_NEAR(faint[i], picture[i] * 128 / 255, 2) << i;
+}
+
+// A render's footage is stored bottom row first and copied straight into its
+// single-sampled framebuffer; stored either way, into either kind of
+// framebuffer, the picture lands upright and exact, and a tint still tints.
+TEST(FootageLayer, EitherRowOrderLandsUprightAndATintStillTints) {
+    testing_support::TestWindow window(64, 64);
+    ASSERT_TRUE(window.ok());
+    const ofPixels picture = noise();
+    ofPixels mirrored = picture;
+    mirrored.mirror(true, false);
+    ofTexture topDown, bottomUp;
+    topDown.loadData(picture);
+    bottomUp.getTextureData().bFlipTexture = true;
+    bottomUp.loadData(mirrored);
+
+    struct Case {
+        const char* what;
+        const ofTexture* texture;
+        int samples;
+    };
+    for (const Case& c : {Case{"top row first, multisampled", &topDown, 4}, Case{"top row first", &topDown, 0},
+                          Case{"bottom row first, multisampled", &bottomUp, 4},
+                          Case{"bottom row first", &bottomUp, 0}}) {
+        SCOPED_TRACE(c.what);
+        const ofPixels copy = drawMultisampled(
+            [&] {
+                ofSetColor(255);
+                drawFootageLayer(*c.texture, kW, kH);
+            },
+            c.samples);
+        int differing = 0;
+        for (size_t i = 0; i < picture.size(); ++i) differing += copy[i] != picture[i];
+        EXPECT_EQ(differing, 0);
+
+        const ofPixels tinted = drawMultisampled(
+            [&] {
+                ofSetColor(255, 128, 0);
+                drawFootageLayer(*c.texture, kW, kH);
+            },
+            c.samples);
+        for (size_t i = 0; i < picture.size(); i += 31) {
+            const int channel = int(i % 3);
+            const int expected = channel == 0 ? picture[i] : channel == 1 ? picture[i] * 128 / 255 : 0;
+            EXPECT_NEAR(tinted[i], expected, 1) << i;
+        }
+    }
 }

@@ -181,6 +181,43 @@ TEST_F(LogoCompose, ZoomAndOffsetSampleWhereTheMappingSays) {
     }
 }
 
+// A render's footage arrives bottom row first, as framebuffers hold their
+// rows; the frame is the same as from footage stored top row first, at the
+// footage's own size (copied) and scaled (drawn), cropped anywhere.
+TEST_F(LogoCompose, FootageStoredBottomUpGivesTheSameFrame) {
+    ofPixels rows;
+    ASSERT_TRUE(footage.readToPixels(rows));
+    rows.mirror(true, false);
+    ofTexture bottomUp;
+    bottomUp.getTextureData().bFlipTexture = true;
+    bottomUp.loadData(rows);
+    ASSERT_TRUE(bottomUp.getTextureData().bFlipTexture);
+
+    R r;
+    r.setType(R::Ending);
+    r.endColor = ofColor(0, 0, 200);
+    compileShader(r);
+    struct Crop {
+        double zoom, x, y;
+    };
+    for (const Crop& c : {Crop{1, 0, 0}, Crop{1.25, -0.3, 0.4}, Crop{0.7, 0.2, -0.6}}) {
+        r.maskZoom = c.zoom;
+        r.maskX = c.x;
+        r.maskY = c.y;
+        for (const ofRectangle& frame : {ofRectangle(0, 0, kFootW, kFootH), ofRectangle(0, 0, kW, kH)}) {
+            for (double time : {0.8, 2.0, 4.2}) {
+                SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " x " << c.x << " y " << c.y << ", "
+                                                  << frame.width << " wide at " << time);
+                const int w = int(frame.width), h = int(frame.height);
+                const ofPixels upright = compose(r, time, frame, w, h);
+                const ofPixels stored = logo_test::drawOffscreen(
+                    w, h, [&] { r.draw(frame, R::Clock{time, 5, 25}, bottomUp); });
+                EXPECT_LE(maxDifference(upright, stored), 1);
+            }
+        }
+    }
+}
+
 TEST_F(LogoCompose, SolidRingsAreWhiteOrBlack) {
     R r;
     r.setType(R::Ending);
