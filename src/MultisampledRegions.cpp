@@ -11,15 +11,6 @@ namespace {
 
 const char* const logModule = "MultisampledRegions";
 
-// Renderbuffers want sized formats.
-GLenum sizedColorFormat(int internalFormat) {
-    switch (internalFormat) {
-        case GL_RGB: return GL_RGB8;
-        case GL_RGBA: return GL_RGBA8;
-        default: return GLenum(internalFormat);
-    }
-}
-
 bool overlapOrTouch(const ofRectangle& a, const ofRectangle& b) {
     return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
 }
@@ -74,7 +65,7 @@ bool MultisampledRegions::allocate(const ofTexture& picture, int wantedSamples) 
         glGenRenderbuffers(1, &colorRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, count,
-                                         sizedColorFormat(picture.getTextureData().glInternalFormat), w, h);
+                                         GLenum(ofGetGLSizedFormat(picture.getTextureData().glInternalFormat)), w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -95,11 +86,12 @@ bool MultisampledRegions::allocate(const ofTexture& picture, int wantedSamples) 
 std::vector<ofRectangle> MultisampledRegions::mergedBoxes(const std::vector<ofRectangle>& boxes, int width,
                                                           int height) {
     std::vector<ofRectangle> merged;
-    for (const ofRectangle& box : boxes) {
-        const float x0 = std::max(0.0f, std::floor(std::min(box.x, box.x + box.width)));
-        const float y0 = std::max(0.0f, std::floor(std::min(box.y, box.y + box.height)));
-        const float x1 = std::min(float(width), std::ceil(std::max(box.x, box.x + box.width)));
-        const float y1 = std::min(float(height), std::ceil(std::max(box.y, box.y + box.height)));
+    for (const ofRectangle& given : boxes) {
+        const ofRectangle box = given.getStandardized();
+        const float x0 = std::max(0.0f, std::floor(box.getMinX()));
+        const float y0 = std::max(0.0f, std::floor(box.getMinY()));
+        const float x1 = std::min(float(width), std::ceil(box.getMaxX()));
+        const float y1 = std::min(float(height), std::ceil(box.getMaxY()));
         if (!(x1 > x0 && y1 > y0)) continue;
         merged.emplace_back(x0, y0, x1 - x0, y1 - y0);
     }

@@ -36,8 +36,7 @@ public:
     void clear();
 
     // Boxes in the picture's pixels, origin top left as on a framebuffer's
-    // y-down screen; rounded outwards to whole pixels and cut to the picture.
-    // Overlapping boxes must come merged (see mergedBoxes).
+    // y-down screen; taken as mergedBoxes gives them.
     void begin(const std::vector<ofRectangle>& boxes);
     // The same for the whole picture: a multisampled buffer as any other.
     void beginWholePicture();

@@ -59,17 +59,16 @@ void drawMaskedRings(const ofShader& shader, const FramePlan& plan, ofTexture& v
 
 }  // namespace
 
-ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& video, MultisampledRegions* regions) {
+ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& video, MultisampledRegions* given) {
     claimSvg.load(claim + (whiteRings ? "-w.svg" : "-b.svg"));
     ui.elements.clear();
     const FramePlan plan = velmar_frame::planFrame(*this, area, clock, video.getWidth(), video.getHeight());
     MaskMetrics metrics = plan.metrics;
+    MultisampledRegions* const regions = given && given->isAllocated() ? given : nullptr;
     velmar_frame::OverlayRegions overlay;
-    if (regions && regions->isAllocated()) {
+    if (regions) {
         overlay = velmar_frame::overlayRegions(plan, area, video.getWidth(), video.getHeight(), claimSvg);
         if (!overlay.split) regions->beginWholePicture();
-    } else {
-        regions = nullptr;
     }
 
     ofSetColor(255);

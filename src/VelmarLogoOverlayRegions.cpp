@@ -46,7 +46,7 @@ void addClaimBoxes(const ClaimPlan& claimPlan, const MaskMetrics& metrics, const
                    const glm::vec2& centre, std::vector<ofRectangle>& boxes) {
     const ofRectangle& rect = claimPlan.rect;
     const ofRectangle& main = claim.bounds[VelmarLogoClaim::Main];
-    if (!(main.width > 0) || !(main.height > 0) || !(rect.height != 0)) return;
+    if (!(main.width > 0) || !(main.height > 0) || rect.height == 0) return;
     const auto add = [&](VelmarLogoClaim::Destination list, float shiftY) {
         const std::vector<ofPath>& paths = claim.paths[list];
         if (paths.empty()) return;

@@ -496,7 +496,6 @@ bool VideoTranscoder::draw(const Clock& clock) {
         if (regions.isDrawing()) regions.end();
         fbo.end();
         ofPopStyle();
-        if (yuvReadBack) yuvPlanes.convert(fbo.getTexture());
         // Start the renderer on it now; a file's picture is read back on the next step.
         glFlush();
     }
@@ -546,7 +545,7 @@ bool VideoTranscoder::readBackRows(ofPixels& target) {
         const size_t rows = YuvPlaneConverter::planeBytes(width, height) / size_t(width);
         if (target.getWidth() != size_t(width) || target.getHeight() != rows || target.getNumChannels() != 1)
             target.allocate(size_t(width), rows, size_t(1));
-        return yuvPlanes.copyPicture();
+        return yuvPlanes.copyPicture(fbo.getTexture());
     }
     if (rgbReadBack) {
         if (target.getWidth() != size_t(width) || target.getHeight() != size_t(height) || target.getNumChannels() != 3)

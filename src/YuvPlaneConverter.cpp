@@ -9,7 +9,6 @@ bool YuvPlaneConverter::fits(int width, int height) {
 
 void YuvPlaneConverter::clear() {
     ready = false;
-    picture = 0;
     rows.clear();
     rows.shrink_to_fit();
 }
@@ -25,24 +24,15 @@ bool YuvPlaneConverter::setup(int w, int h, const int* coefficients, bool fullRa
     return true;
 }
 
-void YuvPlaneConverter::convert(const ofTexture& texture) {
-    if (!ready) return;
-    picture = texture.getTextureId();
-}
-
-bool YuvPlaneConverter::copyPicture() {
-    if (!ready || !picture || !ofIsGLContextCurrent()) return false;
-    readTexturePixels(picture, GL_BGRA, 4, 0, rows.data());
+bool YuvPlaneConverter::copyPicture(const ofTexture& picture) {
+    if (!ready || !picture.isAllocated() || int(picture.getWidth()) != width || int(picture.getHeight()) != height ||
+        !ofIsGLContextCurrent())
+        return false;
+    readTexturePixels(picture.getTextureId(), GL_BGRA, 4, 0, rows.data());
     return true;
 }
 
 void YuvPlaneConverter::packPlanes(uint8_t* destination) const {
     if (!ready || !destination) return;
     yuv420::packBottomUpBgra(rows.data(), ptrdiff_t(width) * 4, width, height, weights, destination);
-}
-
-bool YuvPlaneConverter::readBack(uint8_t* destination) {
-    if (!destination || !copyPicture()) return false;
-    packPlanes(destination);
-    return true;
 }

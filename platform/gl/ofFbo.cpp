@@ -65,16 +65,6 @@ GLenum depthStencilAttachment(const ofFboSettings& s) {
     return GL_DEPTH_ATTACHMENT;
 }
 
-// Renderbuffers want sized formats.
-GLenum sizedColorFormat(int internalformat) {
-    switch (internalformat) {
-        case GL_RGB: return GL_RGB8;
-        case GL_RGBA: return GL_RGBA8;
-        case GL_LUMINANCE: return GL_LUMINANCE8;
-        default: return GLenum(internalformat);
-    }
-}
-
 bool complete(const char* which) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status == GL_FRAMEBUFFER_COMPLETE) return true;
@@ -150,7 +140,7 @@ bool ofFbo::allocate(const ofFboSettings& settings) {
         glBindFramebuffer(GL_FRAMEBUFFER, b.multisampleFbo);
         glGenRenderbuffers(1, &b.colorRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, b.colorRenderbuffer);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, b.samples, sizedColorFormat(settings.internalformat), settings.width,
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, b.samples, GLenum(ofGetGLSizedFormat(settings.internalformat)), settings.width,
                                          settings.height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.colorRenderbuffer);
         if (depth) {

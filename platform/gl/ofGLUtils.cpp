@@ -18,6 +18,15 @@ void ofEnableTextureEdgeHack() { textureEdgeHack = true; }
 void ofDisableTextureEdgeHack() { textureEdgeHack = false; }
 bool ofIsTextureEdgeHackEnabled() { return textureEdgeHack; }
 
+int ofGetGLSizedFormat(int glInternalFormat) {
+    switch (glInternalFormat) {
+        case GL_RGB: return GL_RGB8;
+        case GL_RGBA: return GL_RGBA8;
+        case GL_LUMINANCE: return GL_LUMINANCE8;
+        default: return glInternalFormat;
+    }
+}
+
 int ofGetGLFormatFromInternal(int glInternalFormat) {
     switch (glInternalFormat) {
         case GL_RGBA:

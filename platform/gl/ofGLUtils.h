@@ -20,6 +20,8 @@ bool ofIsTextureEdgeHackEnabled();
 
 // Pixel transfer format (GL_LUMINANCE, GL_RGB, GL_RGBA) for an internal format.
 int ofGetGLFormatFromInternal(int glInternalFormat);
+// The sized form of an unsized 8-bit internal format, as renderbuffers want it.
+int ofGetGLSizedFormat(int glInternalFormat);
 int ofGetNumChannelsFromGLFormat(int glFormat);
 // Internal format for 1, 3 or 4 channels of 8 bits.
 int ofGetGLInternalFormatFromChannels(int channels);

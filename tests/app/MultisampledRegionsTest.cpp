@@ -271,6 +271,11 @@ TEST_F(RegionMultisampling, OnlyTheBoxesAreMultisampledAndDrawingReturnsToThePic
         if (withRegions) regions.end();
         ofSetColor(0, 255, 0);
         ofDrawRectangle(190, 90, 10, 10);
+        // Without boxes drawing stays on the picture.
+        if (withRegions) regions.begin({});
+        ofSetColor(255, 0, 255);
+        ofDrawRectangle(0, 90, 10, 10);
+        if (withRegions) regions.end();
     };
     const ofPixels got = drawLikeARender(picture, [&] { scene(true); });
     const ofPixels expected = drawLikeARender(whole, [&] { scene(false); });
@@ -289,4 +294,5 @@ TEST_F(RegionMultisampling, OnlyTheBoxesAreMultisampledAndDrawingReturnsToThePic
     EXPECT_EQ(got.getColor(85, 50), ofColor(250, 240, 10, 255));
     EXPECT_EQ(got.getColor(95, 50), ofColor(30, 90, 200, 255));
     EXPECT_EQ(got.getColor(195, 95), ofColor(0, 255, 0, 255));
+    EXPECT_EQ(got.getColor(5, 95), ofColor(255, 0, 255, 255));
 }

@@ -82,6 +82,54 @@ TEST(TranscoderMov, AnimationRgbAndFloatPcmAreExactCopiesOfTheFootage) {
 }
 
 
+// A render that multisamples only where its callback asks gives the same
+// pictures as one whose whole frame buffer is multisampled, also when the
+// callback leaves its region open (the transcoder resolves it).
+TEST(TranscoderMov, MultisamplingOnRequestMatchesTheWholeMultisampledFrame) {
+    testing_support::TestWindow window(64, 48);
+    ASSERT_TRUE(window.ok());
+    testing_support::TempDir out;
+    const std::string input = indexed();
+    const auto render = [&](bool onRequest, const std::string& path) {
+        VideoTranscoder transcoder;
+        transcoder.withAlpha = false;
+        transcoder.multisampleOnRequest = onRequest;
+        RenderLog log;
+        transcoder.setup(
+            [&](VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& frame, VideoTranscoder& self) {
+                log.frames.push_back(clock);
+                ofSetColor(255);
+                frame.draw(0, 0, fbo.getWidth(), fbo.getHeight());
+                if (onRequest) {
+                    EXPECT_EQ(fbo.getNumSamples(), 0);
+                    EXPECT_TRUE(self.multisampledRegions().isAllocated());
+                    self.multisampledRegions().begin({ofRectangle(18, 10, 28, 28)});
+                }
+                ofSetColor(0, 0, 255);
+                ofDrawCircle(32.3f, 24.2f, 10.3f);
+            },
+            nullptr);
+        EXPECT_TRUE(loadMov(transcoder, input, path)) << transcoder.getError();
+        runRender(transcoder, log, 0, 500);
+        EXPECT_EQ(log.frames.size(), 50u);
+        return decodeRgb(path);
+    };
+    const std::string whole = render(false, out.file("whole.mov"));
+    const std::string regions = render(true, out.file("regions.mov"));
+    ASSERT_EQ(whole.size(), size_t(50) * 64 * 48 * 3);
+    EXPECT_TRUE(whole == regions) << "the pictures differ";
+    // The footage has no blue: blue between none and full is the circle's
+    // antialiased edge, so the multisampling really happened.
+    int blended = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const RgbPixel p = pixelAt(regions, 64, 48, 10, x, y);
+            blended += p.b > 0 && p.b < 255;
+        }
+    }
+    EXPECT_GT(blended, 10);
+}
+
 // Rows of 63 pixels are 189 bytes: no whole number of four-byte groups.
 TEST(TranscoderMov, OddSizeKeepsEveryRowInPlace) {
     testing_support::TestWindow window(64, 48);

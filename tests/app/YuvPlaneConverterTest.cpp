@@ -114,9 +114,9 @@ TEST(YuvPlaneConverter, PlanesMatchFfmpegsConversionForEachMatrixAndRange) {
             const int* table = swsCoefficientsFor(colours.space);
             YuvPlaneConverter converter;
             ASSERT_TRUE(converter.setup(w, h, table, colours.fullRange != 0)) << label;
-            converter.convert(texture);
             std::vector<uint8_t> planes(YuvPlaneConverter::planeBytes(w, h) + 1, 0xAB);
-            ASSERT_TRUE(converter.readBack(planes.data())) << label;
+            ASSERT_TRUE(converter.copyPicture(texture)) << label;
+            converter.packPlanes(planes.data());
             // Exactly the planes' bytes are written.
             EXPECT_EQ(planes.back(), 0xAB) << label;
 
