@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "../app/PrivateConfigHome.h"
+#include "PrivateConfigHome.h"
 #include "AppSettings.h"
 #include "MaskEditor.h"
 #include "ScriptedDialogBackend.h"
