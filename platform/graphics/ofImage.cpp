@@ -4,10 +4,12 @@
 #include <GL/glew.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
 #include "ofFileUtils.h"
+#include "ofFileWriter.h"
 #include "ofGLUtils.h"
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -128,6 +130,41 @@ FREE_IMAGE_FORMAT readableFormat(const std::string& fullPath) {
     return format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format) ? format : FIF_UNKNOWN;
 }
 
+// FreeImage writes through these so that every failed write is seen: its
+// own file writer ignores them, and its TIFF writer reports success over a
+// file whose writes all failed.
+unsigned DLL_CALLCONV writeProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    if (size == 0) return 0;
+    return unsigned(static_cast<ofFileWriter*>(handle)->write(buffer, size_t(size) * count) / size);
+}
+unsigned DLL_CALLCONV readProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    if (size == 0) return 0;
+    return unsigned(static_cast<ofFileWriter*>(handle)->read(buffer, size_t(size) * count) / size);
+}
+int DLL_CALLCONV seekProc(fi_handle handle, long offset, int origin) {
+    return static_cast<ofFileWriter*>(handle)->seek(offset, origin) ? 0 : -1;
+}
+long DLL_CALLCONV tellProc(fi_handle handle) { return static_cast<ofFileWriter*>(handle)->tell(); }
+
+// Writes the bitmap and answers whether the whole file reached the disk;
+// whyNot gets the reason when it did not, and no broken file is left.
+bool writeBitmap(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, const std::string& fullPath, int flags,
+                 std::string& whyNot) {
+    FreeImageIO io{readProc, writeProc, seekProc, tellProc};
+    ofFileWriter file(fullPath);
+    if (!file.isOpen()) {
+        whyNot = file.error();
+        return false;
+    }
+    const bool encoded = FreeImage_SaveToHandle(format, bitmap, &io, &file, flags);
+    const bool written = file.close();
+    if (encoded && written) return true;
+    whyNot = written ? "the image could not be encoded" : file.error();
+    std::error_code ignored;
+    std::filesystem::remove(fullPath, ignored);
+    return false;
+}
+
 }  // namespace
 
 bool ofLoadImage(ofPixels& pixels, const std::string& path) {
@@ -171,31 +208,31 @@ bool ofLoadImage(ofTexture& texture, const std::string& path) {
 }
 
 bool ofSaveImage(const ofPixels& pixels, const std::string& path, ofImageQualityType quality) {
+    std::string whyNot;
+    return ofSaveImage(pixels, path, quality, whyNot);
+}
+
+bool ofSaveImage(const ofPixels& pixels, const std::string& path, ofImageQualityType quality,
+                 std::string& whyNot) {
     ensureFreeImage();
-    if (!pixels.isAllocated()) {
-        ofLogError("ofImage") << "cannot save \"" << path << "\": no pixels";
-        return false;
-    }
+    whyNot.clear();
     const std::string fullPath = ofToDataPath(path, true);
+    auto refuse = [&](const std::string& reason) {
+        whyNot = reason;
+        ofLogError("ofImage") << "cannot save \"" << fullPath << "\": " << reason;
+        return false;
+    };
+    if (!pixels.isAllocated()) return refuse("no pixels");
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(fullPath.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format)) {
-        ofLogError("ofImage") << "cannot save \"" << fullPath << "\": unknown image format";
-        return false;
-    }
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format)) return refuse("unknown image format");
     Bitmap bitmap = pixelsToBitmap(pixels);
-    if (!bitmap) {
-        ofLogError("ofImage") << "cannot save \"" << fullPath << "\": unsupported channel count "
-                              << pixels.getNumChannels();
-        return false;
-    }
+    if (!bitmap) return refuse("unsupported channel count " + std::to_string(pixels.getNumChannels()));
     if (format == FIF_JPEG && pixels.getNumChannels() == 4) {
         bitmap.reset(FreeImage_ConvertTo24Bits(bitmap.get()));
-        if (!bitmap) return false;
+        if (!bitmap) return refuse("no memory to drop the alpha channel");
     }
-    if (!FreeImage_Save(format, bitmap.get(), fullPath.c_str(), saveFlags(format, quality))) {
-        ofLogError("ofImage") << "cannot write \"" << fullPath << "\"";
-        return false;
-    }
+    std::string reason;
+    if (!writeBitmap(format, bitmap.get(), fullPath, saveFlags(format, quality), reason)) return refuse(reason);
     return true;
 }
 

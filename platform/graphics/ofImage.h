@@ -16,10 +16,16 @@ bool ofLoadImage(ofTexture& texture, const std::string& path);
 // zero) when the file is missing or no image.
 bool ofLoadImageSize(const std::string& path, int& width, int& height);
 // The format follows the file extension (tif/tiff, png, jpg/jpeg, bmp ...).
-// TIFF is written as 8-bit RGB or RGBA (grey stays grey). False, with a log
-// line, when the file cannot be written.
+// TIFF is written as 8-bit RGB or RGBA (grey stays grey). Every write, the
+// flush and the close are checked: false, with a log line saying why, when
+// the whole file could not be written (a full disk, a file-size limit, a
+// missing folder), and then no partly written file is left behind.
 bool ofSaveImage(const ofPixels& pixels, const std::string& path,
                  ofImageQualityType quality = OF_IMAGE_QUALITY_BEST);
+// The same; whyNot gets the reason of a failure (for a failed write the
+// system's words, such as "No space left on device") and is emptied on success.
+bool ofSaveImage(const ofPixels& pixels, const std::string& path, ofImageQualityType quality,
+                 std::string& whyNot);
 
 class ofImage : public ofBaseDraws {
 public:

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ofFileUtils.h"
+#include "ofFileWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -64,11 +65,15 @@ std::string automaticOutputPath(const std::string& proposed, const std::string& 
     return "";
 }
 
-std::string copyAudioLogo(const std::string& source, const std::string& folder) {
+AudioLogoCopy copyAudioLogo(const std::string& source, const std::string& folder) {
     const std::string target = ofFilePath::removeTrailingSlash(folder) + "/" + ofFilePath::getFileName(source);
-    ofFile(source, ofFile::Reference).copyTo(target, false, false);
     std::error_code ec;
-    return fs::is_regular_file(target, ec) ? target : "";
+    if (!fs::is_regular_file(source, ec)) return {};
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found)
+        return {fs::is_regular_file(target, ec) ? target : "", ""};
+    std::string whyNot;
+    if (!ofCopyFileChecked(source, target, whyNot)) return {"", text::audioLogoNotCopied + target + " (" + whyNot + ")"};
+    return {target, ""};
 }
 
 int64_t audioLogoPosition(int64_t blockSamples, double windowStart, double clipStart, int outputRate) {

@@ -21,8 +21,10 @@ extern "C" {
 
 namespace render_plan {
 
-// Callers and users see these texts unchanged (the export dialog's result buttons).
+// Callers and users see these texts unchanged (the export dialog's result
+// buttons, the failed copy's alert).
 namespace text {
+inline const char* const audioLogoNotCopied = "Could not copy the audio logo to ";  // path, " (", reason, ")"
 inline const char* const showMp4 = "Show mp4 video file";
 inline const char* const showMov = "Show mov video file";
 inline const char* const showImageFolder = "Show image folder";
@@ -69,9 +71,15 @@ std::string automaticOutputPath(const std::string& proposed, const std::string& 
                                 const RenderConfig& config);
 
 // Copies the audio logo into the image folder under its own name, never
-// overwriting. Returns the copy's path when such a file is there afterwards
-// (copied now or before), else empty.
-std::string copyAudioLogo(const std::string& source, const std::string& folder);
+// overwriting. `path` is the copy's path when such a file is there
+// afterwards (copied now or before), else empty. A copy that could not be
+// written whole (a full disk) is removed again and `error` says why, with
+// the system's reason; a missing source is no error, just no copy.
+struct AudioLogoCopy {
+    std::string path;
+    std::string error;
+};
+AudioLogoCopy copyAudioLogo(const std::string& source, const std::string& folder);
 
 // Sample frames between the clip start and a rendered block. A window that
 // starts above 0 (clip only) counts the block's samples from the window

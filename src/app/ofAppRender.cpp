@@ -91,7 +91,16 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
     std::string audioLogoCopy;
     if (kind->imageSequence()) {
         const std::string& logo = renderCopy.config().audioLogoFile;
-        if (!logo.empty()) audioLogoCopy = render_plan::copyAudioLogo(kui::Helpers::kuiPath(logo), path);
+        if (!logo.empty()) {
+            const render_plan::AudioLogoCopy copy = render_plan::copyAudioLogo(kui::Helpers::kuiPath(logo), path);
+            // Without its whole audio logo the image sequence is no finished delivery.
+            if (!copy.error.empty()) {
+                transcoder.cancel();
+                failRender(couldNotStart + copy.error);
+                return;
+            }
+            audioLogoCopy = copy.path;
+        }
     } else {
         renderCopy.setupAudioOut(transcoder.getOutputSampleRate());
     }

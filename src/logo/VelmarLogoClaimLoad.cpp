@@ -2,6 +2,7 @@
 #include "Helpers.h"
 #include "VelmarLogoClaim.h"
 #include "ofFileUtils.h"
+#include "ofLog.h"
 #include "ofxSvgFontMatch.h"
 #include "ofxSvgLoader.h"
 
@@ -9,6 +10,15 @@ namespace {
 // Live text in a claim whose fonts the system lacks is drawn in the brand's sans.
 const char* const claimSans = "fonts/VelmarType-Normal_4.03.ttf";
 const char* const claimSansBold = "fonts/VelmarType-Bold_4.03.ttf";
+
+namespace messages {
+const char* const logModule = "VelmarLogoClaim";
+const char* const refused = ": claim refused, the logo is drawn without it: ";  // after the path; the reason
+const char* const fileTooLarge = "the file has ";        // size, then bytesLimit
+const char* const bytesLimit = " bytes, more than a claim may have (";  // limit, ")"
+const char* const tooManyPoints = "its outlines have ";  // count, then pointsLimit
+const char* const pointsLimit = " points, more than a claim may have (";  // limit, ")"
+}  // namespace messages
 }  // namespace
 
 void VelmarLogoClaim::load(std::string path) {
@@ -24,11 +34,36 @@ void VelmarLogoClaim::load(std::string path) {
         bounds[Main] = ofRectangle(0, 0, 1, 1);
         return;
     }
+    auto refuse = [&](const std::string& reason) {
+        ofLogError(messages::logModule) << resolved << messages::refused << reason;
+        for (std::vector<ofPath>& list : paths) list.clear();
+    };
+    const uint64_t bytes = ofFile(resolved, ofFile::Reference, true).getSize();
+    if (bytes > kMaxFileBytes) {
+        refuse(messages::fileTooLarge + std::to_string(bytes) + messages::bytesLimit + std::to_string(kMaxFileBytes) +
+               ")");
+        return;
+    }
     ofxSvgSetFallbackFonts(kui::Helpers::kuiPath(claimSans), kui::Helpers::kuiPath(claimSansBold));
     ofxSvgLoader document;
     document.load(resolved);
     for (const auto& element : document.getElements()) process(element, Main);
+    // Counted before anything is tessellated: that is where a huge claim would hold the window.
+    const size_t points = countPoints();
+    if (points > kMaxPoints) {
+        refuse(messages::tooManyPoints + std::to_string(points) + messages::pointsLimit + std::to_string(kMaxPoints) +
+               ")");
+        return;
+    }
     for (int d = 0; d < 3; ++d) bounds[d] = getBounds(paths[d]);
+}
+
+size_t VelmarLogoClaim::countPoints() const {
+    size_t count = 0;
+    for (const std::vector<ofPath>& list : paths)
+        for (const ofPath& path : list)
+            for (const ofPolyline& outline : path.getOutline()) count += outline.size();
+    return count;
 }
 
 void VelmarLogoClaim::process(std::shared_ptr<ofxSvgBase> element, Destination destination) {

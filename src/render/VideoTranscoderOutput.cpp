@@ -394,8 +394,11 @@ bool VideoTranscoder::saveImageFrame(const ofPixels& picture) {
     const std::string path =
         imageFolder + "/" + baseName + "_" + ofToString(frameCount, 5, '0') + "." + imageExtension;
     frameCount += 1;
-    const bool saved = timed(stageTimes.muxing, [&] { return ofSaveImage(picture, path, OF_IMAGE_QUALITY_BEST); });
-    if (!saved) return reportFailure(msg::kNoImageSaved + path);
+    // A picture not written whole (a full disk) ends the render, naming why.
+    std::string whyNot;
+    const bool saved =
+        timed(stageTimes.muxing, [&] { return ofSaveImage(picture, path, OF_IMAGE_QUALITY_BEST, whyNot); });
+    if (!saved) return reportFailure(msg::kNoImageSaved + path + " (" + whyNot + ")");
     return true;
 }
 

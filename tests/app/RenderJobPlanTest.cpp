@@ -89,23 +89,32 @@ TEST(RenderJobPlan, ImageSequenceShowsTheAudioLogoOnlyWhenItsCopyExists) {
     // Ending: the copy lands in the folder and its button points there.
     const std::string logo = dir.file("pulsetone.wav");
     touch(logo);
-    const std::string copy = render_plan::copyAudioLogo(logo, folder);
+    const render_plan::AudioLogoCopy copied = render_plan::copyAudioLogo(logo, folder);
+    const std::string copy = copied.path;
     EXPECT_EQ(copy, folder + "/pulsetone.wav");
+    EXPECT_EQ(copied.error, "");
     EXPECT_TRUE(fs::is_regular_file(copy));
     EXPECT_EQ(render_plan::resultFiles(tiff, folder, copy)[1].second, copy);
 
     // A second render into the same folder keeps the copy there (not overwritten).
     std::ofstream(copy) << "earlier";
-    EXPECT_EQ(render_plan::copyAudioLogo(logo, folder), copy);
+    EXPECT_EQ(render_plan::copyAudioLogo(logo, folder).path, copy);
+    EXPECT_EQ(render_plan::copyAudioLogo(logo, folder).error, "");
     std::ifstream kept(copy);
     std::string text;
     kept >> text;
     EXPECT_EQ(text, "earlier");
 
-    // A missing source or a folder that cannot take the copy: no button.
-    EXPECT_EQ(render_plan::copyAudioLogo(dir.file("missing.wav"), dir.file("other")), "");
+    // A missing source: no copy and no button, but nothing failed.
+    const render_plan::AudioLogoCopy missing = render_plan::copyAudioLogo(dir.file("missing.wav"), dir.file("other"));
+    EXPECT_EQ(missing.path, "");
+    EXPECT_EQ(missing.error, "");
+    // A folder that cannot take the copy: no button, and the failure names the copy and the system's reason.
     touch(dir.file("plainfile"));
-    EXPECT_EQ(render_plan::copyAudioLogo(logo, dir.file("plainfile")), "");
+    const render_plan::AudioLogoCopy blocked = render_plan::copyAudioLogo(logo, dir.file("plainfile"));
+    EXPECT_EQ(blocked.path, "");
+    EXPECT_EQ(blocked.error,
+              "Could not copy the audio logo to " + dir.file("plainfile") + "/pulsetone.wav (Not a directory)");
 }
 
 TEST(RenderJobPlan, AutomaticNamesCountUpPastEveryTakenFileOrFolder) {

@@ -1,6 +1,7 @@
 // Render jobs through the whole application: the export dialog's buttons, the
 // save dialog, the real transcoder stepped by the frame loop, the completion
 // screen and the files on disk as ffprobe reads them.
+#include "FileSizeLimit.h"
 #include "Helpers.h"
 #include "KuiConfig.h"
 #include "RenderJobFixture.h"
@@ -297,6 +298,64 @@ TEST_F(RenderJob, RenderThatFailsMidwaySaysWhyAndOffersNoResult) {
     EXPECT_FALSE(app->renderPanel->doneScreen->visible);
     EXPECT_TRUE(app->renderPanel->resultButtons.empty());
     EXPECT_FALSE(app->renderDoneSound.isPlaying());
+}
+
+// A full disk (a file-size limit here) under an image-sequence render: the
+// audio-logo copy or the first picture that cannot be written whole stops
+// the render with an alert that names the file and the system's reason; no
+// completion screen, no result buttons, no sound, no broken file left.
+TEST_F(RenderJob, ImageSequenceOnAFullDiskStopsWithTheReasonAndOffersNoResult) {
+    startWithFootage(endingFootage());
+    struct Case {
+        const char* name;
+        VelmarLogoRenderer::Type type;
+        std::string folder;
+        bool fillsUpMidway;  // some pictures are written before the limit comes
+        rlim_t limit;        // bytes a file may hold
+        std::string alertStart;
+    };
+    const Case cases[] = {
+        // The 864 kB audio logo is copied before any picture is drawn.
+        {"audio logo", VelmarLogoRenderer::Ending, out.file("copy_frames"), false, 100 * 1024,
+         "The render could not be started.\n\nCould not copy the audio logo to " + out.file("copy_frames") +
+             "/Velmar_Pulsetone_TVC_Ending_Master.wav"},
+        // A picture of 160 x 120 takes far more than 2 kB.
+        {"picture", VelmarLogoRenderer::ShortClip, out.file("full_frames"), true, 2 * 1024,
+         "The render stopped before it was finished.\n\nCould not save the image " + out.file("full_frames") +
+             "/full_frames_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->previewRenderer.setType(c.type);
+        app->renderCopy.setType(c.type);
+        const size_t alertsBefore = prompts("alert").size();
+        if (c.fillsUpMidway) {
+            requestRender(app->renderPanel->tiffButton, c.folder);
+            ASSERT_TRUE(framesUntil([&] { return fs::exists(c.folder + "/full_frames_00001.tiff"); }));
+        }
+        {
+            testing_support::FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.active());
+            if (!c.fillsUpMidway) requestRender(app->renderPanel->tiffButton, c.folder);
+            frame();
+            ASSERT_TRUE(renderEnds());
+        }
+        ASSERT_EQ(prompts("alert").size(), alertsBefore + 1);
+        const std::string alert = prompts("alert").back().message;
+        EXPECT_EQ(alert.rfind(c.alertStart, 0), 0u) << alert;
+        const size_t reason = alert.find(" (File too large)");
+        ASSERT_NE(reason, std::string::npos) << alert;
+        const std::string failedFile = alert.substr(alert.find(c.folder), reason - alert.find(c.folder));
+        EXPECT_FALSE(fs::exists(failedFile)) << failedFile;
+        EXPECT_FALSE(app->renderPanel->doneScreen->visible);
+        EXPECT_TRUE(onFormatScreen());
+        EXPECT_TRUE(app->renderPanel->resultButtons.empty());
+        EXPECT_FALSE(app->renderDoneSound.isPlaying());
+        if (c.fillsUpMidway) {
+            // The pictures written before the disk filled up are whole.
+            EXPECT_EQ(tf::streamInfo(c.folder + "/full_frames_00001.tiff", "v:0").at("width"), "160");
+        }
+    }
 }
 
 TEST_F(RenderJob, RenderRequestWithoutFootageIsIgnored) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "LogCapture.h"
 #include "TestWindow.h"
 #include "VelmarLogoClaim.h"
 
@@ -120,4 +121,58 @@ TEST(LogoClaimLoad, StandInClaimsLoadThroughTheResourcePath) {
     EXPECT_GT(claim.bounds[VelmarLogoClaim::Main].height, 0);
     claim.load("claims_ending/Clarity-in-Motion-b.svg");
     EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
+}
+
+// A claim past the bounds would hold the window while it is parsed and
+// tessellated: it is refused before that, the log names the file and why,
+// and the lists stay empty with zero bounds, so the logo draws without it.
+TEST(LogoClaimLoad, OversizedClaimsAreRefusedNamingTheFile) {
+    TempDir dir;
+    const size_t maxPoints = VelmarLogoClaim::kMaxPoints;
+    const uint64_t maxBytes = VelmarLogoClaim::kMaxFileBytes;
+    // One outline of one more point than allowed: a start and that many short steps.
+    std::string steps = "M0 0";
+    for (size_t i = 0; i < maxPoints; ++i) steps += "h1";
+    // A small claim padded with a comment to a given file size.
+    auto padded = [](uint64_t bytes) {
+        const std::string head = svg(rect(0, 0, 100, 20)) + "<!--";
+        return head + std::string(size_t(bytes) - head.size() - 3, ' ') + "-->";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string reason;  // empty: the claim loads
+    };
+    const Case cases[] = {
+        {"points", svg("<path d=\"" + steps + "\"/>\n"),
+         "its outlines have " + std::to_string(maxPoints + 1) + " points, more than a claim may have (" +
+             std::to_string(maxPoints) + ")"},
+        {"file size", padded(maxBytes + 1),
+         "the file has " + std::to_string(maxBytes + 1) + " bytes, more than a claim may have (" +
+             std::to_string(maxBytes) + ")"},
+        {"file at the size bound", padded(maxBytes), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(dir, std::string(c.name) + "-w.svg", c.text);
+        VelmarLogoClaim claim;
+        testing_support::LogCapture log;
+        claim.load(path);
+        EXPECT_EQ(claim.loadedPath, path);
+        if (c.reason.empty()) {
+            EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 20));
+            EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+            continue;
+        }
+        EXPECT_TRUE(log.has(OF_LOG_ERROR, path + ": claim refused, the logo is drawn without it: " + c.reason))
+            << log.text();
+        for (int d = 0; d < 3; ++d) {
+            EXPECT_TRUE(claim.paths[d].empty());
+            EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0));
+        }
+        // The refusal is remembered like any load: the same path is not read again.
+        log.clear();
+        claim.load(path);
+        EXPECT_TRUE(log.lines().empty()) << log.text();
+    }
 }

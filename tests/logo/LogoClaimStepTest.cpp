@@ -158,3 +158,20 @@ TEST_F(LogoClaimStep, AnEditedFieldIsUsedByTheNextFrame) {
     EXPECT_NE(text.find("dealership.name=A much longer dealership name"), std::string::npos) << text;
     EXPECT_EQ(getCachedSetting("dealership.name", ""), "A much longer dealership name than the box planned for it");
 }
+
+// A claim too large to load (here by its file size) is left out: the rings'
+// frame draws on without any of it.
+TEST_F(LogoClaimStep, RefusedClaimIsLeftOutOfTheFrame) {
+    VelmarLogoRenderer r;
+    r.setType(VelmarLogoRenderer::Ending);
+    const std::string path = files.file("huge-w.svg");
+    std::ofstream(path) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"20\">"
+                           "<rect x=\"0\" y=\"0\" width=\"100\" height=\"20\" fill=\"#ff0000\"/></svg><!--"
+                        << std::string(VelmarLogoClaim::kMaxFileBytes, ' ') << "-->";
+    r.claimSvg.load(path);
+    const ofPixels p = drawStep(r, 5.0);
+    int red = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) red += p.getColor(x, y).r > 200 && p.getColor(x, y).g < 50;
+    EXPECT_EQ(red, 0);
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "FileSizeLimit.h"
+#include "LogCapture.h"
 #include "TestWindow.h"
 #include "ofImage.h"
 #include "ofLog.h"
@@ -85,6 +88,40 @@ TEST(Image, FailuresAreReportedNotHidden) {
     std::ofstream(dir.file("garbage.png")) << "not an image";
     EXPECT_FALSE(image.load(dir.file("garbage.png")));
     ofSetLogLevel(OF_LOG_NOTICE);
+}
+
+// A full disk, made by a file-size limit: FreeImage's writers report success
+// over failed writes, so the save must see them itself. It fails, names the
+// system's reason and leaves no broken file; without the limit the same
+// picture saves whole.
+TEST(Image, SaveThatCannotBeWrittenWholeFailsWithTheReasonAndLeavesNoFile) {
+    testing_support::TempDir dir;
+    // Noise does not compress: every file is about 90 kB, far past the limit.
+    const ofPixels noise = gradient(200, 150, 3);
+    for (const char* name : {"frame.tiff", "frame.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        std::string whyNot;
+        bool saved = true, savedPlain = true;
+        testing_support::LogCapture log;
+        {
+            testing_support::FileSizeLimit limit(16 * 1024);
+            ASSERT_TRUE(limit.active());
+            saved = ofSaveImage(noise, path, OF_IMAGE_QUALITY_BEST, whyNot);
+            savedPlain = ofSaveImage(noise, path);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(savedPlain);
+        EXPECT_EQ(whyNot, "File too large");
+        EXPECT_EQ(log.countExactly(OF_LOG_ERROR, "cannot save \"" + path + "\": File too large"), 2) << log.text();
+        EXPECT_FALSE(std::filesystem::exists(path));
+
+        EXPECT_TRUE(ofSaveImage(noise, path, OF_IMAGE_QUALITY_BEST, whyNot));
+        EXPECT_EQ(whyNot, "");
+        ofPixels loaded;
+        ASSERT_TRUE(ofLoadImage(loaded, path));
+        EXPECT_TRUE(samePixels(loaded, noise));
+    }
 }
 
 }  // namespace
