@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "ofAppRunner.h"
 #include "ofFileUtils.h"
@@ -380,8 +381,6 @@ void ofxFlimVideoPlayer::restart_sound_alocked(double from) {
 
 void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
     if (audioStreamIndex < 0) videoLag = 100;  // until update has measured the real lag
-    flush_decoders();
-    invalidate_ring_vlocked();
     // Whatever way the seek ends, the sound callback takes over again; an end
     // of file or a rewind from before the seek is gone with it.
     apply_stage(PlaybackEvent::SeekStarted);
@@ -389,6 +388,8 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         ofxFlimVideoPlayer& player;
         ~SeekEnd() { player.apply_stage(PlaybackEvent::SeekEnded); }
     } seekEnd{*this};
+    flush_decoders();
+    invalidate_ring_vlocked();
 
     if (videoStreamIndex < 0 && audioStreamIndex < 0) {
         playing = false;
@@ -662,14 +663,13 @@ void ofxFlimVideoPlayer::update_loaded() {
     const ClockKind kind = clockKind();
 
     const PlaybackClock::Reading now = clock.read();
-    const double clockTime = now.time;
 
     // The silent and frame clocks end (or loop) once they reach the last
     // picture; an end of file from before a pending seek doesn't count.
     if (stage.get() == PlaybackStage::AtEnd && kind != ClockKind::Audio && now.position > 0 && seekTarget < 0) {
         const bool silentAtEnd = kind == ClockKind::Silent &&
                                  now.position >= static_cast<int64_t>(outSampleRate) * durationMs / 1000;
-        if (clockTime >= lastDecodedTime || silentAtEnd) apply_stage(PlaybackEvent::ClockReachedEnd);
+        if (now.time >= lastDecodedTime || silentAtEnd) apply_stage(PlaybackEvent::ClockReachedEnd);
     }
 
     // The picture to show is taken by reference under the lock and converted
@@ -677,8 +677,16 @@ void ofxFlimVideoPlayer::update_loaded() {
     int64_t newPts = -1;
     double newTime = -1;
     {
-        std::lock_guard<std::mutex> lock(frameMutex);
+        // A seek holds the ring while it decodes up to its target: the picture
+        // shown stays until the target's is ready, and the frame goes on.
+        std::unique_lock<std::mutex> lock(frameMutex, std::defer_lock);
+        while (!lock.try_lock()) {
+            if (stage.get() == PlaybackStage::Seeking) return;
+            std::this_thread::yield();
+        }
         if (ring.empty()) return;
+        // Read again under the lock: a seek that ended meanwhile has moved the clock.
+        const double clockTime = clock.read().time;
         const ofxFlimVideoData* nearest = ring[nearest_slot_vlocked(clockTime)].get();
         if (nearest->pts != -1 && nearest->pts != shownPts &&
             av_frame_ref(pictureToShow.get(), nearest->picture.get()) >= 0) {
@@ -711,7 +719,7 @@ void ofxFlimVideoPlayer::update_loaded() {
     }
 
     if (kind == ClockKind::Frame && playing) {
-        const double advanced = clockTime + frameTime();
+        const double advanced = clock.read().time + frameTime();
         clock.publish(clock_from_seconds(advanced, ClockKind::Frame), advanced);
     }
 }

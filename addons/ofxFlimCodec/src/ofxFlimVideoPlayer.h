@@ -88,9 +88,13 @@ public:
     static constexpr int maxBlockFloats = 192000;
     // Largest picture side accepted whatever the GL limit.
     static constexpr int maxPictureSide = 8192;
-    // A seek decodes forward from the key picture before the target; a
-    // picture this far or farther before the target ends the search.
-    static constexpr double seekSearchLimit = 5.0;
+    // A seek decodes forward from the key picture before the target, flat
+    // out, to the target itself; a picture this far or farther before the
+    // target ends the search. Far longer than the key picture intervals of
+    // common encoders (250 pictures: 10 s at 25 fps, 20 s at 12.5 fps), so
+    // only footage whose timestamps never come near the target meets it; a
+    // newer target ends a long search sooner.
+    static constexpr double seekSearchLimit = 60.0;
 
     ofxFlimVideoPlayer();
     ~ofxFlimVideoPlayer();
