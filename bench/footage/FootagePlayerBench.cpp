@@ -116,9 +116,30 @@ double benchValue(const std::string& text, const std::string& key) {
     return std::atof(text.c_str() + at + key.size() + 1);
 }
 
+// Makes the clip (H.264 at the given key picture interval with AAC sound)
+// unless it is there from an earlier run; false if ffmpeg fails.
+bool makeClip(const std::string& clip, const std::string& size, int fps, int seconds, int keyInterval) {
+    if (access(clip.c_str(), R_OK) == 0) return true;
+    std::printf("making %s ...\n", clip.c_str());
+    const std::string partial = clip + ".part.mp4";
+    const std::string duration = ":duration=" + std::to_string(seconds);
+    if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+             "testsrc2=size=" + size + ":rate=" + std::to_string(fps) + duration, "-f", "lavfi", "-i",
+             "sine=frequency=440:sample_rate=48000" + duration, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+             "yuv420p", "-g", std::to_string(keyInterval), "-c:a", "aac", "-ac", "2", "-shortest", partial}) != 0 ||
+        rename(partial.c_str(), clip.c_str()) != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the clip\n");
+        return false;
+    }
+    return true;
+}
+
 // A hidden window for the texture's GL context; null without a display.
 GLFWwindow* openHiddenWindow() {
-    if (!glfwInit()) return nullptr;
+    if (!glfwInit()) {
+        std::fprintf(stderr, "no display\n");
+        return nullptr;
+    }
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
@@ -175,23 +196,10 @@ int pausedSeekBench(const std::string& folderGiven) {
     char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
     const std::string folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
     const std::string clip = folder + "/clip-1920x1080-25-one-key.mp4";
-    if (access(clip.c_str(), R_OK) != 0) {
-        std::printf("making %s ...\n", clip.c_str());
-        const std::string partial = clip + ".part.mp4";
-        if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc2=size=1920x1080:rate=25:duration=8", "-f", "lavfi", "-i",
-                 "sine=frequency=440:sample_rate=48000:duration=8", "-c:v", "libx264", "-preset", "veryfast",
-                 "-pix_fmt", "yuv420p", "-g", "250", "-c:a", "aac", "-ac", "2", "-shortest", partial}) != 0 ||
-            rename(partial.c_str(), clip.c_str()) != 0) {
-            std::fprintf(stderr, "ffmpeg could not make the clip\n");
-            return 1;
-        }
-    }
+    // The ffmpeg command line's default: one key picture every 250 pictures.
+    if (!makeClip(clip, "1920x1080", 25, 8, 250)) return 1;
     GLFWwindow* window = openHiddenWindow();
-    if (!window) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
+    if (!window) return 1;
     // By turns, so a change in the machine's load weighs on both alike.
     const int attempts = 5;
     double ours = 1e9, ffmpeg = 1e9, ffmpegProcess = 1e9;
@@ -251,25 +259,10 @@ int main(int argc, char** argv) {
     const std::string clip = folder + "/clip-" + size + "-" + std::to_string(fps) + ".mp4";
     const int seconds = 10, pictures = fps * seconds;
     const double lastPicture = (pictures - 1) / static_cast<double>(fps);
-    if (access(clip.c_str(), R_OK) != 0) {
-        std::printf("making %s ...\n", clip.c_str());
-        const std::string partial = clip + ".part.mp4";
-        if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc2=size=" + size + ":rate=" + std::to_string(fps) + ":duration=10", "-f", "lavfi", "-i",
-                 "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-preset", "veryfast",
-                 "-pix_fmt", "yuv420p", "-g", std::to_string(2 * fps), "-c:a", "aac", "-ac", "2", "-shortest",
-                 partial}) != 0 ||
-            rename(partial.c_str(), clip.c_str()) != 0) {
-            std::fprintf(stderr, "ffmpeg could not make the clip\n");
-            return 1;
-        }
-    }
+    if (!makeClip(clip, size, fps, seconds, 2 * fps)) return 1;
 
     GLFWwindow* window = openHiddenWindow();
-    if (!window) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
+    if (!window) return 1;
 
     // Real time.
     int updates = 0, staleUpdates = 0, lateUpdates = 0, crudeStale = 0;
