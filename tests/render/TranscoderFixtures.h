@@ -1,16 +1,20 @@
 #pragma once
 // Footage made with the ffmpeg command line, a render driver for
-// VideoTranscoder, and readers of what ffprobe and ffmpeg say about the output.
+// VideoTranscoder, readers of what ffprobe and ffmpeg say about the output,
+// and the fixture the transcoder's tests share.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -300,5 +304,192 @@ inline bool playsCleanly(const std::string& path, std::string* log = nullptr) {
     if (log) *log = out;
     return status == 0 && out.empty();
 }
+
+
+inline double toDouble(const std::string& text) { return std::atof(text.c_str()); }
+
+// The sound of a footage file made by make(), decoded by ffmpeg as
+// interleaved floats once per build (beside the footage) and once per process.
+inline const std::vector<float>& footageFloats(const std::string& footage) {
+    static std::map<std::string, std::vector<float>> decoded;
+    auto found = decoded.find(footage);
+    if (found != decoded.end()) return found->second;
+    const std::string path = footage + ".f32";
+    if (!std::filesystem::exists(path)) {
+        const std::string aside = footage + "." + std::to_string(getpid()) + "-partial.f32";
+        std::string log;
+        EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", footage, "-map",
+                                               "0:a:0", "-f", "f32le", aside},
+                                              &log),
+                  0)
+            << log;
+        std::filesystem::rename(aside, path);
+    }
+    const std::string bytes = readFile(path);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return decoded.emplace(footage, std::move(samples)).first->second;
+}
+
+// Frame sourceFrame of indexed(), exactly, as picture `frame` of 64x48 RGB:
+// both halves at their edges too.
+inline void expectIndexedFrame(const std::string& rgb, int frame, int sourceFrame) {
+    const RgbPixel top = pixelAt(rgb, 64, 48, frame, 10, 5);
+    const RgbPixel topEdge = pixelAt(rgb, 64, 48, frame, 63, 23);
+    const RgbPixel bottom = pixelAt(rgb, 64, 48, frame, 0, 24);
+    const RgbPixel bottomEdge = pixelAt(rgb, 64, 48, frame, 63, 47);
+    const int red = (8 * sourceFrame) % 256;
+    for (const RgbPixel& p : {top, topEdge}) {
+        EXPECT_EQ(p.r, red) << "frame " << frame;
+        EXPECT_EQ(p.g, 200) << "frame " << frame;
+        EXPECT_EQ(p.b, 0) << "frame " << frame;
+    }
+    for (const RgbPixel& p : {bottom, bottomEdge}) {
+        EXPECT_EQ(p.r, red) << "frame " << frame;
+        EXPECT_EQ(p.g, 40) << "frame " << frame;
+        EXPECT_EQ(p.b, 0) << "frame " << frame;
+    }
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> sortedFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The first video and the first audio stream of a file as ffprobe reports
+// them (field by name; empty when there is no such stream), in one call.
+struct ProbedStreams {
+    std::map<std::string, std::string> video, audio;
+};
+
+inline ProbedStreams probeStreams(const std::string& path) {
+    ProbedStreams streams;
+    std::istringstream in(probe(path, {"-show_streams", "-of", "default=nw=1"}));
+    std::vector<std::map<std::string, std::string>> all;
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        if (key == "index" || all.empty()) all.emplace_back();
+        if (!all.back().count(key)) all.back()[key] = line.substr(eq + 1);
+    }
+    for (auto& stream : all) {
+        if (stream["codec_type"] == "video" && streams.video.empty()) streams.video = stream;
+        if (stream["codec_type"] == "audio" && streams.audio.empty()) streams.audio = stream;
+    }
+    return streams;
+}
+
+// The three render kinds as the export offers them, and the file of frame n
+// in a TIFF frame folder.
+enum class OutputKind { Mp4, Mov, Tiff };
+
+inline const char* kindName(OutputKind kind) {
+    return kind == OutputKind::Mp4 ? "mp4" : kind == OutputKind::Mov ? "mov" : "tiff";
+}
+
+inline bool loadAs(OutputKind kind, VideoTranscoder& transcoder, const std::string& input, const std::string& output,
+                   int mbps = 5) {
+    switch (kind) {
+    case OutputKind::Mp4: return loadMp4(transcoder, input, output, mbps);
+    case OutputKind::Mov: return loadMov(transcoder, input, output);
+    case OutputKind::Tiff: return loadTiff(transcoder, input, output);
+    }
+    return false;
+}
+
+inline std::string tiffFrame(const std::string& folder, int n) {
+    char number[32];
+    snprintf(number, sizeof number, "_%05d.tiff", n);
+    // Each file is named after the folder without its extension.
+    return folder + "/" + std::filesystem::path(folder).stem().string() + number;
+}
+
+// What a render is asked for beyond its kind and footage.
+struct RenderSettings {
+    double startTime = -1, endTime = -1;
+    int mbps = 5;
+    int stopAfterFrames = 0;  // > 0: cancel once that many frames were written
+};
+
+// A render run to its end: what the transcoder said, what its callbacks saw,
+// and what ffprobe says of the output (of the first image for TIFF).
+struct Rendered {
+    std::string path;  // the file, or the TIFF folder
+    bool loaded = false;
+    std::string loadError;
+    int outputSampleRate = 0;  // read right after load
+    double frameRate = 0;
+    bool loadedAtEnd = true;
+    std::string error;  // the transcoder's status at the end
+    RenderLog log;
+    std::map<std::string, std::string> video, audio;
+};
+
+// One test's hidden window (its GL context current), its temporary folder,
+// and a pass-through render run to its end.
+class TranscoderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(window.ok()); }
+
+    std::string file(const std::string& name) const { return out.file(name); }
+
+    // Renders input into the temporary folder under name with a transcoder
+    // that draws each decoded picture unchanged; callers check `loaded`.
+    Rendered render(OutputKind kind, const std::string& input, const std::string& name,
+                    const RenderSettings& settings = {}) const {
+        Rendered result;
+        result.path = file(name);
+        {
+            // Gone before ffprobe looks: nothing is left for a destructor to write.
+            PassThroughRender pass;
+            VideoTranscoder& transcoder = pass.transcoder;
+            transcoder.startTime = settings.startTime;
+            transcoder.endTime = settings.endTime;
+            result.loaded = loadAs(kind, transcoder, input, result.path, settings.mbps);
+            result.loadError = transcoder.getError();
+            if (!result.loaded) return result;
+            result.outputSampleRate = transcoder.getOutputSampleRate();
+            result.frameRate = transcoder.getFrameRate();
+            runRender(transcoder, pass.log, settings.stopAfterFrames);
+            result.loadedAtEnd = transcoder.isLoaded();
+            result.error = transcoder.getError();
+            result.log = std::move(pass.log);
+        }
+        const std::string probed = kind == OutputKind::Tiff ? tiffFrame(result.path, 0) : result.path;
+        if (std::filesystem::exists(probed)) {
+            ProbedStreams streams = probeStreams(probed);
+            result.video = std::move(streams.video);
+            result.audio = std::move(streams.audio);
+        }
+        return result;
+    }
+
+    testing_support::TestWindow window{64, 48};
+    testing_support::TempDir out;
+};
+
+// The same fixture for a table of cases (TEST_P).
+template <class Case>
+class TranscoderCaseTest : public TranscoderTest, public ::testing::WithParamInterface<Case> {};
+
+// A row of a table of cases, named in the test's name and where GoogleTest
+// prints the parameter.
+struct NamedCase {
+    std::string name;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const NamedCase& c) { return out << c.name; }
+
+// The test's name for a row: its name.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
 
 }  // namespace transcoder_fixtures
