@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -204,6 +205,13 @@ inline std::string decodeRgb(const std::string& path) {
     return readFile(out);
 }
 
+// Raw 32-bit floats, as ffmpeg's f32le writes them.
+inline std::vector<float> floatsOf(const std::string& bytes) {
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
 // The sound as interleaved 32-bit floats at its own rate and channels.
 inline std::vector<float> decodeFloats(const std::string& path) {
     static int counter = 0;
@@ -213,10 +221,7 @@ inline std::vector<float> decodeFloats(const std::string& path) {
                   {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:a:0", "-f", "f32le", out}, &log),
               0)
         << log;
-    const std::string bytes = readFile(out);
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
+    return floatsOf(readFile(out));
 }
 
 struct RgbPixel {
@@ -325,10 +330,7 @@ inline const std::vector<float>& footageFloats(const std::string& footage) {
             << log;
         std::filesystem::rename(aside, path);
     }
-    const std::string bytes = readFile(path);
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return decoded.emplace(footage, std::move(samples)).first->second;
+    return decoded.emplace(footage, floatsOf(readFile(path))).first->second;
 }
 
 // Frame sourceFrame of indexed(), exactly, as picture `frame` of 64x48 RGB:
@@ -359,28 +361,83 @@ inline std::vector<std::string> sortedFiles(const std::string& folder) {
     return names;
 }
 
-// The first video and the first audio stream of a file as ffprobe reports
-// them (field by name; empty when there is no such stream), in one call.
-struct ProbedStreams {
-    std::map<std::string, std::string> video, audio;
+// What ffprobe says of a file, from one call: its container, the first video
+// and the first audio stream (field by name; empty when there is no such stream) and every
+// packet and decoded frame of each, in the order ffprobe lists them.
+struct Probed {
+    using Fields = std::map<std::string, std::string>;
+    Fields format, video, audio;
+    std::vector<Fields> videoPackets, audioPackets, videoFrames, audioFrames;
 };
 
-inline ProbedStreams probeStreams(const std::string& path) {
-    ProbedStreams streams;
-    std::istringstream in(probe(path, {"-show_streams", "-of", "default=nw=1"}));
-    std::vector<std::map<std::string, std::string>> all;
-    for (std::string line; std::getline(in, line);) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq);
-        if (key == "index" || all.empty()) all.emplace_back();
-        if (!all.back().count(key)) all.back()[key] = line.substr(eq + 1);
+// One field of each packet or frame.
+inline std::vector<std::string> field(const std::vector<Probed::Fields>& items, const std::string& name) {
+    std::vector<std::string> values;
+    for (const auto& item : items) values.push_back(item.count(name) ? item.at(name) : std::string());
+    return values;
+}
+
+inline Probed probeAll(const std::string& path) {
+    // Compact lines: a section name, then key=value fields split by '|'
+    // (a '|' inside a value comes escaped with a backslash).
+    std::vector<std::pair<std::string, Probed::Fields>> sections;
+    for (const std::string& line : lines(probe(path, {"-show_format", "-show_streams", "-show_packets", "-show_frames", "-of", "compact"}))) {
+        std::vector<std::string> parts(1);
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) parts.back() += line[++i];
+            else if (line[i] == '|') parts.emplace_back();
+            else parts.back() += line[i];
+        }
+        Probed::Fields fields;
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const size_t eq = parts[i].find('=');
+            if (eq != std::string::npos && !fields.count(parts[i].substr(0, eq)))
+                fields[parts[i].substr(0, eq)] = parts[i].substr(eq + 1);
+        }
+        sections.emplace_back(parts[0], std::move(fields));
     }
-    for (auto& stream : all) {
-        if (stream["codec_type"] == "video" && streams.video.empty()) streams.video = stream;
-        if (stream["codec_type"] == "audio" && streams.audio.empty()) streams.audio = stream;
+    Probed probed;
+    for (auto& [section, fields] : sections) {
+        if (section == "format") probed.format = fields;
+        if (section != "stream") continue;
+        if (fields["codec_type"] == "video" && probed.video.empty()) probed.video = fields;
+        if (fields["codec_type"] == "audio" && probed.audio.empty()) probed.audio = fields;
     }
-    return streams;
+    for (auto& [section, fields] : sections) {
+        const bool video = !probed.video.empty() && fields["stream_index"] == probed.video["index"];
+        const bool audio = !probed.audio.empty() && fields["stream_index"] == probed.audio["index"];
+        if (section == "packet" && video) probed.videoPackets.push_back(fields);
+        if (section == "packet" && audio) probed.audioPackets.push_back(fields);
+        if (section == "frame" && video) probed.videoFrames.push_back(fields);
+        if (section == "frame" && audio) probed.audioFrames.push_back(fields);
+    }
+    return probed;
+}
+
+// A file with pictures and sound decoded by ffmpeg in one run: every picture
+// as packed RGB24, the sound as interleaved floats at its own rate and
+// channels, and whether it decoded without a complaint.
+struct Decoded {
+    std::string rgb;
+    std::vector<float> sound;
+    bool clean = false;
+    std::string log;
+};
+
+inline Decoded decodeOutput(const std::string& path) {
+    static int counter = 0;
+    const std::string pictures = folder().file("decoded-" + std::to_string(counter) + ".rgb");
+    const std::string sound = folder().file("decoded-" + std::to_string(counter++) + ".f32");
+    Decoded decoded;
+    const int status = testing_support::runCommand(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:v:0", "-vsync", "passthrough", "-f",
+         "rawvideo", "-pix_fmt", "rgb24", pictures, "-map", "0:a:0", "-f", "f32le", sound},
+        &decoded.log);
+    EXPECT_EQ(status, 0) << decoded.log;
+    decoded.clean = status == 0 && decoded.log.empty();
+    decoded.rgb = readFile(pictures);
+    decoded.sound = floatsOf(readFile(sound));
+    return decoded;
 }
 
 // The three render kinds as the export offers them, and the file of frame n
@@ -416,7 +473,7 @@ struct RenderSettings {
 };
 
 // A render run to its end: what the transcoder said, what its callbacks saw,
-// and what ffprobe says of the output (of the first image for TIFF).
+// and (asked once, when first wanted) what ffprobe says of the output.
 struct Rendered {
     std::string path;  // the file, or the TIFF folder
     bool loaded = false;
@@ -426,7 +483,15 @@ struct Rendered {
     bool loadedAtEnd = true;
     std::string error;  // the transcoder's status at the end
     RenderLog log;
-    std::map<std::string, std::string> video, audio;
+    std::string probedPath;  // the file, or the folder's first image
+
+    const Probed& probed() const {
+        if (!report) report = probeAll(probedPath);
+        return *report;
+    }
+
+private:
+    mutable std::optional<Probed> report;
 };
 
 // One test's hidden window (its GL context current), its temporary folder,
@@ -444,7 +509,8 @@ protected:
         Rendered result;
         result.path = file(name);
         {
-            // Gone before ffprobe looks: nothing is left for a destructor to write.
+            // Gone before anyone looks at the output: nothing is left for a
+            // destructor to write.
             PassThroughRender pass;
             VideoTranscoder& transcoder = pass.transcoder;
             transcoder.startTime = settings.startTime;
@@ -459,12 +525,7 @@ protected:
             result.error = transcoder.getError();
             result.log = std::move(pass.log);
         }
-        const std::string probed = kind == OutputKind::Tiff ? tiffFrame(result.path, 0) : result.path;
-        if (std::filesystem::exists(probed)) {
-            ProbedStreams streams = probeStreams(probed);
-            result.video = std::move(streams.video);
-            result.audio = std::move(streams.audio);
-        }
+        result.probedPath = kind == OutputKind::Tiff ? tiffFrame(result.path, 0) : result.path;
         return result;
     }
 

@@ -20,27 +20,28 @@ TEST_F(TranscoderMov, AnimationRgbAndFloatPcmAreExactCopiesOfTheFootage) {
     EXPECT_TRUE(r.error.empty()) << r.error;
     ASSERT_EQ(r.log.frames.size(), 50u);
 
-    EXPECT_EQ(probe(r.path, {"-show_entries", "format=format_name", "-of", "default=nw=1:nk=1"}),
-              "mov,mp4,m4a,3gp,3g2,mj2");
-    auto video = r.video;
+    const Probed& probed = r.probed();
+    EXPECT_EQ(probed.format.at("format_name"), "mov,mp4,m4a,3gp,3g2,mj2");
+    auto video = probed.video;
     EXPECT_EQ(video["codec_name"], "qtrle");
     EXPECT_EQ(video["pix_fmt"], "rgb24");
     EXPECT_EQ(video["width"] + "x" + video["height"], "64x48");
-    const auto flags = perItem(r.path, "v:0", "packet", "flags");
+    const auto flags = field(probed.videoPackets, "flags");
     ASSERT_EQ(flags.size(), 50u);
     for (const auto& f : flags) EXPECT_EQ(f.substr(0, 1), "K");
-    auto audio = r.audio;
+    auto audio = probed.audio;
     EXPECT_EQ(audio["codec_name"], "pcm_f32le");
     EXPECT_EQ(audio["sample_rate"], "48000");
     EXPECT_EQ(audio["channels"], "2");
 
-    const std::string rgb = decodeRgb(r.path);
+    const Decoded decoded = decodeOutput(r.path);
+    const std::string& rgb = decoded.rgb;
     ASSERT_EQ(rgb.size(), size_t(50) * 64 * 48 * 3);
     for (int n = 0; n < 50; n += 7) expectIndexedFrame(rgb, n, n);
     expectIndexedFrame(rgb, 49, 49);
 
     const std::vector<float>& source = footageFloats(input);
-    const std::vector<float> written = decodeFloats(r.path);
+    const std::vector<float>& written = decoded.sound;
     ASSERT_EQ(source.size(), 96000u * 2);
     ASSERT_EQ(written.size(), source.size());
     EXPECT_EQ(std::memcmp(written.data(), source.data(), source.size() * sizeof(float)), 0);
@@ -96,7 +97,7 @@ TEST_F(TranscoderMov, OddSizeKeepsEveryRowInPlace) {
     const Rendered r = render(OutputKind::Mov, oddSize(), "odd.mov");
     ASSERT_TRUE(r.loaded) << r.loadError;
     EXPECT_EQ(r.log.frames.size(), 10u);
-    auto video = r.video;
+    auto video = r.probed().video;
     EXPECT_EQ(video["width"] + "x" + video["height"] + " " + video["pix_fmt"], "63x47 rgb24");
     const std::string rgb = decodeRgb(r.path);
     ASSERT_EQ(rgb.size(), size_t(10) * 63 * 47 * 3);

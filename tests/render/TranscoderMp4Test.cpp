@@ -59,17 +59,18 @@ TEST_P(TranscoderMp4Footage, GivesAllIntraBaselineH264AndAacAsLongAsThePictures)
     }
     EXPECT_GT(r.log.progress.back(), 0.95f);
 
-    auto video = r.video;
+    const Probed& probed = r.probed();
+    auto video = probed.video;
     EXPECT_EQ(video["codec_name"], "h264");
     EXPECT_EQ(video["profile"], "Constrained Baseline");
     EXPECT_EQ(video["level"], "51");
     EXPECT_EQ(video["pix_fmt"], "yuv420p");
     EXPECT_EQ(video["width"] + "x" + video["height"], "64x48");
-    const auto types = perItem(r.path, "v:0", "frame", "pict_type");
+    const auto types = field(probed.videoFrames, "pict_type");
     EXPECT_EQ(types.size(), c.frames);
     for (const auto& type : types) EXPECT_EQ(type, "I");
 
-    auto audio = r.audio;
+    auto audio = probed.audio;
     EXPECT_EQ(audio["codec_name"], "aac");
     EXPECT_EQ(audio["profile"], "LC");
     EXPECT_EQ(audio["sample_fmt"], "fltp");
@@ -78,14 +79,16 @@ TEST_P(TranscoderMp4Footage, GivesAllIntraBaselineH264AndAacAsLongAsThePictures)
     const double videoDuration = toDouble(video["duration"]);
     EXPECT_NEAR(videoDuration, 0.04 * double(c.frames), 1e-3);
     EXPECT_NEAR(toDouble(audio["duration"]), videoDuration, 1024.0 / 48000.0);
-    const auto audioPts = perItem(r.path, "a:0", "packet", "pts");
+    const auto audioPts = field(probed.audioPackets, "pts");
     ASSERT_GT(audioPts.size(), 10u);
     for (size_t i = 1; i < audioPts.size(); ++i)
         EXPECT_EQ(std::atoll(audioPts[i].c_str()) - std::atoll(audioPts[i - 1].c_str()), 1024) << i;
 
     // 2 s of sound is 93.75 AAC frames (1 s 46.875): the last, partial one
     // must be encoded too.
-    const std::vector<float> sound = decodeFloats(r.path);
+    const Decoded decoded = decodeOutput(r.path);
+    EXPECT_TRUE(decoded.clean) << decoded.log;
+    const std::vector<float>& sound = decoded.sound;
     ASSERT_FALSE(sound.empty());
     const double soundSeconds = double(sound.size() / 2) / 48000.0;
     EXPECT_GE(soundSeconds + 1e-6, videoDuration) << "sound " << soundSeconds << " s under " << videoDuration
@@ -94,7 +97,7 @@ TEST_P(TranscoderMp4Footage, GivesAllIntraBaselineH264AndAacAsLongAsThePictures)
         for (float s : sound) ASSERT_EQ(s, 0.0f);
     } else {
         // Frame identity, orientation and the colours through 4:2:0.
-        const std::string rgb = decodeRgb(r.path);
+        const std::string& rgb = decoded.rgb;
         ASSERT_EQ(rgb.size(), c.frames * 64 * 48 * 3);
         for (int n : {0, 1, 17, 31, 49}) {
             const RgbPixel top = pixelAt(rgb, 64, 48, n, 32, 8);
@@ -106,7 +109,6 @@ TEST_P(TranscoderMp4Footage, GivesAllIntraBaselineH264AndAacAsLongAsThePictures)
             EXPECT_NEAR(bottom.b, 0, 10) << n;
         }
     }
-    EXPECT_TRUE(playsCleanly(r.path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Footage, TranscoderMp4Footage, ::testing::ValuesIn(footageCases), CaseName());
@@ -130,10 +132,11 @@ TEST_F(TranscoderMp4, OddSizeIsPaddedByRepeatingTheLastColumnAndRow) {
     const Rendered r = render(OutputKind::Mp4, oddSize(), "odd.mp4");
     ASSERT_TRUE(r.loaded) << r.loadError;
     EXPECT_EQ(r.log.frames.size(), 10u);
-    auto video = r.video;
+    auto video = r.probed().video;
     EXPECT_EQ(video["width"] + "x" + video["height"] + " " + video["pix_fmt"], "64x48 yuv420p");
-    EXPECT_TRUE(playsCleanly(r.path));
-    const std::string rgb = decodeRgb(r.path);
+    const Decoded decoded = decodeOutput(r.path);
+    EXPECT_TRUE(decoded.clean) << decoded.log;
+    const std::string& rgb = decoded.rgb;
     ASSERT_EQ(rgb.size(), size_t(10) * 64 * 48 * 3);
     // The blue edge continues into the added column and row; the inside stays dark.
     EXPECT_GT(pixelAt(rgb, 64, 48, 5, 63, 20).b, 180);
@@ -148,12 +151,10 @@ TEST_F(TranscoderMp4, CancelAfterTenFramesLeavesAPlayableFileOfTenFrames) {
     ASSERT_TRUE(r.loaded) << r.loadError;
     EXPECT_FALSE(r.loadedAtEnd);
     EXPECT_EQ(r.log.frames.size(), 10u);
-    EXPECT_TRUE(playsCleanly(r.path));
-    EXPECT_EQ(probe(r.path, {"-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames",
-                             "-of", "csv=p=0"}),
-              "10");
-    const std::string rgb = decodeRgb(r.path);
-    EXPECT_NEAR(pixelAt(rgb, 64, 48, 9, 32, 8).r, 72, 10);
+    const Decoded decoded = decodeOutput(r.path);
+    EXPECT_TRUE(decoded.clean) << decoded.log;
+    EXPECT_EQ(r.probed().videoFrames.size(), 10u);
+    EXPECT_NEAR(pixelAt(decoded.rgb, 64, 48, 9, 32, 8).r, 72, 10);
 }
 
 TEST_F(TranscoderMp4, MpegTsStartingLateStaysInSyncWithinOneFrame) {
@@ -164,8 +165,10 @@ TEST_F(TranscoderMp4, MpegTsStartingLateStaysInSyncWithinOneFrame) {
     ASSERT_EQ(r.log.frames.size(), 50u);
 
     // The flash: the brightest frame, at its presentation time.
-    const auto times = perItem(r.path, "v:0", "frame", "pts_time");
-    const std::string rgb = decodeRgb(r.path);
+    const Probed& probed = r.probed();
+    const auto times = field(probed.videoFrames, "pts_time");
+    const Decoded decoded = decodeOutput(r.path);
+    const std::string& rgb = decoded.rgb;
     ASSERT_EQ(times.size(), 50u);
     ASSERT_EQ(rgb.size(), size_t(50) * 64 * 48 * 3);
     int flash = -1, brightest = -1;
@@ -177,9 +180,9 @@ TEST_F(TranscoderMp4, MpegTsStartingLateStaysInSyncWithinOneFrame) {
     const double flashTime = toDouble(times[size_t(flash)]);
 
     // The click: the loudest sample, counted from the sound's start.
-    const std::vector<float> sound = decodeFloats(r.path);
+    const std::vector<float>& sound = decoded.sound;
     ASSERT_FALSE(sound.empty());
-    auto audio = r.audio;
+    auto audio = probed.audio;
     ASSERT_EQ(audio["channels"], "1");
     size_t loudest = 0;
     for (size_t i = 0; i < sound.size(); ++i)

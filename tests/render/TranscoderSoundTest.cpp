@@ -46,7 +46,7 @@ TEST_P(TranscoderSound, LayoutTheAacEncoderRefusesKeepsEachChannelInItsPlace) {
     const Rendered r = render(OutputKind::Mp4, input, "downmix.mp4");
     ASSERT_TRUE(r.loaded) << r.loadError;
     EXPECT_TRUE(r.error.empty()) << r.error;
-    auto audio = r.audio;
+    auto audio = r.probed().audio;
     EXPECT_EQ(audio["codec_name"], "aac");
     ASSERT_EQ(audio["channels"], "2");
     EXPECT_EQ(audio["channel_layout"], "stereo");

@@ -38,15 +38,16 @@ TEST_F(TranscoderThreads, EncodedSoundIsWhatTheCallbackLeftAndEveryPictureArrive
     EXPECT_EQ(frames, 50);
     EXPECT_GT(transcoder.getStageTimes().encoding, 0.0);
 
-    EXPECT_EQ(perItem(path, "v:0", "packet", "flags").size(), 50u);
-    const std::string rgb = decodeRgb(path);
+    EXPECT_EQ(probeAll(path).videoPackets.size(), 50u);
+    const Decoded decoded = decodeOutput(path);
+    const std::string& rgb = decoded.rgb;
     for (int n : {0, 17, 49}) {
         const RgbPixel p = pixelAt(rgb, 64, 48, n, 10, 5);
         EXPECT_EQ(p.r, (8 * n) % 256) << "frame " << n;
         EXPECT_EQ(p.g, 200) << "frame " << n;
     }
     const std::vector<float>& source = footageFloats(input);
-    const std::vector<float> written = decodeFloats(path);
+    const std::vector<float>& written = decoded.sound;
     ASSERT_EQ(written.size(), source.size());
     size_t mismatches = 0;
     for (size_t i = 0; i < source.size(); ++i)

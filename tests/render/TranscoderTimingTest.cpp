@@ -69,9 +69,10 @@ TEST_P(TranscoderTimingKinds, SoundlessVariableFrameRateGetsSilenceAsLongAsItsPi
     ASSERT_EQ(r.log.frames.size(), 31u);
     EXPECT_NEAR(r.log.frames.back().time, 1.96, 1e-6);
 
-    const double videoDuration = toDouble(r.video.at("duration"));
+    const Probed& probed = r.probed();
+    const double videoDuration = toDouble(probed.video.at("duration"));
     EXPECT_NEAR(videoDuration, 2.0, 1e-3);
-    const auto times = perItem(r.path, "v:0", "packet", "pts_time");
+    const auto times = field(probed.videoPackets, "pts_time");
     ASSERT_EQ(times.size(), 31u);
     EXPECT_NEAR(toDouble(times[25]), 1.0, 1e-3);
     EXPECT_NEAR(toDouble(times[30]), 1.96, 1e-3);
@@ -79,7 +80,7 @@ TEST_P(TranscoderTimingKinds, SoundlessVariableFrameRateGetsSilenceAsLongAsItsPi
         // Raw sound: exactly the pictures' two seconds.
         EXPECT_EQ(decodeFloats(r.path).size(), size_t(2 * 48000 * 2));
     } else {
-        EXPECT_NEAR(toDouble(r.audio.at("duration")), videoDuration, 1024.0 / 48000.0);
+        EXPECT_NEAR(toDouble(probed.audio.at("duration")), videoDuration, 1024.0 / 48000.0);
     }
 }
 
@@ -92,11 +93,12 @@ TEST_F(TranscoderTiming, JoinedFootageKeepsEveryPictureDurationWithRisingTimesta
     for (size_t i = 1; i < r.log.frames.size(); ++i)
         EXPECT_NEAR(r.log.frames[i].time - r.log.frames[i - 1].time, 0.04, 1e-6);
 
-    const auto times = perItem(r.path, "v:0", "packet", "pts_time");
+    const Probed& probed = r.probed();
+    const auto times = field(probed.videoPackets, "pts_time");
     ASSERT_EQ(times.size(), 50u);
     for (size_t i = 1; i < times.size(); ++i)
         EXPECT_NEAR(toDouble(times[i]) - toDouble(times[i - 1]), 0.04, 1e-4) << "picture " << i;
-    EXPECT_NEAR(toDouble(r.video.at("duration")), 2.0, 1e-3);
+    EXPECT_NEAR(toDouble(probed.video.at("duration")), 2.0, 1e-3);
     EXPECT_EQ(decodeFloats(r.path).size(), size_t(2 * 48000 * 2));
 }
 
@@ -152,14 +154,15 @@ TEST_P(TranscoderWindow, KeepsExactlyItsFramesAndSound) {
 
     ASSERT_FALSE(r.log.blocks.empty());
     EXPECT_EQ(r.log.blocks.front().samples, 0);
-    const std::string rgb = decodeRgb(r.path);
+    const Decoded decoded = decodeOutput(r.path);
+    const std::string& rgb = decoded.rgb;
     ASSERT_EQ(rgb.size(), size_t(c.frames) * 64 * 48 * 3);
     for (int i = 0; i < c.frames; ++i) expectIndexedFrame(rgb, i, c.firstSource + i);
 
     // The sound runs from the window start to the end of the last picture,
     // sample for sample the footage's.
     const std::vector<float>& source = footageFloats(input);
-    const std::vector<float> written = decodeFloats(r.path);
+    const std::vector<float>& written = decoded.sound;
     const size_t first = size_t(std::llround(c.start * 48000)) * 2;
     const size_t expectedFloats = size_t(std::llround((lastTime + 0.04 - c.start) * 48000)) * 2;
     ASSERT_EQ(written.size(), expectedFloats);

@@ -36,21 +36,26 @@ TEST_P(TranscoderTinyPictures, EveryRenderKindTakesThem) {
         EXPECT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(r.log.frames.size(), 5u);
 
-        const std::string picture = kind == OutputKind::Tiff ? tiffFrame(r.path, 4) : r.path;
-        auto video = streamInfo(picture, "v:0");
+        const bool tiff = kind == OutputKind::Tiff;
+        const std::string picture = tiff ? tiffFrame(r.path, 4) : r.path;
+        auto video = tiff ? streamInfo(picture, "v:0") : r.probed().video;
         const bool grown = kind == OutputKind::Mp4;
         EXPECT_EQ(video["width"] + "x" + video["height"],
                   std::to_string(grown ? c.encodedWidth : c.width) + "x" +
                       std::to_string(grown ? c.encodedHeight : c.height));
+        Decoded decoded;
+        if (tiff) {
+            decoded.rgb = decodeRgb(picture);
+        } else {
+            decoded = decodeOutput(r.path);
+            EXPECT_TRUE(decoded.clean) << decoded.log;
+        }
         // The colour survives: (200, 40, 40) through 4:2:0 twice at most.
-        const RgbPixel p = pixelAt(decodeRgb(picture), std::atoi(video["width"].c_str()),
-                                   std::atoi(video["height"].c_str()), 0, 0, 0);
+        const RgbPixel p = pixelAt(decoded.rgb, std::atoi(video["width"].c_str()), std::atoi(video["height"].c_str()),
+                                   0, 0, 0);
         EXPECT_NEAR(p.r, 200, 16);
         EXPECT_NEAR(p.g, 40, 16);
         EXPECT_NEAR(p.b, 40, 16);
-        if (kind != OutputKind::Tiff) {
-            EXPECT_TRUE(playsCleanly(r.path));
-        }
     }
 }
 
