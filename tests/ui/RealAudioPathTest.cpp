@@ -229,6 +229,8 @@ TEST_F(RealAudioPath, LosingTheSoundServerKeepsRealTimeAndTheStreamComesBack) {
     expectBlocksAtTheStreamsRate(app, "on the sink again");
     EXPECT_EQ(app.soundStream.getSampleRate(), rate);
     EXPECT_EQ(log.count("the audio device is back"), 1);
+    // The loss, once: no line for each failed write or each try to reopen.
     EXPECT_EQ(log.count("the audio device failed"), 1);
+    EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 1u);
     app.soundStream.close();
 }
