@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ofFrameControl.h"
 #include "ofGraphics.h"
 #include "ofInput.h"
 #include "ofLog.h"
@@ -22,6 +23,11 @@ struct LoopSettings {
     float measuredFrameRate = 0;
     uint64_t lastFrameStartMicros = 0;
     uint64_t nextFrameMicros = 0;
+    // When the frame that runs now is due to end (0: unpaced, no deadline).
+    uint64_t frameDueMicros = 0;
+    // Set during a frame: it leaves the window's picture as it was.
+    bool keepPicture = false;
+    ofFrameTimes lastFrame;
 };
 
 LoopSettings& settings() {
@@ -45,7 +51,12 @@ struct ofMainLoop::AppListeners {
 
     void setup(ofEventArgs&) { app->setup(); }
     void update(ofEventArgs&) { app->update(); }
-    void draw(ofEventArgs&) { app->draw(); }
+    // A frame that keeps the window's picture ends the draw here: nothing
+    // after the application draws over a picture that is not shown.
+    bool draw(ofEventArgs&) {
+        app->draw();
+        return settings().keepPicture;
+    }
     void exit(ofEventArgs&) { app->exit(); }
     void windowResized(ofResizeEventArgs& a) { app->windowResized(a.width, a.height); }
     void keyPressed(ofKeyEventArgs& a) {
@@ -107,6 +118,7 @@ void ofMainLoop::setupApp(ofBaseApp* application) {
 
 void ofMainLoop::stepFrame(bool pace) {
     LoopSettings& s = settings();
+    const uint64_t polled = ofGetElapsedTimeMicros();
     if (window) {
         window->makeCurrent();
         window->pollEvents();
@@ -115,22 +127,37 @@ void ofMainLoop::stepFrame(bool pace) {
     s.lastFrameTime = (now - s.lastFrameStartMicros) / 1e6;
     if (s.lastFrameTime > 0) s.measuredFrameRate = float(1.0 / s.lastFrameTime);
     s.lastFrameStartMicros = now;
+    s.frameDueMicros = pace && s.frameRate > 0 ? now + 1000000 / uint64_t(s.frameRate) : 0;
+    s.keepPicture = false;
 
     ofEvents().notifyUpdate();
-    if (window) prepareFrame(window->getWidth(), window->getHeight());
+    const uint64_t updated = ofGetElapsedTimeMicros();
+    // Both read in the draw, so a frame decides once whether it shows.
+    const bool showPicture = window && !s.keepPicture;
+    if (showPicture) prepareFrame(window->getWidth(), window->getHeight());
     ofEvents().notifyDraw();
-    if (window) window->swapBuffers();
+    const uint64_t drawn = ofGetElapsedTimeMicros();
+    if (showPicture) window->swapBuffers();
+    s.keepPicture = false;
     ++s.frameNum;
+    const uint64_t swapped = ofGetElapsedTimeMicros();
 
     if (pace && s.frameRate > 0) {
         const uint64_t period = 1000000 / uint64_t(s.frameRate);
-        uint64_t after = ofGetElapsedTimeMicros();
+        uint64_t after = swapped;
         if (s.nextFrameMicros == 0 || after > s.nextFrameMicros + period) s.nextFrameMicros = after;
         s.nextFrameMicros += period;
         if (s.nextFrameMicros > after) {
             std::this_thread::sleep_for(std::chrono::microseconds(s.nextFrameMicros - after));
         }
     }
+    ofFrameTimes& times = s.lastFrame;
+    times.input = (now - polled) / 1e6;
+    times.update = (updated - now) / 1e6;
+    times.draw = (drawn - updated) / 1e6;
+    times.swap = (swapped - drawn) / 1e6;
+    times.wait = (ofGetElapsedTimeMicros() - swapped) / 1e6;
+    times.shown = showPicture;
 }
 
 bool ofMainLoop::shouldExit() const { return exitRequested || (window && window->getWindowShouldClose()); }
@@ -185,6 +212,13 @@ float ofGetTargetFrameRate() { return float(settings().frameRate); }
 float ofGetFrameRate() { return settings().measuredFrameRate; }
 uint64_t ofGetFrameNum() { return settings().frameNum; }
 double ofGetLastFrameTime() { return settings().lastFrameTime; }
+double ofGetFrameTimeLeft() {
+    const uint64_t due = settings().frameDueMicros;
+    const uint64_t now = ofGetElapsedTimeMicros();
+    return due > now ? (due - now) / 1e6 : 0;
+}
+void ofKeepWindowPicture() { settings().keepPicture = true; }
+ofFrameTimes ofGetLastFrameTimes() { return settings().lastFrame; }
 void ofSetBackgroundAuto(bool automatic) { settings().backgroundAuto = automatic; }
 bool ofGetBackgroundAuto() { return settings().backgroundAuto; }
 void ofSetBackgroundColor(const ofColor& color) { settings().background = color; }

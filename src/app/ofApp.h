@@ -86,7 +86,7 @@ public:
     void beginRender(const void* sender, RenderConfig& config);
     void cancelRender(const void* sender, bool& unused);
     void beginRenderInternal(RenderConfig& config);
-    // One transcoder step of the running render, from draw.
+    // Advances the running render by this frame's share of steps, from draw.
     void stepRender();
     void renderVideoFrame(VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& video, VideoTranscoder& transcoder);
     void renderAudio(VideoTranscoder::Clock clock, float* samples, int frames, int channels,
@@ -134,6 +134,11 @@ public:
     // The footage played when a timeline drag began.
     bool wasPlaying = false;
     std::deque<RenderConfig> renderQueue;
+    // During a render most frames only take steps and keep the window's
+    // picture; set by update for the frame that runs. When the window last
+    // showed a picture (seconds of ofGetElapsedTimeMicros; negative before the first).
+    bool keepsPicture = false;
+    double pictureShownAt = -1;
     // The start-up mask ease may run, and for how long it has.
     bool introEnabled = false;
     float introTime = 0;

@@ -11,7 +11,9 @@
 
 #include "Helpers.h"
 #include "KuiConfig.h"
+#include "RenderPace.h"
 #include "ofApp.h"
+#include "ofFrameControl.h"
 #include "ofxSystemUtils.h"
 #include "ofxVelmarIconFont.h"
 
@@ -72,6 +74,15 @@ void ofApp::update() {
         renderQueue.pop_front();
         beginRenderInternal(config);
     }
+    // A render shows its progress a few times a second and spends the frames
+    // between on its steps.
+    keepsPicture = false;
+    if (transcoder.isLoaded()) {
+        const double since = pictureShownAt < 0 ? -1 : ofGetElapsedTimeMicros() / 1e6 - pictureShownAt;
+        const float rate = ofGetTargetFrameRate();
+        keepsPicture = !render_pace::showsPicture(since, rate > 0 ? 1.0 / rate : 0);
+        if (keepsPicture) ofKeepWindowPicture();
+    }
 
     const bool loaded = footage.isLoaded();
     sidePanel->infoText = loaded ? footage.getInfo() : std::string();
@@ -127,6 +138,7 @@ void ofApp::update() {
 
 void ofApp::draw() {
     ofDisableDepthTest();
+    if (!keepsPicture) pictureShownAt = ofGetElapsedTimeMicros() / 1e6;
     if (transcoder.isLoaded()) {
         // A render takes the whole frame: no preview while it runs. It is
         // checked first so a render always gets its step, footage or not.

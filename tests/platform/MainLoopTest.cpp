@@ -3,10 +3,12 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TestWindow.h"
+#include "ofFrameControl.h"
 
 namespace {
 
@@ -88,6 +90,68 @@ TEST(MainLoop, PacesToTheFrameRate) {
     // Six paced frames at 30 fps take about 200 ms; generous bounds for a loaded machine.
     EXPECT_GE(elapsed, 150u);
     EXPECT_GT(ofGetLastFrameTime(), 0.0);
+}
+
+// An application that keeps the window's picture on the frames it is told
+// to, as a render does between its progress pictures.
+struct PictureKeeper : ofBaseApp {
+    std::vector<std::string>* log;
+    std::vector<bool> keep;  // by frame number
+    explicit PictureKeeper(std::vector<std::string>* l) : log(l) {}
+    void update() override {
+        const uint64_t n = ofGetFrameNum();
+        if (n < keep.size() && keep[n]) ofKeepWindowPicture();
+    }
+    void draw() override { log->push_back("app " + std::to_string(ofGetFrameNum())); }
+};
+
+TEST(MainLoop, AFrameThatKeepsThePictureDrawsOnlyTheApplicationAndNeitherClearsNorSwaps) {
+    std::vector<std::string> log;
+    testing_support::TestWindow window(64, 64);
+    ASSERT_TRUE(window.ok());
+    auto* app = new PictureKeeper(&log);
+    app->keep = {false, true, true, false};
+    window.start(app);
+    // A view tree's drawing comes after the application's.
+    ofEventListener panels = ofEvents().draw.newListener(
+        [&](ofEventArgs&) {
+            log.push_back("panels " + std::to_string(ofGetFrameNum()));
+        },
+        OF_EVENT_ORDER_AFTER_APP);
+
+    ofSetBackgroundColor(26);
+    window.step(1);
+    // The kept frames would clear to another colour if they cleared.
+    ofSetBackgroundColor(200);
+    window.step(2);
+    EXPECT_EQ(window.pixel(5, 5), ofColor(26, 26, 26));
+    window.step(1);
+    EXPECT_EQ(window.pixel(5, 5), ofColor(200, 200, 200));
+    const std::vector<std::string> expected = {"app 0", "panels 0", "app 1", "app 2", "app 3", "panels 3"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(ofGetFrameNum(), 4u);
+}
+
+TEST(MainLoop, OnlyAPacedFrameHasTimeLeftAndNeverMoreThanItsPeriod) {
+    std::vector<std::string> log;
+    testing_support::TestWindow window(64, 64);
+    ASSERT_TRUE(window.ok());
+    double pacedLeft = -1, unpacedLeft = -1;
+    bool paced = true;
+    struct Probe : ofBaseApp {
+        std::function<void()> onUpdate;
+        void update() override { onUpdate(); }
+    };
+    auto* app = new Probe;
+    app->onUpdate = [&] { (paced ? pacedLeft : unpacedLeft) = ofGetFrameTimeLeft(); };
+    window.start(app);
+    ofSetFrameRate(30);
+    ofGetMainLoop()->stepFrame(true);
+    EXPECT_GT(pacedLeft, 0.0);
+    EXPECT_LE(pacedLeft, 1.0 / 30);
+    paced = false;
+    window.step(1);
+    EXPECT_EQ(unpacedLeft, 0.0);
 }
 
 TEST(Time, ReplaceableClockDrivesEveryQuery) {
