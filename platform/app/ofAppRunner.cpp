@@ -25,8 +25,8 @@ struct LoopSettings {
     uint64_t nextFrameMicros = 0;
     // When the frame that runs now is due to end (0: unpaced, no deadline).
     uint64_t frameDueMicros = 0;
-    // Set during a frame: it leaves the window's picture as it was.
-    bool keepPicture = false;
+    // Set during a frame: what it does with the window's picture.
+    ofFramePicture picture = ofFramePicture::whole;
     ofFrameTimes lastFrame;
 };
 
@@ -35,11 +35,12 @@ LoopSettings& settings() {
     return s;
 }
 
-// Viewport and the y-down screen for the window's framebuffer.
-void prepareFrame(int width, int height) {
+// Viewport and the y-down screen for the window's framebuffer; cleared
+// unless the frame draws over the last picture.
+void prepareFrame(int width, int height, bool clear) {
     ofViewport(0, 0, float(width), float(height));
     ofSetupScreen();
-    if (settings().backgroundAuto) ofClear(settings().background);
+    if (clear && settings().backgroundAuto) ofClear(settings().background);
 }
 }  // namespace
 
@@ -51,11 +52,12 @@ struct ofMainLoop::AppListeners {
 
     void setup(ofEventArgs&) { app->setup(); }
     void update(ofEventArgs&) { app->update(); }
-    // A frame that keeps the window's picture ends the draw here: nothing
-    // after the application draws over a picture that is not shown.
+    // Unless the frame draws a whole picture the draw ends here: nothing
+    // after the application draws over a picture that is kept or only
+    // partly drawn again.
     bool draw(ofEventArgs&) {
         app->draw();
-        return settings().keepPicture;
+        return settings().picture != ofFramePicture::whole;
     }
     void exit(ofEventArgs&) { app->exit(); }
     void windowResized(ofResizeEventArgs& a) { app->windowResized(a.width, a.height); }
@@ -128,25 +130,29 @@ void ofMainLoop::stepFrame(bool pace) {
     if (s.lastFrameTime > 0) s.measuredFrameRate = float(1.0 / s.lastFrameTime);
     s.lastFrameStartMicros = now;
     s.frameDueMicros = pace && s.frameRate > 0 ? now + 1000000 / uint64_t(s.frameRate) : 0;
-    s.keepPicture = false;
+    s.picture = ofFramePicture::whole;
 
     ofEvents().notifyUpdate();
     const uint64_t updated = ofGetElapsedTimeMicros();
-    // Both read in the draw, so a frame decides once whether it shows.
-    const bool showPicture = window && !s.keepPicture;
-    if (showPicture) prepareFrame(window->getWidth(), window->getHeight());
+    // The update decided; the draw keeps to it.
+    const ofFramePicture picture = s.picture;
+    const bool showPicture = window && picture != ofFramePicture::keep;
+    if (showPicture) prepareFrame(window->getWidth(), window->getHeight(), picture == ofFramePicture::whole);
     ofEvents().notifyDraw();
     const uint64_t drawn = ofGetElapsedTimeMicros();
     if (showPicture) window->swapBuffers();
-    s.keepPicture = false;
+    s.picture = ofFramePicture::whole;
     ++s.frameNum;
     const uint64_t swapped = ofGetElapsedTimeMicros();
 
     if (pace && s.frameRate > 0) {
         const uint64_t period = 1000000 / uint64_t(s.frameRate);
         uint64_t after = swapped;
+        // On time: wait for the next frame's turn. Late: the next frame starts
+        // at once (a late frame never waits a whole period on top), and the
+        // rhythm starts again from it.
         if (s.nextFrameMicros == 0 || after > s.nextFrameMicros + period) s.nextFrameMicros = after;
-        s.nextFrameMicros += period;
+        else s.nextFrameMicros += period;
         if (s.nextFrameMicros > after) {
             std::this_thread::sleep_for(std::chrono::microseconds(s.nextFrameMicros - after));
         }
@@ -217,7 +223,7 @@ double ofGetFrameTimeLeft() {
     const uint64_t now = ofGetElapsedTimeMicros();
     return due > now ? (due - now) / 1e6 : 0;
 }
-void ofKeepWindowPicture() { settings().keepPicture = true; }
+void ofSetFramePicture(ofFramePicture picture) { settings().picture = picture; }
 ofFrameTimes ofGetLastFrameTimes() { return settings().lastFrame; }
 void ofSetBackgroundAuto(bool automatic) { settings().backgroundAuto = automatic; }
 bool ofGetBackgroundAuto() { return settings().backgroundAuto; }

@@ -9,10 +9,17 @@
 // stepped by a caller have no deadline).
 double ofGetFrameTimeLeft();
 
-// The frame that runs now leaves the window's picture as it was: the loop
-// neither clears nor swaps, and nothing draws after the application's own
-// draw. Call it from update; it holds for that frame only.
-void ofKeepWindowPicture();
+// What the frame that runs now does with the window's picture:
+//   whole  cleared, drawn by every listener of the draw event, swapped (the
+//          default of every frame);
+//   keep   left as it was: neither cleared nor swapped, and nothing draws
+//          after the application's own draw;
+//   over   the application's own draw changes part of the last picture: not
+//          cleared, nothing draws after the application, swapped. It counts
+//          on the back buffer holding the last picture drawn into it.
+enum class ofFramePicture { whole, keep, over };
+// Call it from update; it holds for that frame only.
+void ofSetFramePicture(ofFramePicture picture);
 
 // Where the last frame's time went, in seconds: polling input, update,
 // drawing (the clear and the draw event), the swap, and the wait for the

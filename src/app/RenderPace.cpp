@@ -6,6 +6,11 @@ bool showsPicture(double sinceLastPicture, double framePeriod) {
     return sinceLastPicture < 0 || sinceLastPicture + framePeriod > kPictureInterval;
 }
 
+Picture framePicture(double sinceLastPicture, double framePeriod, int wholePicturesOwed) {
+    if (!showsPicture(sinceLastPicture, framePeriod)) return Picture::keep;
+    return wholePicturesOwed > 0 ? Picture::whole : Picture::progress;
+}
+
 bool takesAnotherStep(int stepsTaken, double spent, double timeLeft) {
     if (stepsTaken <= 0) return true;
     return timeLeft > 0 && spent < kMaxStepsTime;

@@ -25,6 +25,25 @@ TEST(RenderPace, ShowsThePictureSoThatTheProgressMovesTenTimesASecond) {
     }
 }
 
+// A shown picture is drawn whole while whole pictures are owed after a
+// change, else only its progress part; a frame that shows none keeps it.
+TEST(RenderPace, DrawsTheWholePictureOnlyWhileOwedAfterAChange) {
+    using render_pace::Picture;
+    struct Case {
+        double since;
+        int owed;
+        Picture picture;
+    };
+    const double frame = 1.0 / 30;
+    const Case cases[] = {
+        {-1, 3, Picture::whole},  {0.1, 1, Picture::whole},    {0.1, 0, Picture::progress},
+        {-1, 0, Picture::progress}, {0.01, 3, Picture::keep},  {0.01, 0, Picture::keep},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render_pace::framePicture(c.since, frame, c.owed), c.picture) << c.since << " " << c.owed;
+    }
+}
+
 // Steps until the frame is due, at least one, never more than a twentieth of
 // a second of them (so input is polled again soon), one alone without a deadline.
 TEST(RenderPace, TakesStepsUntilTheFrameIsDueAtLeastOneAndNonePastTheCap) {

@@ -92,44 +92,58 @@ TEST(MainLoop, PacesToTheFrameRate) {
     EXPECT_GT(ofGetLastFrameTime(), 0.0);
 }
 
-// An application that keeps the window's picture on the frames it is told
-// to, as a render does between its progress pictures.
+// An application that keeps the window's picture, or draws over part of it,
+// on the frames it is told to, as a render does between its progress pictures.
 struct PictureKeeper : ofBaseApp {
     std::vector<std::string>* log;
-    std::vector<bool> keep;  // by frame number
+    std::vector<ofFramePicture> pictures;  // by frame number; whole after them
     explicit PictureKeeper(std::vector<std::string>* l) : log(l) {}
-    void update() override {
+    ofFramePicture picture() const {
         const uint64_t n = ofGetFrameNum();
-        if (n < keep.size() && keep[n]) ofKeepWindowPicture();
+        return n < pictures.size() ? pictures[n] : ofFramePicture::whole;
     }
-    void draw() override { log->push_back("app " + std::to_string(ofGetFrameNum())); }
+    void update() override { ofSetFramePicture(picture()); }
+    void draw() override {
+        log->push_back("app " + std::to_string(ofGetFrameNum()));
+        if (picture() != ofFramePicture::over) return;
+        // A red square at (40, 40) over the last picture.
+        glColor4ub(255, 0, 0, 255);
+        glBegin(GL_QUADS);
+        glVertex2f(40, 40);
+        glVertex2f(50, 40);
+        glVertex2f(50, 50);
+        glVertex2f(40, 50);
+        glEnd();
+    }
 };
 
-TEST(MainLoop, AFrameThatKeepsThePictureDrawsOnlyTheApplicationAndNeitherClearsNorSwaps) {
+TEST(MainLoop, AFrameThatKeepsOrDrawsOverThePictureNeitherClearsNorLetsOthersDraw) {
     std::vector<std::string> log;
     testing_support::TestWindow window(64, 64);
     ASSERT_TRUE(window.ok());
     auto* app = new PictureKeeper(&log);
-    app->keep = {false, true, true, false};
+    app->pictures = {ofFramePicture::whole, ofFramePicture::keep, ofFramePicture::keep, ofFramePicture::over};
     window.start(app);
     // A view tree's drawing comes after the application's.
     ofEventListener panels = ofEvents().draw.newListener(
-        [&](ofEventArgs&) {
-            log.push_back("panels " + std::to_string(ofGetFrameNum()));
-        },
+        [&](ofEventArgs&) { log.push_back("panels " + std::to_string(ofGetFrameNum())); },
         OF_EVENT_ORDER_AFTER_APP);
 
     ofSetBackgroundColor(26);
     window.step(1);
-    // The kept frames would clear to another colour if they cleared.
+    // The frames after would clear to another colour if they cleared.
     ofSetBackgroundColor(200);
     window.step(2);
     EXPECT_EQ(window.pixel(5, 5), ofColor(26, 26, 26));
     window.step(1);
+    EXPECT_EQ(window.pixel(5, 5), ofColor(26, 26, 26));
+    EXPECT_EQ(window.pixel(45, 45), ofColor(255, 0, 0));
+    window.step(1);
     EXPECT_EQ(window.pixel(5, 5), ofColor(200, 200, 200));
-    const std::vector<std::string> expected = {"app 0", "panels 0", "app 1", "app 2", "app 3", "panels 3"};
+    EXPECT_EQ(window.pixel(45, 45), ofColor(200, 200, 200));
+    const std::vector<std::string> expected = {"app 0", "panels 0", "app 1", "app 2", "app 3", "app 4", "panels 4"};
     EXPECT_EQ(log, expected);
-    EXPECT_EQ(ofGetFrameNum(), 4u);
+    EXPECT_EQ(ofGetFrameNum(), 5u);
 }
 
 TEST(MainLoop, OnlyAPacedFrameHasTimeLeftAndNeverMoreThanItsPeriod) {
