@@ -114,8 +114,8 @@ public:
     }
     // Where a render's frames spent their time (seconds, summed over frames).
     struct LoopSplit {
-        int frames = 0, shown = 0;
-        double input = 0, update = 0, steps = 0, window = 0, wait = 0;
+        int frames = 0, shown = 0, whole = 0;
+        double input = 0, update = 0, steps = 0, window = 0, wait = 0, windowWhole = 0;
     };
     // Opens the export dialog, chooses the format and presses "Render" as a
     // user does, then runs frames until the completion screen shows; false
@@ -160,6 +160,10 @@ public:
             split.update += t.update;
             split.steps += appDraw;
             split.window += t.draw - appDraw + t.swap;
+            if (t.shown && app->framePicture == render_pace::Picture::whole) {
+                ++split.whole;
+                split.windowWhole += t.draw - appDraw + t.swap;
+            }
             split.wait += t.wait;
             started = started || app->transcoder.isLoaded();
             if (!started && split.frames > 10) return false;
@@ -387,8 +391,12 @@ int main(int argc, char** argv) {
         const auto perLoopFrame = [&](double s) { return s * 1000.0 / loopFrames; };
         const double windowShare = ourTime > 0 ? 100.0 * loop.window / ourTime : 0;
         if (throughApp) {
-            std::printf("  main loop         %d frames, %d showing the window (%.1f a second)\n", loop.frames,
-                        loop.shown, ourTime > 0 ? loop.shown / ourTime : 0.0);
+            const int progressOnly = loop.shown - loop.whole;
+            std::printf("  main loop         %d frames, %d showing the window (%.1f a second), %d of them drawn "
+                        "whole (%.1f ms each), %d only the progress over the last (%.1f ms each)\n",
+                        loop.frames, loop.shown, ourTime > 0 ? loop.shown / ourTime : 0.0, loop.whole,
+                        loop.whole ? loop.windowWhole * 1000 / loop.whole : 0.0, progressOnly,
+                        progressOnly ? (loop.window - loop.windowWhole) * 1000 / progressOnly : 0.0);
             std::printf("  per loop frame    input %.2f, update %.2f, render steps %.2f, window drawn and swapped "
                         "%.2f, waiting for the frame rate %.2f ms\n",
                         perLoopFrame(loop.input), perLoopFrame(loop.update), perLoopFrame(loop.steps),
@@ -403,9 +411,10 @@ int main(int argc, char** argv) {
                     perFrame(t.encoding), perFrame(t.muxing), perFrame(t.encoderWait),
                     peakResidentKilobytes() / 1024.0);
         if (throughApp)
-            std::printf(" loop_frames=%d shown=%d shown_per_s=%.1f loop_input=%.2f loop_update=%.2f loop_steps=%.2f "
+            std::printf(" loop_frames=%d shown=%d whole=%d shown_per_s=%.1f loop_input=%.2f loop_update=%.2f loop_steps=%.2f "
                         "loop_window=%.2f loop_wait=%.2f window_share=%.1f",
-                        loop.frames, loop.shown, ourTime > 0 ? loop.shown / ourTime : 0.0, perLoopFrame(loop.input),
+                        loop.frames, loop.shown, loop.whole, ourTime > 0 ? loop.shown / ourTime : 0.0,
+                        perLoopFrame(loop.input),
                         perLoopFrame(loop.update), perLoopFrame(loop.steps), perLoopFrame(loop.window),
                         perLoopFrame(loop.wait), windowShare);
         std::printf("\n");

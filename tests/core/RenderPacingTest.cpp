@@ -3,6 +3,9 @@
 // the same, picture for picture and sound block for sound block, as those of
 // a render that takes one step per frame.
 #include <algorithm>
+#include <vector>
+
+#include "KuiConfig.h"
 
 #include "RenderJobFixture.h"
 
@@ -91,6 +94,52 @@ TEST_F(RenderPacing, PacedFramesTakeManyStepsAndWriteWhatOneStepPerFrameWrites) 
         EXPECT_EQ(frameChecksums(outputs[1]), stepped);
 
     }
+}
+
+// Between whole pictures only the progress line and its figure are drawn
+// again, over the last picture: the window then shows what a whole picture
+// would, the line split where the progress has reached.
+TEST_F(RenderPacing, AProgressPictureChangesOnlyTheLineAndItsFigure) {
+    startWithFootage(endingFootage());
+    requestRender(app->renderPanel->movButton, out.file("progress.mov"));
+    const int w = width(), h = height();
+    std::vector<unsigned char> last;
+    bool sawWhole = false, sawProgress = false;
+    // One step a frame: the render lasts a few hundred frames, a picture
+    // shown every tenth of a second.
+    while (!sawProgress && framesUntil([&] { return app->framePicture != render_pace::Picture::keep; })) {
+        if (!app->transcoder.isLoaded()) break;
+        sawWhole = sawWhole || app->framePicture == render_pace::Picture::whole;
+        sawProgress = sawWhole && app->framePicture == render_pace::Picture::progress &&
+                      app->renderPanel->progress >= 0.3f;
+        if (!sawProgress) last = window->readPixels(0, 0, w, h);
+    }
+    ASSERT_TRUE(sawProgress) << "no picture of the progress alone while the render ran";
+    ASSERT_FALSE(last.empty());
+    const std::vector<unsigned char> now = window->readPixels(0, 0, w, h);
+    ASSERT_EQ(now.size(), last.size());
+
+    // The progress screen (600 x 742) puts its line from x 150 to 450 at y
+    // 370 and the figure below it.
+    const float s = kui::KuiConfig::scaleFactor;
+    const ofVec2f screen = app->renderPanel->progressScreen->getGlobalPosition() * s;
+    const ofRectangle band(screen.x + 140 * s, screen.y + 360 * s, 320 * s, 50 * s);
+    int changedOutside = 0, changedInside = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (size_t(y) * w + x) * 4;
+            const bool same = std::equal(now.begin() + i, now.begin() + i + 3, last.begin() + i);
+            if (band.inside(float(x), float(y))) changedInside += !same;
+            else changedOutside += !same;
+        }
+    }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(changedInside, 0);
+    const float reached = 150 + app->renderPanel->progress * 300;
+    const int lineY = int(screen.y + 370 * s);
+    EXPECT_EQ(pixel(int(screen.x + (150 + reached) / 2 * s), lineY), ofColor(154));
+    EXPECT_EQ(pixel(int(screen.x + (reached + 450) / 2 * s), lineY), ofColor(26));
+    ASSERT_TRUE(renderEnds());
 }
 
 }  // namespace
