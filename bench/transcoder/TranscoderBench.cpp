@@ -11,13 +11,17 @@
 // The last line of each kind is a summary for scripts/bench. Run on a display
 // (xvfb-run works):
 //   build/bin/velmar_transcoder_bench [--seconds N] [--repeat N] [--kinds mp4,mov]
-//                                     [--cache folder] [--plain | --through-app] [--keep]
+//                                     [--cache folder] [--plain | --through-app [--unpaced]] [--keep]
 // --plain draws the bare footage instead of the Ending. --through-app runs the
-// whole application in its main window instead: the footage loaded as a drop
-// loads it, the Ending chosen in the side panel, the render queued as the
-// export dialog queues it and the save dialog answered by script, then the
-// frame loop stepped without its 30 fps pacing until the render has ended
-// (so the side panel and the export dialog are drawn every step, as for the user).
+// whole application in its main window instead, as a user runs it: the footage
+// loaded as a drop loads it, the Ending chosen in the side panel, the export
+// dialog opened, the format chosen with its radio (MP4 at 10 Mbit/s on its
+// slider) and "Render" pressed, the save dialog answered by script; then the
+// main loop runs its frames at its 30 fps pacing, window and export dialog
+// drawn, until the completion screen shows. The time runs from the press to
+// that screen; the report adds the loop's split per frame and the share of
+// the time spent drawing the window. --unpaced steps the frames without the
+// pacing instead (each frame then takes a single step of the render).
 // --keep leaves the last attempt's outputs of both sides in the temporary folder.
 #include "../PeakMemory.h"
 #include <sys/wait.h>
@@ -45,6 +49,7 @@
 #include "VelmarLogoRenderer.h"
 #include "VideoTranscoder.h"
 #include "ofAppRunner.h"
+#include "ofFrameControl.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
 
@@ -107,22 +112,67 @@ public:
                            << VelmarLogoRenderer::config(app->renderCopy.getType()).name << " instead";
         return true;
     }
-    // Queues a render as the export dialog does and steps frames until it has
-    // ended; false when it did not start or failed.
-    bool render(const std::string& format, int mbps, const std::string& output) {
-        RenderConfig config;
-        config.format = format;
-        config.withAudio = true;
-        config.bitrate = mbps;
-        dialogs->push({true, output, {}});
-        app->beginRender(nullptr, config);
+    // Where a render's frames spent their time (seconds, summed over frames).
+    struct LoopSplit {
+        int frames = 0, shown = 0, whole = 0;
+        double input = 0, update = 0, steps = 0, window = 0, wait = 0, windowWhole = 0;
+    };
+    // Opens the export dialog, chooses the format and presses "Render" as a
+    // user does, then runs frames until the completion screen shows; false
+    // when it did not start or failed. seconds is from the press to that screen.
+    bool render(const std::string& format, int mbps, const std::string& output, bool paced, double& seconds,
+                LoopSplit& split) {
+        RenderPanel* panel = app->renderPanel;
+        if (!panel->visible) app->sidePanel->renderButton->clickAndNotify();
         frames(2);
-        if (!app->transcoder.isLoaded()) return false;
-        while (app->transcoder.isLoaded() || !app->renderQueue.empty()) frames(1);
-        const bool done = app->renderPanel->doneScreen->visible;
-        if (done) app->renderPanel->doneButton->clickAndNotify();
+        kui::ToggleButton* radio = format == "h264" ? panel->mp4Button : panel->movButton;
+        radio->clickAndNotify();
+        if (format == "h264") panel->bitrateSlider->setValueAndNotify(float(mbps));
+        frames(2);
+        dialogs->push({true, output, {}});
+
+        // The application's own draw against the rest of the draw event:
+        // during a render it is the render's steps.
+        uint64_t drawStarted = 0, appDrawn = 0;
+        ofEventListener before = ofEvents().draw.newListener(
+            [&](ofEventArgs&) {
+                drawStarted = ofGetElapsedTimeMicros();
+                appDrawn = 0;
+            },
+            OF_EVENT_ORDER_BEFORE_APP);
+        ofEventListener after = ofEvents().draw.newListener(
+            [&](ofEventArgs&) {
+                appDrawn = ofGetElapsedTimeMicros();
+            },
+            OF_EVENT_ORDER_APP + 1);
+
+        const auto pressed = std::chrono::steady_clock::now();
+        panel->startButton->clickAndNotify();
+        bool started = false;
+        split = LoopSplit();
+        while (!panel->doneScreen->visible) {
+            ofGetMainLoop()->stepFrame(paced);
+            const ofFrameTimes t = ofGetLastFrameTimes();
+            const double appDraw = t.shown && appDrawn ? (appDrawn - drawStarted) / 1e6 : t.draw;
+            ++split.frames;
+            split.shown += t.shown;
+            split.input += t.input;
+            split.update += t.update;
+            split.steps += appDraw;
+            split.window += t.draw - appDraw + t.swap;
+            if (t.shown && app->framePicture == render_pace::Picture::whole) {
+                ++split.whole;
+                split.windowWhole += t.draw - appDraw + t.swap;
+            }
+            split.wait += t.wait;
+            started = started || app->transcoder.isLoaded();
+            if (!started && split.frames > 10) return false;
+            if (started && !app->transcoder.isLoaded() && !panel->doneScreen->visible) return false;
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+        panel->doneButton->clickAndNotify();
         frames(1);
-        return done && app->transcoder.getError().empty();
+        return app->transcoder.getError().empty();
     }
     VideoTranscoder& transcoder() { return app->transcoder; }
     VelmarLogoRenderer::Type renderType() const { return app->renderCopy.getType(); }
@@ -154,7 +204,7 @@ int main(int argc, char** argv) {
     std::string duration = "10", kindList = "mp4,mov";
     std::filesystem::path cache;
     int repeat = 1;
-    bool plain = false, throughApp = false, keep = false;
+    bool plain = false, throughApp = false, keep = false, paced = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -164,6 +214,7 @@ int main(int argc, char** argv) {
         else if (arg == "--cache" && hasValue) cache = argv[++i];
         else if (arg == "--plain") plain = true;
         else if (arg == "--through-app") throughApp = true;
+        else if (arg == "--unpaced") paced = false;
         else if (arg == "--keep") keep = true;
         else if (arg.find_first_not_of("0123456789") == std::string::npos) duration = arg;  // the old form
         else {
@@ -245,6 +296,7 @@ int main(int argc, char** argv) {
         double ourTime = 1e9, cliTime = 1e9;
         int frames = 1;
         VideoTranscoder::StageTimes t;
+        AppDriver::LoopSplit loop;
         std::string attempts;
         for (int attempt = 0; attempt < repeat; ++attempt) {
             VideoTranscoder ownTranscoder;
@@ -273,8 +325,10 @@ int main(int argc, char** argv) {
                     renderCopy.audioOut(samples, frames, channels, clock.samples - clipStart);
                 });
             const auto started = std::chrono::steady_clock::now();
+            double pressToDone = 0;
+            AppDriver::LoopSplit attemptLoop;
             if (throughApp) {
-                if (!driver.render(kind.format, mbps, ours)) {
+                if (!driver.render(kind.format, mbps, ours, paced, pressToDone, attemptLoop)) {
                     ofLogError() << "the application's render failed: " << transcoder.getError();
                     return 1;
                 }
@@ -286,7 +340,7 @@ int main(int argc, char** argv) {
                 if (!plain) renderCopy.setupAudioOut(transcoder.getOutputSampleRate());
                 while (transcoder.isLoaded()) transcoder.nextPacket();
             }
-            const double attemptTime = seconds(started);
+            const double attemptTime = throughApp ? pressToDone : seconds(started);
             if (!transcoder.getError().empty()) {
                 ofLogError() << "render failed: " << transcoder.getError();
                 return 1;
@@ -308,6 +362,7 @@ int main(int argc, char** argv) {
                 ourTime = attemptTime;
                 frames = std::max(1, transcoder.getFrameCount());
                 t = transcoder.getStageTimes();
+                loop = attemptLoop;
             }
             cliTime = std::min(cliTime, attemptCli);
         }
@@ -316,6 +371,7 @@ int main(int argc, char** argv) {
         const double ratio = ourTime / cliTime;
         std::printf("\n%s, %d frames%s\n", kind.name, frames,
                     throughApp ? (" (through the application's render job, " +
+                                  std::string(paced ? "paced" : "unpaced") + ", " +
                                   std::string(VelmarLogoRenderer::config(driver.renderType()).name) + ")")
                                      .c_str()
                     : plain    ? " (bare footage)"
@@ -330,12 +386,38 @@ int main(int argc, char** argv) {
         std::printf("  total             %7.2f ms/frame (%.2f s)\n", perFrame(ourTime), ourTime);
         std::printf("  ffmpeg CLI        %7.2f ms/frame (%.2f s)\n", perFrame(cliTime), cliTime);
         std::printf("  each attempt, ours/ffmpeg s:%s\n", attempts.c_str());
+        // The main loop's frames from the press to the completion screen.
+        const int loopFrames = std::max(1, loop.frames);
+        const auto perLoopFrame = [&](double s) { return s * 1000.0 / loopFrames; };
+        const double windowShare = ourTime > 0 ? 100.0 * loop.window / ourTime : 0;
+        if (throughApp) {
+            const int progressOnly = loop.shown - loop.whole;
+            std::printf("  main loop         %d frames, %d showing the window (%.1f a second), %d of them drawn "
+                        "whole (%.1f ms each), %d only the progress over the last (%.1f ms each)\n",
+                        loop.frames, loop.shown, ourTime > 0 ? loop.shown / ourTime : 0.0, loop.whole,
+                        loop.whole ? loop.windowWhole * 1000 / loop.whole : 0.0, progressOnly,
+                        progressOnly ? (loop.window - loop.windowWhole) * 1000 / progressOnly : 0.0);
+            std::printf("  per loop frame    input %.2f, update %.2f, render steps %.2f, window drawn and swapped "
+                        "%.2f, waiting for the frame rate %.2f ms\n",
+                        perLoopFrame(loop.input), perLoopFrame(loop.update), perLoopFrame(loop.steps),
+                        perLoopFrame(loop.window), perLoopFrame(loop.wait));
+            std::printf("  drawing the window %.1f %% of the render's time (%.2f s)\n", windowShare, loop.window);
+        }
         std::printf("  ratio             %7.2f (goal <= 1.15)%s\n", ratio, ratio <= 1.15 ? "" : "  ** above goal **");
         std::printf("SUMMARY %srender-%s ratio=%.2f ours=%.2fs ffmpeg=%.2fs frames=%d decode=%.1f draw=%.1f "
-                    "readback=%.1f convert=%.1f encode=%.1f mux=%.1f wait=%.1f peak_rss_mb=%.0f\n",
-                    throughApp ? "app-" : "", kind.key, ratio, ourTime, cliTime, frames, perFrame(t.decode), perFrame(t.uploadAndDraw),
-                    perFrame(t.readBack), perFrame(t.conversion), perFrame(t.encoding), perFrame(t.muxing),
-                    perFrame(t.encoderWait), peakResidentKilobytes() / 1024.0);
+                    "readback=%.1f convert=%.1f encode=%.1f mux=%.1f wait=%.1f peak_rss_mb=%.0f",
+                    !throughApp ? "" : paced ? "app-" : "app-unpaced-", kind.key, ratio, ourTime, cliTime, frames,
+                    perFrame(t.decode), perFrame(t.uploadAndDraw), perFrame(t.readBack), perFrame(t.conversion),
+                    perFrame(t.encoding), perFrame(t.muxing), perFrame(t.encoderWait),
+                    peakResidentKilobytes() / 1024.0);
+        if (throughApp)
+            std::printf(" loop_frames=%d shown=%d whole=%d shown_per_s=%.1f loop_input=%.2f loop_update=%.2f loop_steps=%.2f "
+                        "loop_window=%.2f loop_wait=%.2f window_share=%.1f",
+                        loop.frames, loop.shown, loop.whole, ourTime > 0 ? loop.shown / ourTime : 0.0,
+                        perLoopFrame(loop.input),
+                        perLoopFrame(loop.update), perLoopFrame(loop.steps), perLoopFrame(loop.window),
+                        perLoopFrame(loop.wait), windowShare);
+        std::printf("\n");
         if (ratio > 1.15) ++worse;
     }
     if (window) window->close();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ofFrameControl.h"
 #include "ofGraphics.h"
 #include "ofInput.h"
 #include "ofLog.h"
@@ -22,6 +23,11 @@ struct LoopSettings {
     float measuredFrameRate = 0;
     uint64_t lastFrameStartMicros = 0;
     uint64_t nextFrameMicros = 0;
+    // When the frame that runs now is due to end (0: unpaced, no deadline).
+    uint64_t frameDueMicros = 0;
+    // Set during a frame: what it does with the window's picture.
+    ofFramePicture picture = ofFramePicture::whole;
+    ofFrameTimes lastFrame;
 };
 
 LoopSettings& settings() {
@@ -29,11 +35,12 @@ LoopSettings& settings() {
     return s;
 }
 
-// Viewport and the y-down screen for the window's framebuffer.
-void prepareFrame(int width, int height) {
+// Viewport and the y-down screen for the window's framebuffer; cleared
+// unless the frame draws over the last picture.
+void prepareFrame(int width, int height, bool clear) {
     ofViewport(0, 0, float(width), float(height));
     ofSetupScreen();
-    if (settings().backgroundAuto) ofClear(settings().background);
+    if (clear && settings().backgroundAuto) ofClear(settings().background);
 }
 }  // namespace
 
@@ -45,7 +52,13 @@ struct ofMainLoop::AppListeners {
 
     void setup(ofEventArgs&) { app->setup(); }
     void update(ofEventArgs&) { app->update(); }
-    void draw(ofEventArgs&) { app->draw(); }
+    // Unless the frame draws a whole picture the draw ends here: nothing
+    // after the application draws over a picture that is kept or only
+    // partly drawn again.
+    bool draw(ofEventArgs&) {
+        app->draw();
+        return settings().picture != ofFramePicture::whole;
+    }
     void exit(ofEventArgs&) { app->exit(); }
     void windowResized(ofResizeEventArgs& a) { app->windowResized(a.width, a.height); }
     void keyPressed(ofKeyEventArgs& a) {
@@ -107,6 +120,7 @@ void ofMainLoop::setupApp(ofBaseApp* application) {
 
 void ofMainLoop::stepFrame(bool pace) {
     LoopSettings& s = settings();
+    const uint64_t polled = ofGetElapsedTimeMicros();
     if (window) {
         window->makeCurrent();
         window->pollEvents();
@@ -115,22 +129,41 @@ void ofMainLoop::stepFrame(bool pace) {
     s.lastFrameTime = (now - s.lastFrameStartMicros) / 1e6;
     if (s.lastFrameTime > 0) s.measuredFrameRate = float(1.0 / s.lastFrameTime);
     s.lastFrameStartMicros = now;
+    s.frameDueMicros = pace && s.frameRate > 0 ? now + 1000000 / uint64_t(s.frameRate) : 0;
+    s.picture = ofFramePicture::whole;
 
     ofEvents().notifyUpdate();
-    if (window) prepareFrame(window->getWidth(), window->getHeight());
+    const uint64_t updated = ofGetElapsedTimeMicros();
+    // The update decided; the draw keeps to it.
+    const ofFramePicture picture = s.picture;
+    const bool showPicture = window && picture != ofFramePicture::keep;
+    if (showPicture) prepareFrame(window->getWidth(), window->getHeight(), picture == ofFramePicture::whole);
     ofEvents().notifyDraw();
-    if (window) window->swapBuffers();
+    const uint64_t drawn = ofGetElapsedTimeMicros();
+    if (showPicture) window->swapBuffers();
+    s.picture = ofFramePicture::whole;
     ++s.frameNum;
+    const uint64_t swapped = ofGetElapsedTimeMicros();
 
     if (pace && s.frameRate > 0) {
         const uint64_t period = 1000000 / uint64_t(s.frameRate);
-        uint64_t after = ofGetElapsedTimeMicros();
+        uint64_t after = swapped;
+        // On time: wait for the next frame's turn. Late: the next frame starts
+        // at once (a late frame never waits a whole period on top), and the
+        // rhythm starts again from it.
         if (s.nextFrameMicros == 0 || after > s.nextFrameMicros + period) s.nextFrameMicros = after;
-        s.nextFrameMicros += period;
+        else s.nextFrameMicros += period;
         if (s.nextFrameMicros > after) {
             std::this_thread::sleep_for(std::chrono::microseconds(s.nextFrameMicros - after));
         }
     }
+    ofFrameTimes& times = s.lastFrame;
+    times.input = (now - polled) / 1e6;
+    times.update = (updated - now) / 1e6;
+    times.draw = (drawn - updated) / 1e6;
+    times.swap = (swapped - drawn) / 1e6;
+    times.wait = (ofGetElapsedTimeMicros() - swapped) / 1e6;
+    times.shown = showPicture;
 }
 
 bool ofMainLoop::shouldExit() const { return exitRequested || (window && window->getWindowShouldClose()); }
@@ -185,6 +218,13 @@ float ofGetTargetFrameRate() { return float(settings().frameRate); }
 float ofGetFrameRate() { return settings().measuredFrameRate; }
 uint64_t ofGetFrameNum() { return settings().frameNum; }
 double ofGetLastFrameTime() { return settings().lastFrameTime; }
+double ofGetFrameTimeLeft() {
+    const uint64_t due = settings().frameDueMicros;
+    const uint64_t now = ofGetElapsedTimeMicros();
+    return due > now ? (due - now) / 1e6 : 0;
+}
+void ofSetFramePicture(ofFramePicture picture) { settings().picture = picture; }
+ofFrameTimes ofGetLastFrameTimes() { return settings().lastFrame; }
 void ofSetBackgroundAuto(bool automatic) { settings().backgroundAuto = automatic; }
 bool ofGetBackgroundAuto() { return settings().backgroundAuto; }
 void ofSetBackgroundColor(const ofColor& color) { settings().background = color; }

@@ -31,6 +31,7 @@
 #include "HelpPanel.h"
 #include "MaskEditor.h"
 #include "RenderConfig.h"
+#include "RenderPace.h"
 #include "RenderPanel.h"
 #include "Root.h"
 #include "SidePanel.h"
@@ -86,8 +87,10 @@ public:
     void beginRender(const void* sender, RenderConfig& config);
     void cancelRender(const void* sender, bool& unused);
     void beginRenderInternal(RenderConfig& config);
-    // One transcoder step of the running render, from draw.
+    // Advances the running render by this frame's share of steps, from draw.
     void stepRender();
+    // What this frame of a render does with the window's picture, from update.
+    void planRenderPicture();
     void renderVideoFrame(VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& video, VideoTranscoder& transcoder);
     void renderAudio(VideoTranscoder::Clock clock, float* samples, int frames, int channels,
                      VideoTranscoder& transcoder);
@@ -134,6 +137,16 @@ public:
     // The footage played when a timeline drag began.
     bool wasPlaying = false;
     std::deque<RenderConfig> renderQueue;
+    // During a render most frames only take steps and keep the window's
+    // picture, and most pictures only draw the progress again: what update
+    // decided for the frame that runs, when the window last showed a picture
+    // (seconds of ofGetElapsedTimeMicros; negative before the first), the
+    // whole pictures owed after a change, and the window as last seen.
+    render_pace::Picture framePicture = render_pace::Picture::whole;
+    double pictureShownAt = -1;
+    int wholePicturesOwed = 0;
+    bool renderSeen = false;
+    render_pace::WindowState renderWindow;
     // The start-up mask ease may run, and for how long it has.
     bool introEnabled = false;
     float introTime = 0;

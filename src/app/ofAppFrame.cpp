@@ -11,7 +11,9 @@
 
 #include "Helpers.h"
 #include "KuiConfig.h"
+#include "RenderPace.h"
 #include "ofApp.h"
+#include "ofFrameControl.h"
 #include "ofxSystemUtils.h"
 #include "ofxVelmarIconFont.h"
 
@@ -72,6 +74,7 @@ void ofApp::update() {
         renderQueue.pop_front();
         beginRenderInternal(config);
     }
+    planRenderPicture();
 
     const bool loaded = footage.isLoaded();
     sidePanel->infoText = loaded ? footage.getInfo() : std::string();
@@ -127,11 +130,14 @@ void ofApp::update() {
 
 void ofApp::draw() {
     ofDisableDepthTest();
+    if (framePicture != render_pace::Picture::keep) pictureShownAt = ofGetElapsedTimeMicros() / 1e6;
+    if (framePicture == render_pace::Picture::whole && wholePicturesOwed > 0) --wholePicturesOwed;
     if (transcoder.isLoaded()) {
         // A render takes the whole frame: no preview while it runs. It is
-        // checked first so a render always gets its step, footage or not.
+        // checked first so a render always gets its steps, footage or not.
         if (footage.isLoaded()) footage.update();
         stepRender();
+        if (framePicture == render_pace::Picture::progress && transcoder.isLoaded()) renderPanel->drawProgressOver();
         return;
     }
     if (!footage.isLoaded()) {
@@ -140,6 +146,26 @@ void ofApp::draw() {
     }
     footage.update();
     drawPreview();
+}
+
+void ofApp::planRenderPicture() {
+    framePicture = render_pace::Picture::whole;
+    const bool running = transcoder.isLoaded();
+    if (running) {
+        // A render shows its progress ten times a second and spends the
+        // frames between on its steps; the rest of the window is drawn again
+        // only after it may have changed.
+        const render_pace::WindowState window{ofGetMouseX(), ofGetMouseY(), ofGetMousePressed(), ofGetWidth(),
+                                              ofGetHeight()};
+        if (!renderSeen || window != renderWindow) wholePicturesOwed = render_pace::kWholePictures;
+        renderWindow = window;
+        const double since = pictureShownAt < 0 ? -1 : ofGetElapsedTimeMicros() / 1e6 - pictureShownAt;
+        const float rate = ofGetTargetFrameRate();
+        framePicture = render_pace::framePicture(since, rate > 0 ? 1.0 / rate : 0, wholePicturesOwed);
+        if (framePicture == render_pace::Picture::keep) ofSetFramePicture(ofFramePicture::keep);
+        if (framePicture == render_pace::Picture::progress) ofSetFramePicture(ofFramePicture::over);
+    }
+    renderSeen = running;
 }
 
 void ofApp::drawPreview() {

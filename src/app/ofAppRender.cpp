@@ -1,10 +1,12 @@
-// Render jobs: the queue, the start with its output path, one transcoder step
-// per frame with completion and failure, cancelling, and the transcoder's
+// Render jobs: the queue, the start with its output path, the transcoder's
+// steps of each frame with completion and failure, cancelling, and the transcoder's
 // callbacks. Main thread only (the callbacks run inside nextPacket).
 #include "Helpers.h"
 #include "KuiConfig.h"
 #include "RenderJobPlan.h"
+#include "RenderPace.h"
 #include "ofApp.h"
+#include "ofFrameControl.h"
 #include "ofxSystemUtils.h"
 
 namespace {
@@ -105,7 +107,15 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
 
 void ofApp::stepRender() {
     if (!transcoder.isLoaded()) return;
-    transcoder.nextPacket();
+    // As many steps as the frame has time for, so the render runs at the
+    // transcoder's own speed rather than at the frame rate.
+    const uint64_t started = ofGetElapsedTimeMicros();
+    int steps = 0;
+    do {
+        transcoder.nextPacket();
+        ++steps;
+    } while (transcoder.isLoaded() &&
+             render_pace::takesAnotherStep(steps, (ofGetElapsedTimeMicros() - started) / 1e6, ofGetFrameTimeLeft()));
     if (transcoder.isLoaded()) {
         renderPanel->setProgress(transcoder.getProgress());
         return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Helpers.h"
+#include "KuiConfig.h"
 #include "ModalOverlay.h"
 #include "Root.h"
 #include "WidgetFactories.h"
@@ -44,6 +45,7 @@ constexpr float kColumnWidth = 330;
 constexpr float kResultButtonWidth = 300;
 constexpr float kSliderWidth = 250;
 const ofColor kTextGrey(154, 255);
+const ofColor kTitleBarGrey(76), kLeftPaneGrey(102), kRightPaneGrey(51);
 
 ofxFontStashStyle greyStyle(float size) {
     ofxFontStashStyle style = kui::Helpers::getStyle(size);
@@ -183,10 +185,19 @@ void RenderPanel::buildDoneScreen() {
     });
 }
 
-void RenderPanel::drawProgress() {
-    const float w = progressScreen->width, h = progressScreen->height;
+namespace {
+// The progress line of a screen w x h: from (x0, y0), a long.
+struct ProgressLine {
+    float x0, y0, a;
+};
+ProgressLine progressLine(float w, float h) {
     const float a = w * 0.5f;
-    const float x0 = w * 0.5f - a * 0.5f, y0 = h * 0.5f - 1;
+    return {w * 0.5f - a * 0.5f, h * 0.5f - 1, a};
+}
+}  // namespace
+
+void RenderPanel::drawProgress() {
+    const auto [x0, y0, a] = progressLine(progressScreen->width, progressScreen->height);
     const float reached = x0 + progress * a;
     ofSetLineWidth(2);
     ofSetColor(154);
@@ -196,6 +207,33 @@ void RenderPanel::drawProgress() {
     ofSetLineWidth(1);
     kui::Helpers::getFontStash()->draw(percentText(), percentStyle, x0, y0 + 10 + percentStyle.fontSize);
     ofSetColor(255);
+}
+
+ofRectangle RenderPanel::progressArea() const {
+    const auto [x0, y0, a] = progressLine(progressScreen->width, progressScreen->height);
+    // The line's width and the figure's line below it, with a margin.
+    const float margin = 4;
+    return ofRectangle(x0 - margin, y0 - margin, a + 2 * margin, 10 + 2 * percentStyle.fontSize + 2 * margin);
+}
+
+void RenderPanel::drawProgressOver() {
+    if (!visible || !progressScreen->visible) return;
+    // The root's own set-up for drawing its views.
+    ofSetupScreenOrtho(-1, -1, -1, 1);
+    ofPushStyle();
+    ofPushMatrix();
+    const float s = kui::KuiConfig::scaleFactor;
+    ofScale(s, s, s);
+    const ofVec2f at = progressScreen->getGlobalPosition();
+    ofTranslate(at.x, at.y);
+    ofFill();
+    ofSetLineWidth(1);
+    ofEnableAlphaBlending();
+    ofSetColor(kRightPaneGrey);
+    ofDrawRectangle(progressArea());
+    drawProgress();
+    ofPopMatrix();
+    ofPopStyle();
 }
 
 std::string RenderPanel::percentText() const { return ofToString(int(progress * 100)) + "%"; }
@@ -271,11 +309,11 @@ void RenderPanel::layout() {
 }
 
 void RenderPanel::drawBackground() {
-    ofSetColor(76);
+    ofSetColor(kTitleBarGrey);
     ofDrawRectangle(0, 0, width, kTitleBarHeight);
-    ofSetColor(102);
+    ofSetColor(kLeftPaneGrey);
     ofDrawRectangle(0, kTitleBarHeight, kLeftPaneWidth, height - kTitleBarHeight);
-    ofSetColor(51);
+    ofSetColor(kRightPaneGrey);
     ofDrawRectangle(kLeftPaneWidth, kTitleBarHeight, width - kLeftPaneWidth, height - kTitleBarHeight);
     ofSetColor(255);
 

@@ -67,6 +67,11 @@ public:
     void reset();
     // The whole percent reached, as the progress screen shows it ("99%" at 0.999).
     std::string percentText() const;
+    // Draws the progress line and figure again over the window's last
+    // picture, in the window's pixels, as the root would draw them: the one
+    // part of the window that changes while a render runs. Nothing without
+    // the progress screen.
+    void drawProgressOver();
     // The title and text drawn in the left pane for the visible screen; both
     // empty with no screen visible.
     struct ScreenTexts {
@@ -89,6 +94,8 @@ private:
     void buildDoneScreen();
     void listen(kui::ButtonBase* button);
     void drawProgress();
+    // The progress screen's part that drawProgress changes, in its units.
+    ofRectangle progressArea() const;
     void removeResultButtons();
 
     std::vector<std::unique_ptr<kui::Container>> ownedViews;

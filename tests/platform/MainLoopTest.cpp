@@ -3,10 +3,12 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TestWindow.h"
+#include "ofFrameControl.h"
 
 namespace {
 
@@ -88,6 +90,82 @@ TEST(MainLoop, PacesToTheFrameRate) {
     // Six paced frames at 30 fps take about 200 ms; generous bounds for a loaded machine.
     EXPECT_GE(elapsed, 150u);
     EXPECT_GT(ofGetLastFrameTime(), 0.0);
+}
+
+// An application that keeps the window's picture, or draws over part of it,
+// on the frames it is told to, as a render does between its progress pictures.
+struct PictureKeeper : ofBaseApp {
+    std::vector<std::string>* log;
+    std::vector<ofFramePicture> pictures;  // by frame number; whole after them
+    explicit PictureKeeper(std::vector<std::string>* l) : log(l) {}
+    ofFramePicture picture() const {
+        const uint64_t n = ofGetFrameNum();
+        return n < pictures.size() ? pictures[n] : ofFramePicture::whole;
+    }
+    void update() override { ofSetFramePicture(picture()); }
+    void draw() override {
+        log->push_back("app " + std::to_string(ofGetFrameNum()));
+        if (picture() != ofFramePicture::over) return;
+        // A red square at (40, 40) over the last picture.
+        glColor4ub(255, 0, 0, 255);
+        glBegin(GL_QUADS);
+        glVertex2f(40, 40);
+        glVertex2f(50, 40);
+        glVertex2f(50, 50);
+        glVertex2f(40, 50);
+        glEnd();
+    }
+};
+
+TEST(MainLoop, AFrameThatKeepsOrDrawsOverThePictureNeitherClearsNorLetsOthersDraw) {
+    std::vector<std::string> log;
+    testing_support::TestWindow window(64, 64);
+    ASSERT_TRUE(window.ok());
+    auto* app = new PictureKeeper(&log);
+    app->pictures = {ofFramePicture::whole, ofFramePicture::keep, ofFramePicture::keep, ofFramePicture::over};
+    window.start(app);
+    // A view tree's drawing comes after the application's.
+    ofEventListener panels = ofEvents().draw.newListener(
+        [&](ofEventArgs&) { log.push_back("panels " + std::to_string(ofGetFrameNum())); },
+        OF_EVENT_ORDER_AFTER_APP);
+
+    ofSetBackgroundColor(26);
+    window.step(1);
+    // The frames after would clear to another colour if they cleared.
+    ofSetBackgroundColor(200);
+    window.step(2);
+    EXPECT_EQ(window.pixel(5, 5), ofColor(26, 26, 26));
+    window.step(1);
+    EXPECT_EQ(window.pixel(5, 5), ofColor(26, 26, 26));
+    EXPECT_EQ(window.pixel(45, 45), ofColor(255, 0, 0));
+    window.step(1);
+    EXPECT_EQ(window.pixel(5, 5), ofColor(200, 200, 200));
+    EXPECT_EQ(window.pixel(45, 45), ofColor(200, 200, 200));
+    const std::vector<std::string> expected = {"app 0", "panels 0", "app 1", "app 2", "app 3", "app 4", "panels 4"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(ofGetFrameNum(), 5u);
+}
+
+TEST(MainLoop, OnlyAPacedFrameHasTimeLeftAndNeverMoreThanItsPeriod) {
+    std::vector<std::string> log;
+    testing_support::TestWindow window(64, 64);
+    ASSERT_TRUE(window.ok());
+    double pacedLeft = -1, unpacedLeft = -1;
+    bool paced = true;
+    struct Probe : ofBaseApp {
+        std::function<void()> onUpdate;
+        void update() override { onUpdate(); }
+    };
+    auto* app = new Probe;
+    app->onUpdate = [&] { (paced ? pacedLeft : unpacedLeft) = ofGetFrameTimeLeft(); };
+    window.start(app);
+    ofSetFrameRate(30);
+    ofGetMainLoop()->stepFrame(true);
+    EXPECT_GT(pacedLeft, 0.0);
+    EXPECT_LE(pacedLeft, 1.0 / 30);
+    paced = false;
+    window.step(1);
+    EXPECT_EQ(unpacedLeft, 0.0);
 }
 
 TEST(Time, ReplaceableClockDrivesEveryQuery) {
