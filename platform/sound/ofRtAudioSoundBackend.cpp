@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ofAlsaMessages.h"
 #include "ofLog.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::unique_ptr<RtAudio> makeRtAudio(ofSoundDevice::Api api) {
 }
 }  // namespace
 
-ofRtAudioSoundBackend::ofRtAudioSoundBackend() = default;
+ofRtAudioSoundBackend::ofRtAudioSoundBackend() { ofRouteAlsaMessagesToLog(); }
 
 ofRtAudioSoundBackend::~ofRtAudioSoundBackend() { close(); }
 
