@@ -3,7 +3,10 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "ofFrameControl.h"
@@ -28,6 +31,54 @@ struct LoopSettings {
     // Set during a frame: what it does with the window's picture.
     ofFramePicture picture = ofFramePicture::whole;
     ofFrameTimes lastFrame;
+};
+
+// Set by a termination signal: the loop then ends through its own exit path.
+volatile std::sig_atomic_t exitSignal = 0;
+
+extern "C" void askLoopToExit(int signal) { exitSignal = signal; }
+
+// While the application runs, SIGTERM and SIGINT (a logout, Ctrl+C) end it
+// through the loop's exit, so the application's exit steps run; the handler
+// only sets a flag, and resets itself, so a second signal during the exit
+// steps ends the process at once. A signal the process was started ignoring
+// stays ignored.
+class ExitSignals {
+public:
+    ExitSignals() {
+        exitSignal = 0;
+        for (Caught& c : caught) {
+            struct sigaction ask {};
+            ask.sa_handler = askLoopToExit;
+            sigemptyset(&ask.sa_mask);
+            ask.sa_flags = SA_RESETHAND | SA_RESTART;
+            if (sigaction(c.signal, nullptr, &c.before) == 0 && c.before.sa_handler != SIG_IGN) {
+                c.installed = sigaction(c.signal, &ask, nullptr) == 0;
+            }
+        }
+    }
+    ExitSignals(const ExitSignals&) = delete;
+    ExitSignals& operator=(const ExitSignals&) = delete;
+
+    // Puts the earlier handlers back; after a caught signal, ends the process
+    // with that signal's default action, as if it had not been caught.
+    ~ExitSignals() {
+        for (Caught& c : caught) {
+            if (c.installed) sigaction(c.signal, &c.before, nullptr);
+        }
+        if (const int signal = exitSignal) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+    }
+
+private:
+    struct Caught {
+        int signal;
+        struct sigaction before;
+        bool installed;
+    };
+    Caught caught[2] = {{SIGTERM, {}, false}, {SIGINT, {}, false}};
 };
 
 LoopSettings& settings() {
@@ -166,7 +217,17 @@ void ofMainLoop::stepFrame(bool pace) {
     times.shown = showPicture;
 }
 
-bool ofMainLoop::shouldExit() const { return exitRequested || (window && window->getWindowShouldClose()); }
+void ofMainLoop::redrawFrame() {
+    if (!app || !window) return;
+    window->makeCurrent();
+    prepareFrame(window->getWidth(), window->getHeight());
+    ofEvents().notifyDraw();
+    window->swapBuffers();
+}
+
+bool ofMainLoop::shouldExit() const {
+    return exitRequested || exitSignal != 0 || (window && window->getWindowShouldClose());
+}
 
 int ofMainLoop::loop() {
     while (app && !shouldExit()) stepFrame(true);
@@ -200,11 +261,14 @@ std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& s) {
 
 int ofRunApp(ofBaseApp* app) {
     ofMainLoop* loop = ofGetMainLoop();
+    ExitSignals signals;
     loop->setupApp(app);
     return loop->loop();
 }
 
 void ofExit(int status) { ofGetMainLoop()->requestExit(status); }
+
+void ofRedrawWindow() { ofGetMainLoop()->redrawFrame(); }
 
 ofAppGLFWWindow* ofGetWindowPtr() { return ofGetMainLoop()->getCurrentWindow().get(); }
 ofBaseApp* ofGetAppPtr() { return ofGetMainLoop()->getApp(); }

@@ -28,6 +28,8 @@ public:
     void setupApp(ofBaseApp* application);
     // One frame: input, update, draw, swap. With pace the loop waits for the frame rate.
     void stepFrame(bool pace);
+    // Draw and swap only: no input, no update, no frame counted.
+    void redrawFrame();
     // Frames until the window closes or ofExit; then exitApp. Returns the exit code.
     int loop();
     // Sends exit once, unwires and deletes the application.
@@ -48,9 +50,16 @@ ofMainLoop* ofGetMainLoop();
 
 // Creates the window and makes it current; null (and a log line) on failure.
 std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& settings);
-// Runs the application to the end; takes ownership of it.
+// Runs the application to the end; takes ownership of it. SIGTERM or SIGINT
+// meanwhile ends the loop as ofExit does; once the application's exit has run,
+// the signal takes its default action.
 int ofRunApp(ofBaseApp* app);
 void ofExit(int status = 0);
+// Draws and shows the window's picture once more, now, from inside an event
+// handler: a dialog that just closed leaves its picture on the window (on an
+// X server without a compositor) until the window is drawn again, and the
+// loop draws no frame while the handler waits on another dialog.
+void ofRedrawWindow();
 
 ofAppGLFWWindow* ofGetWindowPtr();
 ofBaseApp* ofGetAppPtr();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ofAlsaMessages.h"
 #include "ofLog.h"
 
 namespace {
@@ -65,7 +66,7 @@ private:
 };
 }  // namespace
 
-ofRtAudioSoundBackend::ofRtAudioSoundBackend() = default;
+ofRtAudioSoundBackend::ofRtAudioSoundBackend() { ofRouteAlsaMessagesToLog(); }
 
 ofRtAudioSoundBackend::~ofRtAudioSoundBackend() { close(); }
 

@@ -8,7 +8,13 @@
 ofApp::ofApp() = default;
 
 // The loader's event outlives the application: a late answer must not reach it.
-ofApp::~ofApp() { ofRemoveListener(ofURLResponseEvent(), this, &ofApp::urlResponse, 200); }
+// The help viewer is in the view tree only while shown, so nothing else would
+// ever free it; it goes with the application (leaving the tree if it is in it).
+ofApp::~ofApp() {
+    ofRemoveListener(ofURLResponseEvent(), this, &ofApp::urlResponse, 200);
+    delete helpPanel;
+    helpPanel = nullptr;
+}
 
 // The toolkit's root receives pointer input on its own.
 void ofApp::keyReleased(int) {}

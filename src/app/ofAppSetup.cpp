@@ -14,7 +14,6 @@ namespace {
 
 // Resource files and menu entries the application fills in; users see the
 // labels unchanged.
-const char* const kSettingsFile = "settings.txt";
 const char* const kRenderDoneSound = "audio/render-done.wav";
 const char* const kTextFont = "fonts/VelmarType-Normal_4.03.ttf";
 const char* const kGlyphFont = "fonts/velmar-type-glyphs.ttf";
@@ -112,7 +111,8 @@ void ofApp::setup() {
     root->add(sidePanel);
 
     audioConfig = sidePanel->audioConfig;
-    audioConfig->loadFromFile(ofxToWritableDataPath(kSettingsFile));
+    // The same file the shared store has just read: no second parse.
+    audioConfig->loadFromSettings(appSettings());
 
     fillMenu(sidePanel->helpDropdown, kHelpEntries);
     ofAddListener(sidePanel->helpDropdown->onSelectOption, this, &ofApp::expanderOptionSelected,

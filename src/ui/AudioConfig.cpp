@@ -179,6 +179,10 @@ void AudioConfig::selectSoundCard(const std::string& requested) {
 
 void AudioConfig::loadFromFile(const std::string& path) {
     ofxIniSettings settings(path);
+    loadFromSettings(settings);
+}
+
+void AudioConfig::loadFromSettings(ofxIniSettings& settings) {
     const int bufferSize = settings.get(settings_keys::bufferSize, kDefaultBufferSize);
     const int sampleRate = settings.get(settings_keys::sampleRate, kDefaultSampleRate);
     const int numBuffers = settings.get(settings_keys::numBuffers, kDefaultNumBuffers);

@@ -20,6 +20,7 @@
 #include "SegmentedSelect.h"
 #include "ToggleButton.h"
 #include "ofEvents.h"
+#include "ofxIniSettings.h"
 
 class AudioConfig : public kui::Container {
 public:
@@ -46,6 +47,8 @@ public:
     // Marks the row of that name (the first row for an empty name) and keeps the name.
     void selectSoundCard(const std::string& name);
     void loadFromFile(const std::string& path);
+    // The same from a store already read (the application's, at start: the file is parsed once).
+    void loadFromSettings(ofxIniSettings& settings);
     // Creates the file first when missing.
     void saveToFile(const std::string& path);
     // A row caption at the cursor; the cursor moves below it.

@@ -1,5 +1,6 @@
 #include "ofxIniSettings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +24,10 @@ namespace text {
 std::string loading(const std::string& file) { return "ini.loadSettings(\"" + file + "\""; }
 const char* const noFilename = "ofxIniSettings::no filename";
 std::string fileNotFound(const std::string& file) { return "file not found: " + file; }
-std::string cannotRead(const std::string& file) { return "ofxIniSettings: cannot read " + file; }
+std::string cannotRead(const std::string& file, const std::string& why) {
+    return "ofxIniSettings: cannot read '" + file + "' (" + why + "); settings are not saved, the defaults are used";
+}
+const char* const notARegularFile = "not a regular file";
 std::string noOutputFile(const std::string& key) {
     return "ofxIniSettings::setString: outputFilename undefined; '" + key + "' is kept in memory only";
 }
@@ -69,6 +73,73 @@ std::string singleLine(std::string value) {
         if (c == '\r' || c == '\n') c = ' ';
     }
     return value;
+}
+
+// What reading a settings file found.
+struct FileText {
+    enum Outcome { Read, Missing, Unreadable } outcome = Missing;
+    std::string text;  // the whole file, when Read
+    std::string why;   // the cause, when Unreadable
+};
+
+// Reads a regular file whole. Anything else at the path (a FIFO, a device, a
+// folder) is never read: opening a FIFO alone would wait for a writer.
+FileText readRegularFile(const std::string& path) {
+    FileText file;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        // No such file, or a folder on the way is a file: nothing there to lose.
+        if (errno == ENOENT || errno == ENOTDIR) return file;
+        file.outcome = FileText::Unreadable;
+        file.why = std::strerror(errno);
+        return file;
+    }
+    file.outcome = FileText::Unreadable;
+    if (!S_ISREG(st.st_mode)) {
+        file.why = text::notARegularFile;
+        return file;
+    }
+    // Non-blocking, and checked again once open, in case the path was swapped meanwhile.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        file.outcome = errno == ENOENT || errno == ENOTDIR ? FileText::Missing : FileText::Unreadable;
+        file.why = std::strerror(errno);
+        return file;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        file.why = text::notARegularFile;
+        ::close(fd);
+        return file;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            file.why = std::strerror(errno);
+            file.text.clear();
+            ::close(fd);
+            return file;
+        }
+        if (n == 0) break;
+        file.text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    file.outcome = FileText::Read;
+    return file;
+}
+
+// Calls visit with every line of text, as std::getline reads them: split at
+// line feeds, a last line without a line feed included.
+template <class Visit>
+void forEachLine(const std::string& text, Visit visit) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        visit(text.substr(start, end - start));
+        start = end + 1;
+    }
 }
 
 // The mode a newly created file gets: 0666 less the process's umask. The umask
@@ -145,32 +216,60 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
         ofLogError() << text::fileNotFound(filename);
         return false;
     }
-    std::ifstream in(filename);
-    if (!in) {
-        ofLogError() << text::cannotRead(filename);
+    const FileText file = readRegularFile(filename);
+    if (file.outcome == FileText::Missing) {
+        ofLogError() << text::fileNotFound(filename);
+        return false;
+    }
+    if (file.outcome == FileText::Unreadable) {
+        refuseWrites(filename, file.why);
         return false;
     }
     if (clearFirst) keys.clear();
     std::string section;
-    std::string raw;
-    while (std::getline(in, raw)) {
+    forEachLine(file.text, [&](const std::string& raw) {
         std::string line = trimLineEnd(raw);
-        if (isComment(line)) continue;
+        if (isComment(line)) return;
         if (line[0] == '[') {
             section = sectionName(line);
-            continue;
+            return;
         }
         size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos) return;
         std::string id = qualifiedId(section, line.substr(0, eq));
         keys[id] = replaceVariables(line.substr(eq + 1));
-    }
+    });
     return true;
 }
 
+void ofxIniSettings::refuseWrites(const std::string& filename, const std::string& why) {
+    if (!writesRefused) ofLogError() << text::cannotRead(filename, why);
+    writesRefused = true;
+}
+
+// Applies the keys' values in ascending key order, as if every key were tried
+// in turn, but looks up only the ids that occur as "$(id)" in the value: a
+// text substituted in may hold a reference to a later key, which is then
+// replaced too, while a reference to an earlier one stays.
 std::string ofxIniSettings::replaceVariables(std::string value) {
-    for (const auto& [id, replacement] : keys) ofStringReplace(value, "$(" + id + ")", replacement);
-    return value;
+    static const std::string open = "$(";
+    const std::string* applied = nullptr;
+    for (;;) {
+        const std::string* next = nullptr;
+        for (size_t at = value.find(open); at != std::string::npos; at = value.find(open, at + 1)) {
+            const size_t start = at + open.size();
+            // A key may hold ")": try every closing bracket while some key still begins with the text.
+            for (size_t close = value.find(')', start); close != std::string::npos; close = value.find(')', close + 1)) {
+                const std::string id = value.substr(start, close - start);
+                const auto it = keys.lower_bound(id);
+                if (it == keys.end() || it->first.compare(0, id.size(), id) != 0) break;
+                if (it->first == id && (!applied || id > *applied) && (!next || id < *next)) next = &it->first;
+            }
+        }
+        if (!next) return value;
+        ofStringReplace(value, open + *next + ")", keys.find(*next)->second);
+        applied = next;
+    }
 }
 
 std::string ofxIniSettings::get(const std::string& key, const std::string& defaultValue) {
@@ -207,13 +306,19 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
     }
     outputFilename = ofToDataPath(outputFilename);
 
+    if (writesRefused) return;  // already said: this file is never written over
+    const FileText file = readRegularFile(outputFilename);
+    if (file.outcome == FileText::Unreadable) {
+        // Rewriting a file that could not be read would drop every other key in it.
+        refuseWrites(outputFilename, file.why);
+        return;
+    }
+
     std::vector<std::string> lines;
     bool found = false;
-    if (ofxFileExists(outputFilename)) {
-        std::ifstream in(outputFilename);
+    if (file.outcome == FileText::Read) {
         std::string section;
-        std::string line;
-        while (std::getline(in, line)) {
+        forEachLine(file.text, [&](std::string line) {
             if (!isComment(line)) {
                 if (line[0] == '[') {
                     // Read the header as the reader does, so a stray blank or CR
@@ -227,8 +332,8 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
                     }
                 }
             }
-            lines.push_back(line);
-        }
+            lines.push_back(std::move(line));
+        });
     } else {
         // Deleted while running: start a fresh file rather than lose the write.
         ofLogWarning() << text::recreating(outputFilename);

@@ -12,7 +12,10 @@ public:
     ofxIniSettings() = default;
     explicit ofxIniSettings(const std::string& path);
 
-    // Parses filename into keys; false when the name is empty or the file is missing.
+    // Parses filename into keys; false when the name is empty, the file is
+    // missing, or it cannot be read (then also: not a regular file). A file
+    // that exists but cannot be read is reported once and never written over
+    // by this store.
     bool load(std::string filename, bool clearFirst = false, bool setAsOutputFile = false);
 
     // A missing or empty value gives the default; a missing key is remembered
@@ -29,11 +32,17 @@ public:
     // Rewrites the output file with key set to value; keys is not changed.
     void setString(const std::string& key, const std::string& value);
 
-    // Replaces "$(id)" with the value of every id already in keys.
+    // Replaces "$(id)" with the value of every id already in keys, in key order;
+    // only values that hold "$(" cost more than a search.
     std::string replaceVariables(std::string value);
 
     std::map<std::string, std::string> keys;
     std::string outputFilename;
+
+private:
+    // Says once that the file cannot be read, and keeps writes off it from now on.
+    void refuseWrites(const std::string& filename, const std::string& why);
+    bool writesRefused = false;
 };
 
 bool ofxFileExists(const std::string& path);

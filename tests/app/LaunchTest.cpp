@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -108,6 +110,66 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     EXPECT_EQ(shotStatus, 0);
     EXPECT_TRUE(drawn) << "the window never showed its background";
     EXPECT_TRUE(mediaLoaded) << "FFmpeg never loaded, or the program ended (status " << endStatus << ")";
+}
+
+// The settings file under a configuration folder, wherever the program keeps
+// its own folder there; empty while there is none.
+std::string settingsFileUnder(const std::string& configHome) {
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(configHome, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() == "settings.txt") return it->path().string();
+    }
+    return "";
+}
+
+// A logout (SIGTERM) or Ctrl+C (SIGINT) ends the program through its exit, so
+// the choices saved at exit reach the settings file; the program then ends by
+// that signal, as a program that does not catch it would.
+TEST(Launch, TerminationSignalsRunTheExitThatSavesTheChoices) {
+    const std::string exe = std::string(VELMAR_BINARY_DIR) + "/bin/velmar-tvc";
+    ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe;
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        testing_support::TempDir configHome;
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("XDG_CONFIG_HOME", configHome.path().c_str(), 1);
+            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        bool ended = false;
+        int status = 0;
+        const auto reap = [&] {
+            if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        };
+        // The file appears during start-up, after the program took over the signals.
+        std::string settings;
+        waitUntil(
+            [&] {
+                settings = settingsFileUnder(configHome.path());
+                return !settings.empty() || ended;
+            },
+            std::chrono::seconds(40), reap, std::chrono::milliseconds(20));
+        ASSERT_FALSE(ended) << "the application ended early, status " << status;
+        ASSERT_FALSE(settings.empty());
+        kill(pid, signal);
+        const bool stopped = waitUntil([&] { return ended; }, std::chrono::seconds(40), reap,
+                                       std::chrono::milliseconds(20));
+        if (!stopped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(stopped) << "the program did not end";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        std::ifstream in(settings);
+        std::stringstream text;
+        text << in.rdbuf();
+        // The exit keys with the defaults the sliders and menus start with.
+        for (const char* line : {"mask_zoom=1\n", "logo_size=0.5\n", "logo_vertical_position=0.5\n",
+                                 "logo_vertical=middle\n", "logo_color=black\n"})
+            EXPECT_NE(text.str().find(line), std::string::npos) << line << " missing in:\n" << text.str();
+    }
 }
 
 // A laptop's screen, 1366 x 768, smaller than the window's minimum of

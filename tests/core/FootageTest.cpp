@@ -1,6 +1,8 @@
 // Footage reaching the application: dropped on the window or chosen with
 // Load content, described in the side panel, warned about, or refused.
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "AppFixture.h"
 
@@ -119,6 +121,43 @@ TEST_F(Footage, CorruptFileIsRefusedWithAnAlertAndTheApplicationStaysUsable) {
     EXPECT_EQ(dialogs->prompts.back().message, "Could not load the file");
     EXPECT_FALSE(app->footage.isLoaded());
     EXPECT_FALSE(app->bottomPanel->visible);
+}
+
+// Notes how many times the window had been drawn when each dialog opened.
+class DrawCountingDialogs : public ofxDeskhost::ScriptedDialogBackend {
+public:
+    ofFileDialogResult loadFile(const std::string& title, bool folderSelection,
+                                const std::string& defaultPath) override {
+        drawsAtPrompt.push_back(draws);
+        return ScriptedDialogBackend::loadFile(title, folderSelection, defaultPath);
+    }
+    void alert(const std::string& message) override {
+        drawsAtPrompt.push_back(draws);
+        ScriptedDialogBackend::alert(message);
+    }
+    int draws = 0;
+    std::vector<int> drawsAtPrompt;
+};
+
+// Without a compositor a closed dialog's picture stays on the window until it
+// is drawn again: between the file chooser and the alert of a failed load the
+// window is drawn.
+TEST_F(Footage, TheWindowIsDrawnBetweenTheChooserAndTheAlertOfAFailedLoad) {
+    testing_support::TempDir dir;
+    const std::string notMedia = dir.file("notes.mp4");
+    std::ofstream(notMedia) << "not a video";
+    startApp();
+    frame(2);
+    auto counting = std::make_shared<DrawCountingDialogs>();
+    ofxDeskhost::setDialogBackend(counting);
+    ofEventListener drawn = ofEvents().draw.newListener([&](ofEventArgs&) { ++counting->draws; });
+    counting->push({true, notMedia, {}});
+    click(app->sidePanel->loadContentButton);
+    frame(2);
+    ASSERT_EQ(counting->prompts.size(), 2u);
+    EXPECT_EQ(counting->prompts[1].message, "Could not load the file");
+    EXPECT_GT(counting->drawsAtPrompt[1], counting->drawsAtPrompt[0]);
+    ofxDeskhost::setDialogBackend(dialogs);
 }
 
 TEST_F(Footage, LoadingFootageClosesTheWelcomeDialogThroughItsClosePath) {

@@ -1,6 +1,10 @@
 // First start, the welcome dialog, and the choices that come back after a
 // restart (while the animation type always starts as Short Version).
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "AppSettingsKeys.h"
 #include "LaterStart.h"
@@ -166,6 +170,33 @@ TEST_F(SavedChoices, UnknownSavedValuesLeaveTheDefaultsAndSlidersClampToTheirRan
     EXPECT_EQ(saved.get(settings_keys::logoColor, std::string()), "black");
     EXPECT_EQ(saved.get(settings_keys::logoVertical, std::string()), "middle");
     EXPECT_FLOAT_EQ(saved.get(settings_keys::logoSize, 0.f), 1.0f);
+}
+
+// A settings path that holds no regular file (here a FIFO, where opening it
+// would wait for a writer) is read once at start, reported once, and left as
+// it is at exit; the program starts on the defaults.
+TEST_F(SavedChoices, ASettingsPathThatIsNoFileIsReadOnceReportedOnceAndLeftAlone) {
+    std::filesystem::create_directories(std::filesystem::path(settingsPath()).parent_path());
+    ASSERT_EQ(mkfifo(settingsPath().c_str(), 0644), 0);
+    const ofLogLevel level = ofGetLogLevel();
+    ofSetLogLevel(OF_LOG_VERBOSE);
+    {
+        testing_support::LogCapture log;
+        startApp();
+        frame(2);
+        EXPECT_EQ(log.count("ini.loadSettings("), 1) << "the file is parsed once per start";
+        EXPECT_NE(app->welcomePanel, nullptr);
+        EXPECT_FLOAT_EQ(app->sidePanel->ringSizeSlider->value, settings_keys::logoSizeDefault);
+        EXPECT_TRUE(app->audioConfig->systemDefaultCheckbox->selected);
+        finishApp();
+        EXPECT_EQ(log.count("cannot read"), 1);
+        EXPECT_EQ(log.countExactly(OF_LOG_ERROR, "ofxIniSettings: cannot read '" + settingsPath() +
+                                                     "' (not a regular file); settings are not saved, the defaults "
+                                                     "are used"),
+                  1);
+    }
+    ofSetLogLevel(level);
+    EXPECT_TRUE(std::filesystem::is_fifo(settingsPath()));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The application starting in its real window: every panel built and drawn.
+#include <algorithm>
+
 #include "AppFixture.h"
 
 namespace core_test {
@@ -19,6 +21,28 @@ TEST_F(StartUp, BuildsThePanelsAndDrawsThemOverTheBackground) {
     EXPECT_EQ(pixel(5, int(height() * 0.7)), ofColor(51));
     EXPECT_EQ(pixel(width() - 5, 5), ofColor(26));
     screenshot("start-up");
+}
+
+// The help viewer is in the view tree only while shown, yet it goes with the
+// application either way: a shown one leaves the tree, a hidden one is freed
+// too (the leak checker of the sanitizer build sees it at every test's exit).
+TEST_F(StartUp, TheHelpViewerGoesWithTheApplicationShownOrNot) {
+    writeSettings("showWelcomePanel=false\n");
+    startApp();
+    frame(2);
+    HelpPanel* help = app->helpPanel;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->parent, nullptr);
+    help->show("help/Help_en.png");
+    frame(2);
+    const auto inTree = [help](kui::Root* root) {
+        return std::find(root->children.begin(), root->children.end(), help) != root->children.end();
+    };
+    ASSERT_TRUE(inTree(app->root));
+    bool leftTheTree = false;
+    finishAppAndFreeViews(app, [&](kui::Root* root) { leftTheTree = !inTree(root); });
+    app = nullptr;
+    EXPECT_TRUE(leftTheTree);
 }
 
 TEST_F(StartUp, WithoutFootageTheDropHintShowsItsTextAndDashedFrame) {

@@ -10,6 +10,7 @@
 #include "TestWindow.h"
 #include "kui.h"
 
+using testing_support::LogCapture;
 using testing_support::TempDir;
 using testing_support::TestWindow;
 
@@ -320,6 +321,33 @@ TEST(FontStash, StylesRegisterEachFontOnce) {
     EXPECT_TRUE(fonts->isFontLoaded("later.ttf"));
     EXPECT_EQ(bold.fontID, "later.ttf");
     kui::KuiConfig::font = font;
+}
+
+// Labels ask for their font every frame: a font file that fails is reported
+// once, not once a frame, and tried again only when the file changes.
+TEST(FontStash, AFontThatFailsIsReportedOnceUntilItsFileChanges) {
+    KuiConfigGuard guard;
+    TempDir dir;
+    kui::KuiConfig::dataPath = dir.path();
+    ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
+    ASSERT_TRUE(fonts->setup(512));
+    LogCapture log;
+    const auto failures = [&] { return log.count("could not load font \"broken.ttf\""); };
+
+    for (int frame = 0; frame < 30; ++frame) kui::Helpers::getStyle("broken.ttf", 12);
+    EXPECT_EQ(failures(), 1) << "missing file";
+
+    std::ofstream(dir.file("broken.ttf")) << "not a font";
+    for (int frame = 0; frame < 30; ++frame) kui::Helpers::getStyle("broken.ttf", 12);
+    EXPECT_EQ(failures(), 2) << "a file appeared that is no font";
+    EXPECT_FALSE(fonts->isFontLoaded("broken.ttf"));
+
+    std::filesystem::remove(dir.file("broken.ttf"));
+    std::filesystem::copy_file(std::string(VELMAR_SOURCE_DIR) + "/data/fonts/VelmarType-Bold_4.03.ttf",
+                               dir.file("broken.ttf"));
+    kui::Helpers::getStyle("broken.ttf", 12);
+    EXPECT_TRUE(fonts->isFontLoaded("broken.ttf"));
+    EXPECT_EQ(failures(), 2);
 }
 
 TEST(FontStash, InitSetsAtlasDensityAndScale) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -57,6 +58,14 @@ TEST(IniSettings, ParsesFilesIntoQualifiedKeys) {
         {"references to earlier keys only", "a=1\nb=$(a)2\nc=$(d)\nd=5\n",
          {{"a", "1"}, {"b", "12"}, {"c", "$(d)"}, {"d", "5"}}},
         {"references use qualified ids", "[s]\nx=7\n[t]\ny=$(s.x)$(x)\n", {{"s.x", "7"}, {"t.y", "7$(x)"}}},
+        // Keys apply in ascending order: a text substituted in is substituted
+        // further by a later key, never by an earlier one.
+        {"substituted text meets a later key", "a=$(z)\nz=9\nb=$(a)\n", {{"a", "$(z)"}, {"z", "9"}, {"b", "9"}}},
+        {"substituted text meets an earlier key", "z=$(a)\na=1\nb=$(z)\n", {{"z", "$(a)"}, {"a", "1"}, {"b", "$(a)"}}},
+        {"a key holding a bracket", "a)b=7\nc=$(a)b)\n", {{"a)b", "7"}, {"c", "7"}}},
+        {"the shorter key comes first", "a=1\na)b=7\nc=$(a)b)\n", {{"a", "1"}, {"a)b", "7"}, {"c", "1b)"}}},
+        {"every occurrence, and the empty key", "=E\nx=1\ny=$(x)$()$(x)$(\n", {{"", "E"}, {"x", "1"}, {"y", "1E1$("}}},
+        {"a key's earlier value in its own line", "k=1\nk=$(k)$(k)\n", {{"k", "11"}}},
         {"a present empty value", "k=\n", {{"k", ""}}},
     };
     TempDir dir;
@@ -325,6 +334,115 @@ TEST(IniSettings, RewriteKeepsTheFilesModeANewFileGetsTheUsualOne) {
         EXPECT_EQ(modeOf(path), c.expected);
         EXPECT_EQ(ofxIniSettings(path).get("claim", ""), "B");
     }
+}
+
+// A damaged file of a few megabytes loads in one pass: a reference is looked
+// up, not tried against every key read before it. The old way took hours on
+// this file (one try per key per line); the test's time limit would end it.
+TEST(IniSettings, AFileOfFiveMegabytesLoadsInOnePassWithItsReferences) {
+    TempDir dir;
+    std::string text;
+    text.reserve(5 << 20);
+    std::map<std::string, std::string> expected;
+    int n = 0;
+    while (text.size() < (5u << 20)) {
+        const std::string key = "k" + std::to_string(n);
+        std::string value = std::to_string(static_cast<long long>(n) * 7919 % 100003);
+        std::string line = key + "=" + value;
+        if (n % 1000 == 999) {
+            // A reference to the line before, and one to a key not read yet.
+            const std::string before = "k" + std::to_string(n - 1);
+            line = key + "=<$(" + before + ")$(k" + std::to_string(n + 1) + ")>";
+            value = "<" + expected[before] + "$(k" + std::to_string(n + 1) + ")>";
+        }
+        text += line + (n % 3 == 0 ? "\r\n" : "\n");
+        expected[key] = value;
+        ++n;
+    }
+    writeFile(dir.file("s.txt"), text);
+    ofxIniSettings ini(dir.file("s.txt"));
+    ASSERT_GT(n, 300000);
+    EXPECT_EQ(ini.keys.size(), expected.size());
+    int wrong = 0;
+    for (const auto& [key, value] : expected) {
+        auto found = ini.keys.find(key);
+        if (found == ini.keys.end() || found->second != value) {
+            if (wrong++ == 0) ADD_FAILURE() << key << ": expected \"" << value << "\"";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ini.get("k999", ""), "<" + expected["k998"] + "$(k1000)>");
+}
+
+// An existing settings file that cannot be read must not be replaced by one
+// holding only the keys written afterwards. Runs as an unprivileged user (the
+// superuser reads any file) in a child; exits 0 when the store said so once
+// and wrote nothing; the parent then checks the file's bytes.
+void writeToAnUnreadableFile(const TempDir& dir) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(3);
+    LogCapture log;
+    ofxIniSettings ini(dir.file("s.txt"));
+    // What the application writes at exit.
+    ini.set("mask_zoom", 1.0f);
+    ini.set("logo_size", 0.5f);
+    ini.set("logo_vertical_position", 0.5f);
+    ini.setString("logo_vertical", "middle");
+    ini.setString("logo_color", "black");
+    const auto said = log.messagesAtLeast(OF_LOG_WARNING);
+    const bool once = said == std::vector<std::string>{"ofxIniSettings: cannot read '" + dir.file("s.txt") +
+                                                       "' (Permission denied); settings are not saved, the defaults "
+                                                       "are used"};
+    const bool defaults = ini.get("claim", "Clarity in Motion") == std::string("Clarity in Motion");
+    std::exit(once && defaults ? 0 : 2);
+}
+
+TEST(IniSettingsDeathTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    TempDir dir;
+    const std::string original = "# mine\nclaim=Driven by Ideas\nlogo_size=0.8\ndealership.name=Autohaus Nord\n";
+    writeFile(dir.file("s.txt"), original);
+    ASSERT_EQ(chmod(dir.file("s.txt").c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);  // the folder itself stays writable
+    EXPECT_EXIT(writeToAnUnreadableFile(dir), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(dir.file("s.txt")), original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              1);
+}
+
+// Only regular files are opened: opening a FIFO would wait for a writer
+// forever. Others are reported once, read as empty and left as they are.
+TEST(IniSettings, APathThatIsNoRegularFileIsReportedAndSkipped) {
+    struct Case {
+        const char* name;
+        std::function<int(const std::string&)> make;
+        std::function<bool(const std::string&)> stillThere;
+    };
+    const std::vector<Case> cases = {
+        {"FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0644); },
+         [](const std::string& p) { return std::filesystem::is_fifo(p); }},
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0755); },
+         [](const std::string& p) { return std::filesystem::is_directory(p) && std::filesystem::is_empty(p); }},
+    };
+    alarm(60);  // a store stuck in open ends the test instead of the whole run's time
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("settings.txt");
+        ASSERT_EQ(c.make(path), 0);
+        LogCapture log;
+        ofxIniSettings ini;
+        EXPECT_FALSE(ini.load(path, false, true));
+        EXPECT_EQ(ini.get("logo_size", 0.5f), 0.5f);
+        ini.set("logo_size", 0.75f);
+        ini.setString("claim", "Driven by Ideas");
+        EXPECT_EQ(log.messagesAtLeast(OF_LOG_WARNING),
+                  std::vector<std::string>{"ofxIniSettings: cannot read '" + path +
+                                           "' (not a regular file); settings are not saved, the defaults are used"});
+        EXPECT_TRUE(c.stillThere(path));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+    alarm(0);
 }
 
 TEST(AppSettings, InitCreatesTheFileAndItsFoldersUnderTheConfigHome) {

@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 
 #include "KuiConfig.h"
 #include "KuiMessages.h"
@@ -33,6 +35,37 @@ bool existsOnDisk(const fs::path& p) {
     std::error_code ec;
     return fs::exists(p, ec);
 }
+
+// A font file as it was when loading it failed: whether it was there, its size
+// and its time of change. The same file is not tried again (the failure was
+// said once); one that appears or changes is.
+struct FontFileState {
+    std::string path;
+    bool exists = false;
+    std::uintmax_t size = 0;
+    fs::file_time_type changed{};
+    bool operator==(const FontFileState& o) const {
+        return path == o.path && exists == o.exists && size == o.size && changed == o.changed;
+    }
+};
+
+FontFileState fontFileState(const std::string& path) {
+    FontFileState state;
+    state.path = path;
+    std::error_code ec;
+    state.exists = fs::exists(path, ec);
+    if (state.exists) {
+        state.size = fs::file_size(path, ec);
+        state.changed = fs::last_write_time(path, ec);
+    }
+    return state;
+}
+
+// Fonts whose file failed to load, by font id (main thread only, as every font call).
+std::map<std::string, FontFileState>& failedFonts() {
+    static std::map<std::string, FontFileState> failed;
+    return failed;
+}
 }  // namespace
 
 std::string Helpers::defaultResourceFolder() {
@@ -58,8 +91,17 @@ std::string Helpers::kuiPath(const std::string& path) {
 }
 
 bool Helpers::loadFont(const std::string& fontId) {
-    if (!fontStash.isFontLoaded(fontId)) {
-        fontStash.addFont(fontId, kuiPath(fontId.empty() ? KuiConfig::font : fontId));
+    if (fontStash.isFontLoaded(fontId)) return true;
+    const std::string path = kuiPath(fontId.empty() ? KuiConfig::font : fontId);
+    FontFileState state = fontFileState(path);
+    auto failed = failedFonts().find(fontId);
+    // Labels ask for their font every frame: a file that failed is tried
+    // again only once it changed, so its failure is logged once.
+    if (failed != failedFonts().end() && failed->second == state) return true;
+    if (fontStash.addFont(fontId, path)) {
+        failedFonts().erase(fontId);
+    } else {
+        failedFonts()[fontId] = std::move(state);
     }
     return true;
 }
