@@ -194,30 +194,25 @@ TranscoderSource::Event TranscoderSource::next(DecodedPicture& decodedPicture, S
         pending = Pending::Video;
         return Event::Fed;
     }
-    if (packet->stream_index == videoStreamIndex) {
-        const int sent = timed(decodeTime, [&] { return avcodec_send_packet(videoDecoder.get(), packet.get()); });
-        av_packet_unref(packet.get());
-        // A bad packet loses this step only; the render goes on.
-        if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            ofLogPlain(OF_LOG_ERROR, logModule) << msg::kDecodingVideo << ofxFlimUtils::errorString(sent) << ")";
-            return Event::Lost;
-        }
-        pending = Pending::Video;
-        return Event::Fed;
-    }
-    if (audioDecoder && packet->stream_index == audioStreamIndex) {
-        const int sent = timed(decodeTime, [&] { return avcodec_send_packet(audioDecoder.get(), packet.get()); });
-        av_packet_unref(packet.get());
-        if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            ofLogPlain(OF_LOG_ERROR, logModule) << msg::kDecodingAudio << ofxFlimUtils::errorString(sent) << ")";
-            return Event::Lost;
-        }
-        pending = Pending::Audio;
-        return Event::Fed;
-    }
+    if (packet->stream_index == videoStreamIndex) return feed(Pending::Video);
+    if (audioDecoder && packet->stream_index == audioStreamIndex) return feed(Pending::Audio);
     // A stream the render does not use (sound for images, timecode, subtitles).
     av_packet_unref(packet.get());
     return Event::Skipped;
+}
+
+TranscoderSource::Event TranscoderSource::feed(Pending which) {
+    AVCodecContext* decoder = which == Pending::Video ? videoDecoder.get() : audioDecoder.get();
+    const int sent = timed(decodeTime, [&] { return avcodec_send_packet(decoder, packet.get()); });
+    av_packet_unref(packet.get());
+    // A bad packet loses this step only; the render goes on.
+    if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        ofLogPlain(OF_LOG_ERROR, logModule) << (which == Pending::Video ? msg::kDecodingVideo : msg::kDecodingAudio)
+                                            << ofxFlimUtils::errorString(sent) << ")";
+        return Event::Lost;
+    }
+    pending = which;
+    return Event::Fed;
 }
 
 TranscoderSource::Event TranscoderSource::receiveFrom(Pending which, DecodedPicture& decodedPicture,

@@ -70,6 +70,8 @@ private:
     enum class Pending { None, Video, Audio };
 
     bool openInput(const std::string& path);
+    // Sends the packet read to the decoder of which.
+    Event feed(Pending which);
     Event receiveFrom(Pending which, DecodedPicture& picture, SoundBlock& sound);
     Event process_video_frame(DecodedPicture& picture);
     Event processAudioFrame(SoundBlock& sound);
