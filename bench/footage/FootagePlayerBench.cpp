@@ -6,6 +6,11 @@
 // player's decode throughput with `ffmpeg -threads 1 -i clip -f null -` on
 // the same clip.
 //   footage_player_bench [width height fps [folder for the clip, kept]]
+//   footage_player_bench --paused-seek [folder for the clip, kept]
+//     a paused seek 6 s past the only key picture of 1080p25 footage made
+//     with the ffmpeg command line's defaults (one key picture every 250),
+//     from the click to the target's picture on show, against
+//     `ffmpeg -ss 6 -i clip -frames:v 1 -f null -` decoding to the same picture
 //
 // A picture counts as dropped when an update showed an older picture than
 // the one nearest the clock during that update: the player didn't have it
@@ -111,9 +116,134 @@ double benchValue(const std::string& text, const std::string& key) {
     return std::atof(text.c_str() + at + key.size() + 1);
 }
 
+// Makes the clip (H.264 at the given key picture interval with AAC sound)
+// unless it is there from an earlier run; false if ffmpeg fails.
+bool makeClip(const std::string& clip, const std::string& size, int fps, int seconds, int keyInterval) {
+    if (access(clip.c_str(), R_OK) == 0) return true;
+    std::printf("making %s ...\n", clip.c_str());
+    const std::string partial = clip + ".part.mp4";
+    const std::string duration = ":duration=" + std::to_string(seconds);
+    if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+             "testsrc2=size=" + size + ":rate=" + std::to_string(fps) + duration, "-f", "lavfi", "-i",
+             "sine=frequency=440:sample_rate=48000" + duration, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+             "yuv420p", "-g", std::to_string(keyInterval), "-c:a", "aac", "-ac", "2", "-shortest", partial}) != 0 ||
+        rename(partial.c_str(), clip.c_str()) != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the clip\n");
+        return false;
+    }
+    return true;
+}
+
+// A hidden window for the texture's GL context; null without a display.
+GLFWwindow* openHiddenWindow() {
+    if (!glfwInit()) {
+        std::fprintf(stderr, "no display\n");
+        return nullptr;
+    }
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    GLFWwindow* window = glfwCreateWindow(64, 48, "bench", nullptr, nullptr);
+    if (!window) return nullptr;
+    glfwMakeContextCurrent(window);
+    glewInit();
+    return window;
+}
+
+// Seconds from a paused seek to 6 s until the player shows the picture at 6 s,
+// updating as often as it can with the sound thread calling as the
+// application's does; -1 if it never does. Any other picture shown on the way
+// is counted in strays.
+double pausedSeekSeconds(const std::string& clip, int& strays) {
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    if (!player.load(clip)) return -1;
+    std::atomic<bool> stop{false};
+    std::thread sound([&] {
+        std::vector<float> out(512 * 2);
+        auto next = Clock::now();
+        while (!stop) {
+            player.audioOut(out.data(), 512, 2);
+            next += std::chrono::microseconds(512 * 1000000LL / 48000);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    player.setPaused(true);
+    const auto settle = Clock::now();
+    while (player.getShownTime() != 0 && secondsSince(settle) < 10) {
+        player.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto start = Clock::now();
+    player.setPositionMS(6000);
+    double taken = -1;
+    while (secondsSince(start) < 60) {
+        player.update();
+        const double shownTime = player.getShownTime();
+        if (std::fabs(shownTime - 6.0) < 1e-6) {
+            taken = secondsSince(start);
+            break;
+        }
+        if (shownTime != 0) ++strays;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    stop = true;
+    sound.join();
+    return taken;
+}
+
+int pausedSeekBench(const std::string& folderGiven) {
+    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
+    const std::string folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
+    const std::string clip = folder + "/clip-1920x1080-25-one-key.mp4";
+    // The ffmpeg command line's default: one key picture every 250 pictures.
+    if (!makeClip(clip, "1920x1080", 25, 8, 250)) return 1;
+    GLFWwindow* window = openHiddenWindow();
+    if (!window) return 1;
+    // By turns, so a change in the machine's load weighs on both alike.
+    const int attempts = 5;
+    double ours = 1e9, ffmpeg = 1e9, ffmpegProcess = 1e9;
+    int strays = 0;
+    std::string oursEach, ffmpegEach;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const double taken = pausedSeekSeconds(clip, strays);
+        if (taken < 0) {
+            std::fprintf(stderr, "the player never showed the picture at 6 s\n");
+            return 1;
+        }
+        ours = std::min(ours, taken);
+        oursEach += " " + std::to_string(std::lround(taken * 1000));
+
+        std::string text;
+        const auto start = Clock::now();
+        run({"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-benchmark", "-ss", "6", "-i", clip, "-frames:v", "1",
+             "-f", "null", "-"},
+            &text);
+        ffmpegProcess = std::min(ffmpegProcess, secondsSince(start));
+        const double real = benchValue(text, "rtime");
+        if (real <= 0) {
+            std::fprintf(stderr, "no -benchmark line from ffmpeg:\n%s\n", text.c_str());
+            return 1;
+        }
+        ffmpeg = std::min(ffmpeg, real);
+        ffmpegEach += " " + std::to_string(std::lround(real * 1000));
+    }
+    std::printf("paused seek to 6 s, the only key picture at 0 (1080p25), best of %d:\n", attempts);
+    std::printf("  player, click to the picture at 6 s on show: %.0f ms (each:%s)\n", ours * 1000, oursEach.c_str());
+    std::printf("  ffmpeg -ss 6 -frames:v 1, its -benchmark rtime: %.0f ms (each:%s); whole process %.0f ms\n",
+                ffmpeg * 1000, ffmpegEach.c_str(), ffmpegProcess * 1000);
+    std::printf("  other pictures shown on the way: %d (goal 0)\n", strays);
+    std::printf("SUMMARY paused-seek ratio=%.2f ours=%.3f ffmpeg=%.3f strays=%d\n", ours / ffmpeg, ours, ffmpeg, strays);
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    if (folderGiven.empty()) run({"rm", "-rf", folder});
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--paused-seek") return pausedSeekBench(argc > 2 ? argv[2] : "");
     const int width = argc > 3 ? std::atoi(argv[1]) : 1920;
     const int height = argc > 3 ? std::atoi(argv[2]) : 1080;
     const int fps = argc > 3 ? std::atoi(argv[3]) : 60;
@@ -129,31 +259,10 @@ int main(int argc, char** argv) {
     const std::string clip = folder + "/clip-" + size + "-" + std::to_string(fps) + ".mp4";
     const int seconds = 10, pictures = fps * seconds;
     const double lastPicture = (pictures - 1) / static_cast<double>(fps);
-    if (access(clip.c_str(), R_OK) != 0) {
-        std::printf("making %s ...\n", clip.c_str());
-        const std::string partial = clip + ".part.mp4";
-        if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc2=size=" + size + ":rate=" + std::to_string(fps) + ":duration=10", "-f", "lavfi", "-i",
-                 "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-preset", "veryfast",
-                 "-pix_fmt", "yuv420p", "-g", std::to_string(2 * fps), "-c:a", "aac", "-ac", "2", "-shortest",
-                 partial}) != 0 ||
-            rename(partial.c_str(), clip.c_str()) != 0) {
-            std::fprintf(stderr, "ffmpeg could not make the clip\n");
-            return 1;
-        }
-    }
+    if (!makeClip(clip, size, fps, seconds, 2 * fps)) return 1;
 
-    if (!glfwInit()) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    GLFWwindow* window = glfwCreateWindow(64, 48, "bench", nullptr, nullptr);
+    GLFWwindow* window = openHiddenWindow();
     if (!window) return 1;
-    glfwMakeContextCurrent(window);
-    glewInit();
 
     // Real time.
     int updates = 0, staleUpdates = 0, lateUpdates = 0, crudeStale = 0;

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     initAppSettings();
     VelmarLogoRenderer renderCopy;
     renderCopy.setType(VelmarLogoRenderer::Ending);
-    renderCopy.claim = "claims_ending/Clarity-in-Motion";
+    renderCopy.look.claim = "claims_ending/Clarity-in-Motion";
     ofEventArgs updateArgs;
     renderCopy.maskShader.of_update(updateArgs);
     const double clipSeconds = std::atof(duration.c_str());

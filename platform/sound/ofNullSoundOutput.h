@@ -23,6 +23,8 @@ public:
               ofSoundStreamFormat& opened) override;
     bool start() override;
     void close() override;
+    // Paced by its own clock; nothing in it can fail.
+    bool isWatchedForFailure() const override { return false; }
 
 private:
     void run();

@@ -39,6 +39,30 @@ std::unique_ptr<RtAudio> makeRtAudio(ofSoundDevice::Api api) {
     }
     return nullptr;
 }
+
+// RtAudio's error callback carries no user pointer: each thread says where
+// its reports go. The audio thread sets it on every block; a call from
+// another thread routes them for its own duration.
+thread_local ofRtAudioSoundBackend::FailureRecord* failureRoute = nullptr;
+
+void routeRtAudioError(RtAudioError::Type /*type*/, const std::string& text) {
+    if (failureRoute) failureRoute->note(text);
+}
+
+// Routes RtAudio's reports on this thread into a record of its own while it
+// lives: a call that fails without an exception says why from it.
+class CallerFailureRoute {
+public:
+    CallerFailureRoute() : previous(failureRoute) { failureRoute = &record; }
+    ~CallerFailureRoute() { failureRoute = previous; }
+    CallerFailureRoute(const CallerFailureRoute&) = delete;
+    CallerFailureRoute& operator=(const CallerFailureRoute&) = delete;
+    std::string reported() const { return record.first(); }
+
+private:
+    ofRtAudioSoundBackend::FailureRecord* previous;
+    ofRtAudioSoundBackend::FailureRecord record;
+};
 }  // namespace
 
 ofRtAudioSoundBackend::ofRtAudioSoundBackend() = default;
@@ -72,12 +96,34 @@ std::vector<ofSoundDevice> ofRtAudioSoundBackend::listDevices(ofSoundDevice::Api
     return devices;
 }
 
+void ofRtAudioSoundBackend::FailureRecord::note(const std::string& text) {
+    std::unique_lock<std::mutex> lock(textMutex, std::try_to_lock);
+    if (lock.owns_lock() && firstText.empty()) firstText = text;
+    failures.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void ofRtAudioSoundBackend::FailureRecord::reset() {
+    std::lock_guard<std::mutex> lock(textMutex);
+    firstText.clear();
+    failures.store(0, std::memory_order_release);
+}
+
+std::string ofRtAudioSoundBackend::FailureRecord::first() const {
+    std::lock_guard<std::mutex> lock(textMutex);
+    return firstText;
+}
+
+uint64_t ofRtAudioSoundBackend::getFailureCount() const { return failures.count(); }
+
+std::string ofRtAudioSoundBackend::getFirstFailure() const { return failures.first(); }
+
 bool ofRtAudioSoundBackend::open(const ofSoundStreamSettings& settings, ofSoundRenderFunction renderFunction,
                                  ofSoundStreamFormat& opened) {
     close();
     audio = makeRtAudio(settings.getApi());
     if (!audio) return false;
     render = std::move(renderFunction);
+    CallerFailureRoute route;
     try {
         RtAudio::StreamParameters outParams, inParams;
         RtAudio::StreamParameters* out = nullptr;
@@ -100,10 +146,15 @@ bool ofRtAudioSoundBackend::open(const ofSoundStreamSettings& settings, ofSoundR
         options.numberOfBuffers = unsigned(std::max(1, settings.numBuffers));
         unsigned int bufferFrames = unsigned(settings.bufferSize);
         audio->openStream(out, in, RTAUDIO_FLOAT32, unsigned(settings.sampleRate), &bufferFrames,
-                          &ofRtAudioSoundBackend::audioCallback, this, &options);
-        opened.sampleRate = int(audio->getStreamSampleRate());
-        opened.bufferSize = int(bufferFrames);
-        return true;
+                          &ofRtAudioSoundBackend::audioCallback, this, &options, &routeRtAudioError);
+        if (audio->isStreamOpen()) {
+            opened.sampleRate = int(audio->getStreamSampleRate());
+            opened.bufferSize = int(bufferFrames);
+            opened.api = fromRtApi(audio->getCurrentApi());
+            return true;
+        }
+        ofLogError("ofSoundStream") << "cannot open the audio device at " << settings.sampleRate
+                                    << " Hz: " << route.reported();
     } catch (const std::exception& e) {
         ofLogError("ofSoundStream") << "cannot open the audio device at " << settings.sampleRate
                                     << " Hz: " << e.what();
@@ -114,9 +165,13 @@ bool ofRtAudioSoundBackend::open(const ofSoundStreamSettings& settings, ofSoundR
 
 bool ofRtAudioSoundBackend::start() {
     if (!audio || !audio->isStreamOpen()) return false;
+    CallerFailureRoute route;
+    failures.reset();
     try {
         audio->startStream();
-        return audio->isStreamRunning();
+        if (audio->isStreamRunning()) return true;
+        ofLogError("ofSoundStream") << "cannot start the audio stream: " << route.reported();
+        return false;
     } catch (const std::exception& e) {
         ofLogError("ofSoundStream") << "cannot start the audio stream: " << e.what();
     }
@@ -125,8 +180,14 @@ bool ofRtAudioSoundBackend::start() {
 
 void ofRtAudioSoundBackend::close() {
     if (!audio) return;
+    // A stream whose device is gone fails to stop (nothing to drain into);
+    // it is closed all the same.
     try {
         if (audio->isStreamRunning()) audio->stopStream();
+    } catch (const std::exception& e) {
+        ofLogWarning("ofSoundStream") << "stopping the audio stream: " << e.what();
+    }
+    try {
         if (audio->isStreamOpen()) audio->closeStream();
     } catch (const std::exception& e) {
         ofLogError("ofSoundStream") << "closing the audio stream: " << e.what();
@@ -137,6 +198,8 @@ void ofRtAudioSoundBackend::close() {
 int ofRtAudioSoundBackend::audioCallback(void* output, void* input, unsigned int frames, double /*streamTime*/,
                                          unsigned int /*status*/, void* self) {
     auto* backend = static_cast<ofRtAudioSoundBackend*>(self);
+    // A write that fails after this block is reported on this thread.
+    failureRoute = &backend->failures;
     backend->render(static_cast<float*>(output), static_cast<float*>(input), frames);
     return 0;
 }

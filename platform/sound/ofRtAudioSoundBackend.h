@@ -1,6 +1,10 @@
 #pragma once
 // Sound devices and streams through RtAudio (ALSA, PulseAudio or JACK).
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "ofSoundBackend.h"
 
@@ -16,6 +20,24 @@ public:
               ofSoundStreamFormat& opened) override;
     bool start() override;
     void close() override;
+    uint64_t getFailureCount() const override;
+    std::string getFirstFailure() const override;
+
+    // What RtAudio's error callback reported on one thread: the running
+    // stream's audio thread, or a call into RtAudio on another thread.
+    class FailureRecord {
+    public:
+        // Never blocks: a text that arrives while the first is being read is dropped.
+        void note(const std::string& text);
+        void reset();
+        uint64_t count() const { return failures.load(std::memory_order_acquire); }
+        std::string first() const;
+
+    private:
+        std::atomic<uint64_t> failures{0};
+        mutable std::mutex textMutex;
+        std::string firstText;  // guarded by textMutex
+    };
 
 private:
     static int audioCallback(void* output, void* input, unsigned int frames, double streamTime,
@@ -23,4 +45,5 @@ private:
 
     std::unique_ptr<RtAudio> audio;
     ofSoundRenderFunction render;
+    FailureRecord failures;
 };

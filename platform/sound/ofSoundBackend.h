@@ -2,6 +2,7 @@
 // The audio system under ofSoundStream. The real one is RtAudio; tests install
 // their own through ofSetSoundBackendFactory to script devices and record
 // what a stream asked for.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ using ofSoundRenderFunction = std::function<void(float* output, float* input, si
 struct ofSoundStreamFormat {
     int sampleRate = 0;
     int bufferSize = 0;
+    // The audio system it opened on (UNSPECIFIED when the backend cannot say).
+    ofSoundDevice::Api api = ofSoundDevice::Api::UNSPECIFIED;
 };
 
 class ofSoundBackend {
@@ -34,6 +37,18 @@ public:
     virtual bool start() = 0;
     // Stops and closes; no block is rendered after it returns. Safe to call twice.
     virtual void close() = 0;
+
+    // Whether a stream watches this backend's blocks for a failed device: a
+    // real device asks for blocks at its own pace, so blocks coming far faster,
+    // or failing writes, mean it failed. Not for an output that cannot fail
+    // (the null output) or that renders only when asked (a test's system).
+    virtual bool isWatchedForFailure() const { return true; }
+    // Failures the audio system reported for the running stream (a write the
+    // device refused, a lost server), counted since it started. Any thread;
+    // never blocks.
+    virtual uint64_t getFailureCount() const { return 0; }
+    // The first of them in words, for the log (empty when none).
+    virtual std::string getFirstFailure() const { return {}; }
 };
 
 using ofSoundBackendFactory = std::function<std::unique_ptr<ofSoundBackend>()>;

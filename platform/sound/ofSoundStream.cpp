@@ -4,6 +4,7 @@
 
 #include "ofLog.h"
 #include "ofNullSoundOutput.h"
+#include "ofSoundStreamFailover.h"
 
 namespace {
 bool hasOutputDevice(const std::vector<ofSoundDevice>& devices) {
@@ -12,7 +13,7 @@ bool hasOutputDevice(const std::vector<ofSoundDevice>& devices) {
 }  // namespace
 
 struct ofSoundStream::Impl {
-    std::unique_ptr<ofSoundBackend> backend;
+    std::unique_ptr<ofSoundStreamFailover> output;
     ofSoundStreamSettings settings;
     ofSoundStreamFormat format;
     int chosenDeviceID = ofSoundDevice::DEFAULT_ID;
@@ -21,8 +22,8 @@ struct ofSoundStream::Impl {
     ~Impl() { close(); }
 
     void close() {
-        if (backend) backend->close();
-        backend.reset();
+        if (output) output->close();
+        output.reset();
         running = false;
         format = ofSoundStreamFormat{};
     }
@@ -89,24 +90,21 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     }
     Impl& s = *impl;
     s.settings = settings;
+    std::unique_ptr<ofSoundBackend> backend;
     if (s.wantsNullOutput()) {
-        s.backend = std::make_unique<ofNullSoundOutput>();
+        backend = std::make_unique<ofNullSoundOutput>();
     } else {
-        s.backend = ofCreateSoundBackend();
+        backend = ofCreateSoundBackend();
     }
     Impl* target = &s;
-    auto render = [target](float* output, float* input, size_t frames) { target->renderBlock(output, input, frames); };
+    s.output = std::make_unique<ofSoundStreamFailover>(
+        [target](float* output, float* input, size_t frames) { target->renderBlock(output, input, frames); });
     ofSoundStreamFormat opened;
-    if (!s.backend->open(s.settings, render, opened)) {
+    if (!s.output->open(std::move(backend), s.settings, opened)) {
         s.close();
         return false;
     }
     s.format = opened;
-    if (!s.backend->start()) {
-        ofLogError("ofSoundStream") << "the audio stream opened but did not start";
-        s.close();
-        return false;
-    }
     s.running = true;
     return true;
 }
@@ -132,6 +130,7 @@ bool ofSoundStream::setup(ofBaseApp* app, int outChannels, int inChannels, int s
 void ofSoundStream::close() { impl->close(); }
 
 bool ofSoundStream::isRunning() const { return impl->running; }
+bool ofSoundStream::isStandingIn() const { return impl->output && impl->output->isStandingIn(); }
 int ofSoundStream::getSampleRate() const { return impl->format.sampleRate; }
 int ofSoundStream::getBufferSize() const { return impl->format.bufferSize; }
 int ofSoundStream::getNumOutputChannels() const { return impl->running ? impl->settings.numOutputChannels : 0; }

@@ -2,6 +2,10 @@
 // One audio stream: the listener's audioOut fills every output block on the
 // audio thread. A machine without any output device gets the "Null output"
 // device, which keeps calling audioOut at the block rate and discards the sound.
+// When the device of a running stream fails (its sound server killed, the card
+// pulled out), the null output stands in at the stream's rate and block size,
+// so everything clocked by audioOut keeps real time, and the stream goes back
+// to the device on its own once it can be opened again.
 #include <memory>
 #include <vector>
 
@@ -33,6 +37,8 @@ public:
     void close();
 
     bool isRunning() const;
+    // Whether the null output stands in for the chosen device, which failed.
+    bool isStandingIn() const;
     // The rate and block size actually opened (0 while closed).
     int getSampleRate() const;
     int getBufferSize() const;

@@ -144,7 +144,7 @@ void ofApp::applyTimelineLimits(bool keep) {
 
 void ofApp::optionSelected(const void* sender, FMenu<std::string>::Option& option) {
     if (!sidePanel || sender != sidePanel->claimDropdown) return;
-    previewRenderer.claim = option.value;
+    previewRenderer.look.claim = option.value;
     // Only a user's pick is saved; the picker's own selections leave the saved claim alone.
     if (pickingClaim) return;
     const std::string label = option.button->label->text;

@@ -144,10 +144,10 @@ void ofApp::draw() {
 
 void ofApp::drawPreview() {
     SidePanel& panel = *sidePanel;
-    previewRenderer.showFullVideo = panel.ringSizeSlider->hasFocus() || panel.logocheckButton->selected ||
-                                    panel.backgroundScaleSlider->hasFocus() || panel.maskXSlider->hasFocus() ||
-                                    panel.maskYSlider->hasFocus() || panel.ringPositionSlider->hasFocus() ||
-                                    maskEditor->isDragging() || !footage.getIsPlaying();
+    previewRenderer.look.showFullVideo = panel.ringSizeSlider->hasFocus() || panel.logocheckButton->selected ||
+                                         panel.backgroundScaleSlider->hasFocus() || panel.maskXSlider->hasFocus() ||
+                                         panel.maskYSlider->hasFocus() || panel.ringPositionSlider->hasFocus() ||
+                                         maskEditor->isDragging() || !footage.getIsPlaying();
 
     ofTexture& video = footage.getTexture();
     const ofRectangle frame = drawMasked(video, clip->clipTime(), float(ofGetWidth()), float(ofGetHeight()));
@@ -201,29 +201,31 @@ void ofApp::updateCursor() {
 }
 
 ofRectangle ofApp::drawMasked(ofTexture& video, double time, float width, float height) {
+    // The preview's look, from the side panel's current choices.
+    VelmarLogoRenderer::Look& look = previewRenderer.look;
     const std::string color = ringColorValue();
     if (color == "black") {
-        previewRenderer.whiteRings = true;
-        previewRenderer.endColor = ofColor(0, 255);
+        look.whiteRings = true;
+        look.endColor = ofColor(0, 255);
     } else if (color == "grey") {
-        previewRenderer.whiteRings = false;
-        previewRenderer.endColor = ofColor::fromHex(0xF5F5F5);
+        look.whiteRings = false;
+        look.endColor = ofColor::fromHex(0xF5F5F5);
     } else {
-        previewRenderer.whiteRings = false;
-        previewRenderer.endColor = ofColor(255, 255);
+        look.whiteRings = false;
+        look.endColor = ofColor(255, 255);
     }
 
     auto* positionOption = sidePanel->ringPositionDropdown->getSelected();
     const std::string position = positionOption ? positionOption->value : std::string();
-    if (position == "top") previewRenderer.position = 0;
-    else if (position == "middle") previewRenderer.position = 2;
-    else if (position == "bottom") previewRenderer.position = 1;
+    if (position == "top") look.position = 0;
+    else if (position == "middle") look.position = 2;
+    else if (position == "bottom") look.position = 1;
 
-    previewRenderer.verticalPosition = sidePanel->ringPositionSlider->value;
-    previewRenderer.ringSize = sidePanel->ringSizeSlider->value;
-    previewRenderer.maskZoom = sidePanel->backgroundScaleSlider->value;
-    previewRenderer.maskX = sidePanel->maskXSlider->value;
-    previewRenderer.maskY = sidePanel->maskYSlider->value;
+    look.verticalPosition = sidePanel->ringPositionSlider->value;
+    look.ringSize = sidePanel->ringSizeSlider->value;
+    look.maskZoom = sidePanel->backgroundScaleSlider->value;
+    look.maskX = sidePanel->maskXSlider->value;
+    look.maskY = sidePanel->maskYSlider->value;
 
     ofRectangle area(0, 0, width, height);
     if (root->visible) {

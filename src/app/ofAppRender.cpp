@@ -48,15 +48,9 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
         return;
     }
 
-    renderCopy.whiteRings = previewRenderer.whiteRings;
-    renderCopy.endColor = previewRenderer.endColor;
-    renderCopy.ringSize = previewRenderer.ringSize;
-    renderCopy.position = previewRenderer.position;
-    renderCopy.verticalPosition = previewRenderer.verticalPosition;
-    renderCopy.maskX = previewRenderer.maskX;
-    renderCopy.maskY = previewRenderer.maskY;
-    renderCopy.maskZoom = previewRenderer.maskZoom;
-    renderCopy.claim = previewRenderer.claim;
+    // The user's look whole; the faint full footage is for placing in the preview only.
+    renderCopy.look = previewRenderer.look;
+    renderCopy.look.showFullVideo = false;
     renderCopy.withAudio = config.withAudio;
     renderCopy.transparentBackground = false;
 

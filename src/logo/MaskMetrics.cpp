@@ -13,7 +13,7 @@ void MaskMetrics::update(double ringSize, VelmarLogoRenderer* renderer) {
     const float bottom = std::max(range.y, range.y + range.height);
     const float v = verticalPosition;
     // v = 0 puts the rings at the end of the band nearer the frame centre.
-    if (renderer->position == 0) {
+    if (renderer->look.position == 0) {
         centerY = top * v + (1 - v) * bottom;
     } else {
         centerY = bottom * v + (1 - v) * top;
@@ -26,13 +26,13 @@ MaskMetrics MaskMetrics::forRenderer(VelmarLogoRenderer& renderer, double frameW
     m.outline = outline;
     m.frameWidth = frameWidth;
     m.frameHeight = frameHeight;
-    m.whiteRings = renderer.whiteRings;
-    m.endColor = renderer.endColor;
-    m.position = renderer.config().hasRingPosition ? renderer.position : 2;
-    m.verticalPosition = renderer.verticalPosition;
+    m.whiteRings = renderer.look.whiteRings;
+    m.endColor = renderer.look.endColor;
+    m.position = renderer.config().hasRingPosition ? renderer.look.position : 2;
+    m.verticalPosition = renderer.look.verticalPosition;
     m.range = ofRectangle(0, 0, 0, 0);
     m.centerX = 0;
     m.centerY = 0;
-    m.update(renderer.ringSize, &renderer);
+    m.update(renderer.look.ringSize, &renderer);
     return m;
 }

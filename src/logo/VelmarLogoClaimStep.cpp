@@ -9,7 +9,7 @@
 using namespace velmar_claim;
 
 void VelmarLogoRenderer::drawClaimStep(MaskMetrics& metrics, double time) {
-    drawClaimPlan(metrics, velmar_frame::planClaim(type, metrics, claimSvg.bounds[VelmarLogoClaim::Main], whiteRings,
+    drawClaimPlan(metrics, velmar_frame::planClaim(type, metrics, claimSvg.bounds[VelmarLogoClaim::Main], look.whiteRings,
                                                    time, velmar_frame::toolkitDealerFontMetrics));
 }
 

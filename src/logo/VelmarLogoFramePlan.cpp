@@ -195,20 +195,20 @@ FramePlan planFrame(VelmarLogoRenderer& renderer, ofRectangle area, VelmarLogoRe
     const float fw = plan.fit.width;
     const float fh = plan.fit.height;
     plan.placed = ofRectangle(area.x + plan.fit.x, area.y + plan.fit.y, fw, fh);
-    plan.zoomRect = zoomRectangle(fw, fh, renderer.maskZoom, renderer.maskX, renderer.maskY);
+    plan.zoomRect = zoomRectangle(fw, fh, renderer.look.maskZoom, renderer.look.maskX, renderer.look.maskY);
     plan.metrics = MaskMetrics::forRenderer(renderer, fw, fh, false);
     plan.transparent = renderer.transparentBackground;
     // Without a zoom (before the core first sets one) the whole footage has
     // no place to be shown.
     const ofRectangle& z = plan.zoomRect;
-    plan.fullVideo = renderer.showFullVideo && std::isfinite(z.x) && std::isfinite(z.y) &&
+    plan.fullVideo = renderer.look.showFullVideo && std::isfinite(z.x) && std::isfinite(z.y) &&
                      std::isfinite(z.width) && std::isfinite(z.height);
 
     const R::Type type = renderer.type;
     const double t = clock.time;
     plan.scripted = isScripted(type);
 
-    double zoom = renderer.maskZoom, offsetX = renderer.maskX, offsetY = renderer.maskY;
+    double zoom = renderer.look.maskZoom, offsetX = renderer.look.maskX, offsetY = renderer.look.maskY;
     plan.effectiveTime = t;
     switch (type) {
         case R::Opener: {
@@ -218,9 +218,9 @@ FramePlan planFrame(VelmarLogoRenderer& renderer, ofRectangle area, VelmarLogoRe
             // The footage inside the rings eases from the user's crop to the
             // whole, centred frame by the clip's end.
             const double k = (1 - double(u) / 2) * (1 - double(u) / 2);
-            zoom = (1 - k) + renderer.maskZoom * k;
-            offsetX = renderer.maskX * k;
-            offsetY = renderer.maskY * k;
+            zoom = (1 - k) + renderer.look.maskZoom * k;
+            offsetX = renderer.look.maskX * k;
+            offsetY = renderer.look.maskY * k;
             plan.shaderStep = true;
             break;
         }
@@ -256,14 +256,14 @@ FramePlan planFrame(VelmarLogoRenderer& renderer, ofRectangle area, VelmarLogoRe
     plan.uniforms.videoH = videoH;
     plan.uniforms.imgW = fw;
     plan.uniforms.imgH = fh;
-    plan.uniforms.solidColorBrightness = renderer.whiteRings ? 1 : 0;
+    plan.uniforms.solidColorBrightness = renderer.look.whiteRings ? 1 : 0;
 
     if (plan.shaderStep) plan.rings = ringStep(type, plan.effectiveTime);
     // A stopped dealership frame shows only its end colour.
     const bool stopped = (type == R::Dealership || type == R::DealershipUS) && !plan.shaderStep;
     if (plan.scripted && !stopped) {
         plan.claim = planClaim(type, plan.metrics, renderer.claimSvg.bounds[VelmarLogoClaim::Main],
-                               renderer.whiteRings, t, fontMetrics);
+                               renderer.look.whiteRings, t, fontMetrics);
     }
     return plan;
 }

@@ -99,20 +99,27 @@ public:
     // rings; no footage. Returns the placed frame.
     ofRectangle drawDebug(ofRectangle area, ofTexture& video, bool guides);
 
-    // True: white rings (the claim's "-w.svg" file).
-    bool whiteRings = false;
-    ofColor endColor = ofColor(255, 255, 255, 255);
-    double ringSize = 0;
-    // 0 top, 1 bottom, 2 middle; honoured only by types with a ring position.
-    int position = 0;
-    float verticalPosition = 0;
-    // Claim file path without its "-w.svg" / "-b.svg" suffix.
-    std::string claim = "clarity-motion";
-    double maskX = 0;
-    double maskY = 0;
-    double maskZoom = 0;
+    // What the user chose for the logo's look. The preview takes it from the
+    // side panel every frame; a render's copy takes it whole at the render's
+    // start, so a new choice reaches both renderers.
+    struct Look {
+        // True: white rings (the claim's "-w.svg" file).
+        bool whiteRings = false;
+        ofColor endColor = ofColor(255, 255, 255, 255);
+        double ringSize = 0;
+        // 0 top, 1 bottom, 2 middle; honoured only by types with a ring position.
+        int position = 0;
+        float verticalPosition = 0;
+        // Claim file path without its "-w.svg" / "-b.svg" suffix.
+        std::string claim = "clarity-motion";
+        double maskX = 0;
+        double maskY = 0;
+        double maskZoom = 0;
+        // The whole zoomed footage shown faintly around the frame while placing.
+        bool showFullVideo = false;
+    };
+    Look look;
     bool transparentBackground = false;
-    bool showFullVideo = false;
     bool withAudio = true;
     // The dealer texts drawn by the last frame.
     VelmarLogoRendererUi ui;

@@ -16,18 +16,18 @@ ofRectangle VelmarLogoRenderer::getRingRect(ofRectangle frame) {
     const MaskMetrics m = MaskMetrics::forRenderer(*this, frame.width, frame.height, true);
     const float r = float(m.radius);
     const float s = 1.25f * r;
-    const float z = float(maskZoom);
+    const float z = float(look.maskZoom);
     return ofRectangle(
-        frame.x + frame.width / 2 + m.centerX * z - 1.5f * s - r + frame.width * float(maskX) / 2,
-        frame.y + frame.height / 2 + m.centerY * z - r + frame.height * float(maskY) / 2, 3 * s + 2 * r, 2 * r);
+        frame.x + frame.width / 2 + m.centerX * z - 1.5f * s - r + frame.width * float(look.maskX) / 2,
+        frame.y + frame.height / 2 + m.centerY * z - r + frame.height * float(look.maskY) / 2, 3 * s + 2 * r, 2 * r);
 }
 
 ofRectangle VelmarLogoRenderer::getMaskRect(ofRectangle frame) {
     const MaskMetrics m = MaskMetrics::forRenderer(*this, frame.width, frame.height, true);
     const float r = float(m.radius);
     const float s = 1.25f * r;
-    const float z = float(maskZoom);
-    return ofRectangle(frame.x + frame.width / 2 + (-1.5f * s - r) * z + frame.width * float(maskX) / 2,
-                       frame.y + frame.height / 2 - r * z + frame.height * float(maskY) / 2, (3 * s + 2 * r) * z,
+    const float z = float(look.maskZoom);
+    return ofRectangle(frame.x + frame.width / 2 + (-1.5f * s - r) * z + frame.width * float(look.maskX) / 2,
+                       frame.y + frame.height / 2 - r * z + frame.height * float(look.maskY) / 2, (3 * s + 2 * r) * z,
                        2 * r * z);
 }

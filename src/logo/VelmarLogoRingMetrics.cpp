@@ -35,16 +35,16 @@ void shortClipRingMetrics(double& radiusMin, double& radiusMax, ofRectangle& ran
     range = ofRectangle(0, 0, 0, 0);
     if (!renderer) return;
 
-    const double size = renderer->ringSize;
+    const double size = renderer->look.ringSize;
     const float rr = float(radiusMax * size + (1 - size) * radiusMin);
     const float fh = float(h);
     // The band keeps the centre one ring radius off the line at a sixth of the
     // frame height and three radii off the frame edge.
-    if (renderer->position == 1) {
+    if (renderer->look.position == 1) {
         const float top = rr + fh / 6;
         const float bottom = fh / 2 - 3 * rr;
         range = top <= bottom ? ofRectangle(0, top, 0, bottom - top) : ofRectangle(0, top, 0, 0);
-    } else if (renderer->position == 0) {
+    } else if (renderer->look.position == 0) {
         const float top = 3 * rr - fh / 2;
         const float bottom = -fh / 6 - rr;
         range = top <= bottom ? ofRectangle(0, top, 0, bottom - top) : ofRectangle(0, bottom, 0, 0);

@@ -15,9 +15,8 @@
 
 namespace {
 
-// Users see these texts unchanged.
-const char* const kTimingHint = "Snap logo animation to current video position.";
-const char* const kRingSizeWarning = "Ring Size locked by the brand design rules.";
+using side_panel::messages::kRingSizeWarning;
+using side_panel::messages::kTimingHint;
 
 const char* const kBoldFont = "fonts/VelmarType-Bold_4.03.ttf";
 const char* const kGlyphFont = "fonts/velmar-type-glyphs.ttf";
@@ -95,6 +94,9 @@ SidePanel::SidePanel() : kui::Container(0, 0, 500, 100) {
     add(renderButton);
 
     helpDropdown = own(makeExpanderDropdown<std::string>("Help", "", "", false, nullptr));
+    // The panel's width less its margins: the longest entry, "Tutorial Video
+    // (Short Version)", is some 203 units long at the toolkit's font scale.
+    helpDropdown->menu->columnWidth = kPanelWidth - 2 * kMargin;
     helpDropdown->deselect();
     add(helpDropdown);
     principlesDropdown = own(makeExpanderDropdown<std::string>("Principles", "", "", false, nullptr));

@@ -24,6 +24,14 @@
 #include "VelmarSlider.h"
 #include "ofxFontStashStyle.h"
 
+namespace side_panel {
+// Users see these texts unchanged.
+namespace messages {
+inline constexpr const char* kTimingHint = "Snap logo animation to current video position.";
+inline constexpr const char* kRingSizeWarning = "Ring Size locked due to CI specifications.";
+}  // namespace messages
+}  // namespace side_panel
+
 class SidePanel : public kui::Container {
 public:
     SidePanel();

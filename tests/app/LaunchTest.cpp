@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "TestWindow.h"
+#include "VirtualDisplay.h"
 #include "WaitUntil.h"
 #include "ofImage.h"
 
@@ -21,9 +22,12 @@ struct WindowInfo {
     int width = 0, height = 0;
 };
 
-WindowInfo findWindow(const std::string& title) {
+// display: an X display name, or empty for the test run's own.
+WindowInfo findWindow(const std::string& title, const std::string& display = "") {
     std::string tree;
-    testing_support::runCommand({"xwininfo", "-root", "-tree"}, &tree);
+    std::vector<std::string> command = {"xwininfo", "-root", "-tree"};
+    if (!display.empty()) command.insert(command.end(), {"-display", display});
+    testing_support::runCommand(command, &tree);
     // e.g.: 0x200007 "Velmar TVC Application (1.2.2)": ()  1920x1080+0+0  +0+0
     std::regex line("\"" + std::regex_replace(title, std::regex(R"([()\.])"), R"(\$&)") +
                     "\".*?\\s(\\d+)x(\\d+)[+-]");
@@ -104,6 +108,51 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     EXPECT_EQ(shotStatus, 0);
     EXPECT_TRUE(drawn) << "the window never showed its background";
     EXPECT_TRUE(mediaLoaded) << "FFmpeg never loaded, or the program ended (status " << endStatus << ")";
+}
+
+// A laptop's screen, 1366 x 768, smaller than the window's minimum of
+// 1200 x 920: the window covers the screen, its lower edge on the screen.
+TEST(Launch, OnAScreenSmallerThanTheMinimumTheWindowCoversTheScreen) {
+    const std::string exe = std::string(VELMAR_BINARY_DIR) + "/bin/velmar-tvc";
+    ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe;
+    const int number = testing_support::freeDisplayNumber(600 + getpid() % 300);
+    const std::string display = ":" + std::to_string(number);
+    const pid_t server = testing_support::startVirtualDisplay(number, "1366x768x24");
+    ASSERT_GT(server, 0) << "Xvfb did not start";
+
+    pid_t app = fork();
+    ASSERT_GE(app, 0);
+    if (app == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool ended = false;
+    int endStatus = 0;
+    WindowInfo info;
+    // Once the side panel is drawn, the window has been opened, maximised and
+    // given its minimum size.
+    const std::string shot = std::string(VELMAR_BINARY_DIR) + "/launch-small-screen.png";
+    waitUntil(
+        [&] {
+            if (!ended && waitpid(app, &endStatus, WNOHANG) == app) ended = true;
+            if (ended) return true;
+            ofPixels screen;
+            return testing_support::runCommand({"import", "-display", display, "-window", "root", shot}) == 0 &&
+                   ofLoadImage(screen, shot) && screen.getColor(5, 500) == ofColor(51);
+        },
+        std::chrono::seconds(40), [] {}, std::chrono::milliseconds(100));
+    info = findWindow("Velmar TVC Application (1.2.2)", display);
+    if (!ended) {
+        kill(app, SIGTERM);
+        waitpid(app, nullptr, 0);
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_FALSE(ended) << "the application ended early, status " << endStatus;
+    ASSERT_TRUE(info.found);
+    EXPECT_EQ(info.width, 1366);
+    EXPECT_EQ(info.height, 768) << "the window reaches past the screen's lower edge";
 }
 
 // FFmpeg, GTK and curl stay out of the libraries loaded before main: the

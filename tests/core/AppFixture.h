@@ -28,6 +28,7 @@
 #include "AppWindow.h"
 #include "LogCapture.h"
 #include "PrivateConfigHome.h"
+#include "RingTargetGeometry.h"
 #include "ScriptedDialogBackend.h"
 #include "TestWindow.h"
 #include "WaitUntil.h"
@@ -263,9 +264,18 @@ protected:
         const float s = kui::KuiConfig::scaleFactor;
         return ofRectangle(r.x * s, r.y * s, r.width * s, r.height * s);
     }
-    ofRectangle ringTarget() {
-        bool fits = true;
-        return app->previewRenderer.getRingTargetRect(videoRect(), &fits);
+    ofRectangle ringTarget() { return chosenRingTarget(videoRect()); }
+
+    // Where the rings belong in a frame for the type, ring size and ring
+    // position chosen in the side panel.
+    ofRectangle chosenRingTarget(const ofRectangle& frame) {
+        SidePanel& panel = *app->sidePanel;
+        auto* type = panel.animationDropdown->getSelected();
+        auto* position = panel.ringPositionDropdown->getSelected();
+        const std::string value = position ? position->value : std::string();
+        const RingPlace place = value == "top" ? RingPlace::Top : value == "bottom" ? RingPlace::Bottom : RingPlace::Middle;
+        return expectedRingTarget(type ? type->value : -1, frame, panel.ringSizeSlider->value, place,
+                                  panel.ringPositionSlider->value);
     }
 
     // ---- pixels ----------------------------------------------------------------

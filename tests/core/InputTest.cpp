@@ -2,6 +2,8 @@
 // through the platform's dispatch, where the root sees it first.
 #include "AppConfig.h"
 #include "RenderJobFixture.h"
+#include "kui.h"
+#include "ofxDeskhost.h"
 
 namespace core_test {
 namespace {
@@ -141,6 +143,62 @@ TEST_F(Input, LoadingFootageClosesTheWelcomeDialogThroughItsClosePath) {
     EXPECT_EQ(app->welcomePanel, nullptr);
     EXPECT_TRUE(app->introEnabled);
     EXPECT_NE(settingsText().find("showWelcomePanel=false"), std::string::npos) << settingsText();
+}
+
+// The Help menu opens its entry in the help viewer over a paused preview and
+// closes the export dialog; the Principles menu hands its document to the
+// desktop. Both menus forget the choice, so the same entry can be chosen again.
+TEST_F(Input, HelpAndPrinciplesMenusOpenTheirEntries) {
+    startPlaying(stripedFootage(6));
+    SidePanel& panel = *app->sidePanel;
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const auto entriesOf = [](FExpanderDropdown<std::string>* menu) {
+        Entries entries;
+        for (int i = 0; i < menu->getNumOptions(); ++i) {
+            auto* option = menu->getOption(i);
+            entries.emplace_back(option->button->label->text, option->value);
+        }
+        return entries;
+    };
+    EXPECT_EQ(entriesOf(panel.helpDropdown), (Entries{{"Interface Hilfe (Deutsch)", "help/Help_de.png"},
+                                                      {"Interface Help (English)", "help/Help_en.png"},
+                                                      {"Tutorial Video (Ending)", "help/Tutorial_TVC_ending.mov"},
+                                                      {"Tutorial Video (Short Version)",
+                                                       "help/Tutorial_ShortVersion.mov"}}));
+    EXPECT_EQ(entriesOf(panel.principlesDropdown),
+              (Entries{{"Prinzipien (Deutsch)", "principles/TVC-Ending-Allgemein.pdf"},
+                       {"Principles (English)", "principles/TVC-Ending-General.pdf"}}));
+    EXPECT_FALSE(panel.principlesDropdown->visible) << "Principles is offered only when the configuration asks";
+
+    // Every entry reads whole in the open menu.
+    openSection(panel.helpDropdown);
+    for (int i = 0; i < panel.helpDropdown->getNumOptions(); ++i) {
+        const kui::Label* label = panel.helpDropdown->getOption(i)->button->label;
+        EXPECT_EQ(label->displayText, label->text) << "in a label " << label->width << " wide";
+    }
+
+    click(panel.renderButton);
+    frame();
+    ASSERT_TRUE(app->renderPanel->visible);
+    ASSERT_TRUE(app->footage.getIsPlaying());
+    choose(panel.helpDropdown, "Interface Help (English)");
+    EXPECT_NE(app->helpPanel->parent, nullptr) << "the help viewer is not shown";
+    EXPECT_TRUE(app->helpPanel->visible);
+    EXPECT_TRUE(app->helpPanel->showsImage);
+    EXPECT_FALSE(app->renderPanel->visible);
+    EXPECT_EQ(panel.helpDropdown->getSelected(), nullptr);
+    EXPECT_TRUE(framesUntil([&] { return !app->footage.getIsPlaying(); })) << "the footage plays on";
+
+    std::vector<std::string> opened;
+    ofxDeskhost::setUriOpener([&](const std::string& uri) {
+        opened.push_back(uri);
+        return true;
+    });
+    panel.principlesDropdown->getOption(1)->button->clickAndNotify();
+    frame();
+    ofxDeskhost::setUriOpener({});
+    EXPECT_EQ(opened, std::vector<std::string>{ofxDeskhost::fileUri(kuiToDataPath("principles/TVC-Ending-General.pdf"))});
+    EXPECT_EQ(panel.principlesDropdown->getSelected(), nullptr);
 }
 
 TEST_F(Input, TimelineDragPausesWhileItLastsAndResumesWhatPlayed) {

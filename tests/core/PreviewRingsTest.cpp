@@ -56,6 +56,47 @@ protected:
     }
 };
 
+// The preview sits right of the side panel with a tenth of the remaining
+// width as margin on each side, down to 10 units above the transport bar,
+// the 640 x 360 footage fitted and centred in that area; with the panels
+// hidden it fills the window. The transport bar follows a window resize.
+TEST_F(PreviewRings, PreviewAreaAndTransportBarFollowTheWindowSize) {
+    const auto fitted = [](const ofRectangle& area) {
+        float fw = area.width, fh = area.height;
+        if (640.f / 360.f > area.width / area.height) {
+            fh = 360.f * area.width / 640.f;
+        } else {
+            fw = 640.f * area.height / 360.f;
+        }
+        return ofRectangle(area.x + (area.width - fw) / 2, area.y + (area.height - fh) / 2, fw, fh);
+    };
+    const auto expectRect = [](const ofRectangle& actual, const ofRectangle& expected) {
+        EXPECT_NEAR(actual.x, expected.x, 0.01);
+        EXPECT_NEAR(actual.y, expected.y, 0.01);
+        EXPECT_NEAR(actual.width, expected.width, 0.01);
+        EXPECT_NEAR(actual.height, expected.height, 0.01);
+    };
+    ASSERT_EQ(kui::KuiConfig::scaleFactor, 1);
+    BottomPanel* bar = app->bottomPanel;
+    for (const auto& size : {std::make_pair(1600, 1000), std::make_pair(1300, 930)}) {
+        const float w = float(size.first), h = float(size.second);
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        ofSetWindowShape(size.first, size.second);
+        ASSERT_TRUE(framesUntil([&] { return ofGetWidth() == size.first && ofGetHeight() == size.second; }));
+        frame(2);
+        EXPECT_EQ(bar->x, 320);
+        EXPECT_EQ(bar->width, w - 320);
+        EXPECT_EQ(bar->y, h - bar->height);
+        const float margin = (w - 320) * 0.1f;
+        expectRect(videoRect(), fitted(ofRectangle(320 + margin, 0, w - (320 + 2 * margin), h - (bar->height + 10))));
+    }
+    app->root->visible = false;
+    frame(2);
+    expectRect(videoRect(), fitted(ofRectangle(0, 0, float(ofGetWidth()), float(ofGetHeight()))));
+    app->root->visible = true;
+    frame();
+}
+
 TEST_F(PreviewRings, EndingRingsInBothColours) {
     chooseType("Ending");
     expectSolidRingsAt(2.4, "ending");

@@ -22,7 +22,7 @@ struct PreviewLook {
     std::shared_ptr<ofSoundBuffer> audioLogo;
 
     static PreviewLook of(VelmarLogoRenderer& r) {
-        return {r.whiteRings, r.transparentBackground, r.withAudio, r.ringSize, r.maskZoom, r.claim, r.type,
+        return {r.look.whiteRings, r.transparentBackground, r.withAudio, r.look.ringSize, r.look.maskZoom, r.look.claim, r.type,
                 std::atomic_load(&r.audioLogo)};
     }
     bool operator==(const PreviewLook& o) const {

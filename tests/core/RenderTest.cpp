@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "Helpers.h"
+#include "RingTargetGeometry.h"
 #include "TranscoderFixtures.h"
 #include "ofImage.h"
 
@@ -61,11 +63,9 @@ protected:
         return labels;
     }
 
-    // The output frame's ring target, as the render copy placed its rings.
-    ofRectangle outputRingTarget() {
-        bool fits = true;
-        return app->renderCopy.getRingTargetRect(ofRectangle(0, 0, kWidth, kHeight), &fits);
-    }
+    // The output frame's ring target for the look chosen in the side panel
+    // (the output frame is the footage's own size).
+    ofRectangle outputRingTarget() { return chosenRingTarget(ofRectangle(0, 0, kWidth, kHeight)); }
 
     // Pixels of the RGB24 picture inside r that satisfy pred.
     template <class Pred>
@@ -80,16 +80,20 @@ protected:
         return n;
     }
 
-    // The rings at the ring target in the picture of a video file at source time t.
-    void expectRingsInVideo(const std::string& path, double t) {
+    // The rings at the ring target in the picture of a video file at source
+    // time t (seconds from the file's start), in the ring colour isRing tells.
+    template <class Pred = bool (*)(const ofColor&)>
+    void expectRingsInVideo(const std::string& path, double t, Pred isRing = isWhite) {
         const std::string frames = tf::decodeRgb(path);
         const size_t frameBytes = size_t(kWidth) * kHeight * 3;
         const size_t index = size_t(std::lround(t * kFps));
         ASSERT_GE(frames.size(), (index + 1) * frameBytes);
         const auto* rgb = reinterpret_cast<const unsigned char*>(frames.data()) + index * frameBytes;
         const ofRectangle target = outputRingTarget();
-        EXPECT_GT(countIn(rgb, target, isWhite), target.getArea() * 0.1) << path << " at " << t << " in " << target;
-        EXPECT_EQ(countIn(rgb, ofRectangle(0, 0, kWidth, 20), isWhite), 0) << "rings far from their target";
+        const int inTarget = countIn(rgb, target, isRing);
+        EXPECT_GT(inTarget, target.getArea() * 0.1) << path << " at " << t << " in " << target;
+        EXPECT_GE(inTarget, countIn(rgb, ofRectangle(0, 0, kWidth, kHeight), isRing) * 0.95)
+            << "ring pixels outside the target " << target;
     }
 
     // The rings at the ring target in the numbered TIFF frame of a folder at source time t.
@@ -105,9 +109,35 @@ protected:
         EXPECT_GT(countIn(picture.getData(), target, isWhite), target.getArea() * 0.1) << file;
     }
 
+    // Opens the export dialog on MP4 at this bitrate slider value, ticks
+    // "Export Clip only" and starts the render into output.
+    void startClipMp4(float bitrate, const std::string& output) {
+        RenderPanel* dialog = app->renderPanel;
+        click(app->sidePanel->renderButton);
+        frame();
+        ASSERT_TRUE(dialog->visible);
+        click(dialog->mp4Button);
+        dialog->bitrateSlider->setValueAndNotify(bitrate);
+        if (!dialog->clipOnlyCheckbox->selected) click(dialog->clipOnlyCheckbox);
+        ASSERT_TRUE(dialog->clipOnlyCheckbox->selected);
+        dialogs->push({true, output, {}});
+        click(dialog->startButton);
+        ASSERT_TRUE(framesUntil([&] { return app->transcoder.isLoaded(); })) << "the render did not start";
+    }
+
     std::string footagePath;
     testing_support::TempDir out;
 };
+
+// The encoder's own account of its settings, which x264 writes into the
+// stream: "bitrate=<kbit/s>", or "" when it is missing.
+std::string x264Bitrate(const std::string& path) {
+    const std::string bytes = tf::readFile(path);
+    const size_t at = bytes.find(" bitrate=");
+    if (at == std::string::npos) return "";
+    const size_t end = bytes.find(' ', at + 1);
+    return bytes.substr(at + 9, end - at - 9);
+}
 
 // Root mean square of the first channel of interleaved stereo floats between two times.
 double rms(const std::vector<float>& samples, int rate, double from, double to) {
@@ -224,6 +254,98 @@ INSTANTIATE_TEST_SUITE_P(Formats, ShortVersionRender,
                          [](const ::testing::TestParamInfo<ShortVersionCase>& info) {
                              return std::string(info.param.format);
                          });
+
+// Top, Center and Bottom of the Ring Position menu are positions 0, 2 and 1
+// in the preview and in the render copy, and put the rings where the ring
+// geometry puts them, in the preview and in the rendered pictures. Each row
+// also renders at its own Bitrate, which reaches the encoder as 9.5 times
+// the chosen Mbit/s.
+TEST_F(Render, RingPositionPlacesTheRingsInPreviewAndRenderAndTheBitrateReachesTheEncoder) {
+    struct Case {
+        const char* title;
+        int position;
+        float bitrateSlider;
+        const char* x264Rate;  // kbit/s
+    } const cases[] = {
+        {"Top", 0, 10, "95000"},
+        {"Center", 2, 17.2f, "171000"},  // rounded up to 18 Mbit/s
+        {"Bottom", 1, 30, "285000"},
+    };
+    ASSERT_EQ(app->previewRenderer.getType(), VelmarLogoRenderer::ShortClip);
+    // The clip ends where playback stood, less than two seconds in: it starts
+    // at 0, so a clip-only render starts there too.
+    ASSERT_DOUBLE_EQ(app->clip->start, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        choose(app->sidePanel->ringPositionDropdown, c.title);
+        seekByClick(1.8);
+        EXPECT_EQ(app->previewRenderer.look.position, c.position);
+        const ofRectangle previewTarget = ringTarget();
+        EXPECT_GT(count(previewTarget, isNearWhite), previewTarget.getArea() * 0.1) << "preview, " << previewTarget;
+        EXPECT_GE(count(previewTarget, isNearWhite), count(videoRect(), isNearWhite) * 0.95)
+            << "preview rings outside " << previewTarget;
+
+        const std::string output = out.file(std::string("position-") + c.title + ".mp4");
+        startClipMp4(c.bitrateSlider, output);
+        EXPECT_EQ(app->renderCopy.look.position, c.position);
+        finishRender();
+        click(app->renderPanel->doneButton);
+        EXPECT_EQ(x264Bitrate(output), c.x264Rate);
+        expectRingsInVideo(output, 1.8);
+    }
+}
+
+// Every part of the look chosen in the side panel reaches the render copy
+// when a render starts, and the rendered picture shows it.
+TEST_F(Render, RenderCopyTakesTheWholeChosenLook) {
+    SidePanel& panel = *app->sidePanel;
+    // Let the start-up glide of the crop offset end before choosing one.
+    ASSERT_TRUE(framesUntil([&] { return app->introTime > 1; }));
+    // Only the Short Version offers the ring position; the choice stays when
+    // the type changes.
+    choose(panel.ringPositionDropdown, "Bottom");
+    panel.ringPositionSlider->setValueAndNotify(0.3f);
+    chooseType("Ending");
+    choose(panel.ringColorDropdown, "Black rings");
+    openSection(panel.ringSizeDropdown);
+    panel.ringSizeSlider->setValueAndNotify(0.8f);
+    openSection(panel.backgroundScaleDropdown);
+    panel.backgroundScaleSlider->setValueAndNotify(0.9f);
+    // The mask editor's handle writes the crop offset into these.
+    panel.maskXSlider->value = 0.3f;
+    panel.maskYSlider->value = -0.15f;
+    click(panel.claimDropdown);
+    frame();
+    const std::string claimTitle = "Driven by Ideas";
+    bool picked = false;
+    for (int i = 0; i < panel.claimDropdown->getNumOptions() && !picked; ++i) {
+        auto* option = panel.claimDropdown->getOption(i);
+        if (option->button->label->text == claimTitle) {
+            click(option->button);
+            picked = true;
+        }
+    }
+    ASSERT_TRUE(picked) << "no claim " << claimTitle;
+    frame(2);
+
+    const std::string output = out.file("look.mov");
+    startRender(app->renderPanel->movButton, output);
+    const VelmarLogoRenderer::Look& look = app->renderCopy.look;
+    EXPECT_FALSE(look.whiteRings) << "Black rings";
+    EXPECT_EQ(look.endColor, ofColor(0xF5, 0xF5, 0xF5, 255));
+    EXPECT_FLOAT_EQ(float(look.ringSize), 0.8f);
+    EXPECT_EQ(look.position, 1);
+    EXPECT_FLOAT_EQ(look.verticalPosition, 0.3f);
+    EXPECT_FLOAT_EQ(float(look.maskX), 0.3f);
+    EXPECT_FLOAT_EQ(float(look.maskY), -0.15f);
+    EXPECT_FLOAT_EQ(float(look.maskZoom), 0.9f);
+    EXPECT_EQ(look.claim, kui::Helpers::kuiPath("claims_ending") + "/Driven-by-Ideas");
+    EXPECT_FALSE(look.showFullVideo) << "the paused preview shows the whole footage; a render never does";
+    EXPECT_EQ(app->renderCopy.getType(), VelmarLogoRenderer::Ending);
+    finishRender();
+    // Black rings over the footage at the size chosen, at the Ending's place.
+    expectRingsInVideo(output, app->clip->start + 2.4, isBlack);
+}
 
 TEST_F(Render, CancelledHalfWayLeavesAPlayableFileAndTheApplicationReady) {
     chooseType("Ending");

@@ -147,7 +147,7 @@ LATER_START(ChoicesComeBack) {
     choose(panel->animationDropdown, "Ending");
     ASSERT_NE(panel->claimDropdown->getSelected(), nullptr);
     EXPECT_EQ(panel->claimDropdown->getSelected()->button->label->text, kClaim);
-    EXPECT_NE(app->previewRenderer.claim.find("Driven-by-Ideas"), std::string::npos) << app->previewRenderer.claim;
+    EXPECT_NE(app->previewRenderer.look.claim.find("Driven-by-Ideas"), std::string::npos) << app->previewRenderer.look.claim;
     screenshot("choices-after-restart");
 }
 

@@ -131,5 +131,36 @@ TEST_F(Transport, DraggingTheLogoClipMovesItWithinItsTypesLimits) {
     EXPECT_DOUBLE_EQ(clip->duration, 2);
 }
 
+// Timing's Confirm ("Snap logo animation to current video position.") ends
+// the Short Version's clip at the playhead; for any other type it does nothing.
+TEST_F(Transport, ConfirmSnapsTheShortVersionClipToThePlayhead) {
+    ASSERT_EQ(app->previewRenderer.getType(), VelmarLogoRenderer::ShortClip);
+    pauseFootage();
+    seekByClick(4.0);
+    std::shared_ptr<TimelineClip> clip = app->clip;
+    const double playhead = timeline()->position;
+    const double frameTime = 1.0 / 25;
+    ASSERT_GT(std::abs(clip->start + clip->duration - playhead), 1.0) << "the clip already ends at the playhead";
+
+    openSection(app->sidePanel->timingDropdown);
+    ASSERT_TRUE(app->sidePanel->confirmButton->visible);
+    click(app->sidePanel->confirmButton);
+    frame();
+    EXPECT_NEAR(clip->start + clip->duration, playhead, frameTime);
+    EXPECT_DOUBLE_EQ(clip->duration, 2);
+
+    for (const char* type : {"Ending", "Opener"}) {
+        SCOPED_TRACE(type);
+        choose(app->sidePanel->animationDropdown, type);
+        clip = app->clip;
+        const double start = clip->start, duration = clip->duration;
+        seekByClick(1.0);
+        app->sidePanel->confirmButton->clickAndNotify();
+        frame();
+        EXPECT_DOUBLE_EQ(clip->start, start);
+        EXPECT_DOUBLE_EQ(clip->duration, duration);
+    }
+}
+
 }  // namespace
 }  // namespace core_test

@@ -80,7 +80,7 @@ TEST_F(LogoClaimStep, EndingUSClaimFadesInAboveTheLowerEdge) {
 TEST_F(LogoClaimStep, ClaimWithoutMainBoundsIsSkippedButTextsStillDraw) {
     VelmarLogoRenderer r;
     r.setType(VelmarLogoRenderer::Dealership);
-    r.whiteRings = true;
+    r.look.whiteRings = true;
     // Everything sits in a special group: the main list has no size.
     const std::string path = files.file("special-w.svg");
     std::ofstream(path) << "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"bottom\">"

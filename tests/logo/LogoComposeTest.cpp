@@ -129,7 +129,7 @@ constexpr int kRingTop = 101, kRingBottom = 186;  // rows through the ring bodie
 TEST_F(LogoCompose, RingsShowTheFootageBeneathInTheAnnulusOnly) {
     R r;
     r.setType(R::Ending);
-    r.maskZoom = 1;
+    r.look.maskZoom = 1;
     compileShader(r);
     ASSERT_TRUE(r.maskShader.shader.isLoaded());
 
@@ -165,9 +165,9 @@ TEST_F(LogoCompose, ZoomAndOffsetSampleWhereTheMappingSays) {
     };
     for (const Crop& c : {Crop{0.5, 0.2, 0}, Crop{1.25, -0.3, 0.4}, Crop{2, -1, 0}, Crop{1, 1.5, 0}}) {
         SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " x " << c.x << " y " << c.y);
-        r.maskZoom = c.zoom;
-        r.maskX = c.x;
-        r.maskY = c.y;
+        r.look.maskZoom = c.zoom;
+        r.look.maskX = c.x;
+        r.look.maskY = c.y;
         const ofPixels p = compose(r, 0.8);
         for (int cx : kRingCentres) {
             for (int y : {kRingTop, kRingBottom}) {
@@ -195,15 +195,15 @@ TEST_F(LogoCompose, FootageStoredBottomUpGivesTheSameFrame) {
 
     R r;
     r.setType(R::Ending);
-    r.endColor = ofColor(0, 0, 200);
+    r.look.endColor = ofColor(0, 0, 200);
     compileShader(r);
     struct Crop {
         double zoom, x, y;
     };
     for (const Crop& c : {Crop{1, 0, 0}, Crop{1.25, -0.3, 0.4}, Crop{0.7, 0.2, -0.6}}) {
-        r.maskZoom = c.zoom;
-        r.maskX = c.x;
-        r.maskY = c.y;
+        r.look.maskZoom = c.zoom;
+        r.look.maskX = c.x;
+        r.look.maskY = c.y;
         for (const ofRectangle& frame : {ofRectangle(0, 0, kFootW, kFootH), ofRectangle(0, 0, kW, kH)}) {
             for (double time : {0.8, 2.0, 4.2}) {
                 SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " x " << c.x << " y " << c.y << ", "
@@ -221,11 +221,11 @@ TEST_F(LogoCompose, FootageStoredBottomUpGivesTheSameFrame) {
 TEST_F(LogoCompose, SolidRingsAreWhiteOrBlack) {
     R r;
     r.setType(R::Ending);
-    r.maskZoom = 1;
+    r.look.maskZoom = 1;
     compileShader(r);
     for (bool white : {true, false}) {
         SCOPED_TRACE(white);
-        r.whiteRings = white;
+        r.look.whiteRings = white;
         const ofPixels p = compose(r, 2.5);
         const float level = white ? 255 : 0;
         for (int cx : kRingCentres) {
@@ -240,9 +240,9 @@ TEST_F(LogoCompose, HalfOpacityWhileTheRingsAppear) {
     constexpr int w = 2048, h = 1152;
     R r;
     r.setType(R::Dealership);
-    r.ringSize = 1;
-    r.maskZoom = 1;
-    r.maskX = 0.5;  // the rings show footage a quarter frame to the right
+    r.look.ringSize = 1;
+    r.look.maskZoom = 1;
+    r.look.maskX = 0.5;  // the rings show footage a quarter frame to the right
     compileShader(r);
     const ofPixels p = compose(r, 0.025, ofRectangle(0, 0, w, h), w, h, 3.84, 25);
     const MaskMetrics m = MaskMetrics::forRenderer(r, w, h, false);
@@ -265,8 +265,8 @@ TEST_F(LogoCompose, HalfOpacityWhileTheRingsAppear) {
 TEST_F(LogoCompose, EndColourFadesInThenCoversTheFrame) {
     R r;
     r.setType(R::Ending);
-    r.maskZoom = 1;
-    r.endColor = ofColor(0, 0, 255);
+    r.look.maskZoom = 1;
+    r.look.endColor = ofColor(0, 0, 255);
     compileShader(r);
     const Rgb end{0, 0, 255};
     struct Case {
@@ -286,10 +286,10 @@ TEST_F(LogoCompose, EndColourFadesInThenCoversTheFrame) {
 TEST_F(LogoCompose, ClaimAppearsWhereTheLayoutPutsItOnlyInItsWindow) {
     R r;
     r.setType(R::Ending);
-    r.maskZoom = 1;
-    r.whiteRings = false;  // black rings: nothing but the claim is blue
-    r.claim = files.file("box");
-    writeBoxClaim(r.claim, "#0000ff");
+    r.look.maskZoom = 1;
+    r.look.whiteRings = false;  // black rings: nothing but the claim is blue
+    r.look.claim = files.file("box");
+    writeBoxClaim(r.look.claim, "#0000ff");
     compileShader(r);
 
     auto bluePixels = [](const ofPixels& p) {
@@ -322,8 +322,8 @@ TEST_F(LogoCompose, ClaimAppearsWhereTheLayoutPutsItOnlyInItsWindow) {
 
 TEST_F(LogoCompose, LetterboxLeavesEverythingOutsideThePlacedFrame) {
     R r;
-    r.maskZoom = 1;
-    r.endColor = ofColor(200, 0, 0);
+    r.look.maskZoom = 1;
+    r.look.endColor = ofColor(200, 0, 0);
     compileShader(r);
     const ofColor clear(10, 20, 30, 255);
     const ofRectangle area(20, 40, 360, 300);
@@ -361,8 +361,8 @@ TEST_F(LogoCompose, LetterboxLeavesEverythingOutsideThePlacedFrame) {
 TEST_F(LogoCompose, FullVideoShowsTheWholeFootageFaintlyAroundAndOver) {
     R r;
     r.setType(R::Ending);
-    r.maskZoom = 0.5;
-    r.showFullVideo = true;
+    r.look.maskZoom = 0.5;
+    r.look.showFullVideo = true;
     compileShader(r);
     // 16:9 into 512 x 512: the frame is 512 x 288, 112 from the top; the
     // whole footage spans twice that, centred: (-256, -144) in the frame.
@@ -385,9 +385,9 @@ TEST_F(LogoCompose, FullVideoShowsTheWholeFootageFaintlyAroundAndOver) {
 TEST_F(LogoCompose, OpenerEndsOnTheUncroppedFootage) {
     R r;
     r.setType(R::Opener);
-    r.maskZoom = 0.6;
-    r.maskX = 0.3;
-    r.maskY = -0.2;
+    r.look.maskZoom = 0.6;
+    r.look.maskX = 0.3;
+    r.look.maskY = -0.2;
     compileShader(r);
     const ofPixels footageOnly = plainFootage();
     EXPECT_GT(maxDifference(compose(r, 1, ofRectangle(0, 0, kW, kH), kW, kH, 2), footageOnly), 10);
@@ -400,9 +400,9 @@ TEST_F(LogoCompose, OpenerEndsOnTheUncroppedFootage) {
 TEST_F(LogoCompose, DealershipLastFrameShowsOnlyTheEndColour) {
     R r;
     r.setType(R::Dealership);
-    r.maskZoom = 1;
-    r.whiteRings = true;
-    r.endColor = ofColor(0, 0, 0);
+    r.look.maskZoom = 1;
+    r.look.whiteRings = true;
+    r.look.endColor = ofColor(0, 0, 0);
     compileShader(r);
     struct Case {
         double time;
@@ -432,8 +432,8 @@ TEST_F(LogoCompose, ShaderThatFailsToCompileLeavesTheFootage) {
     R r;
     r.maskShader.load(files.file("mask"));
     r.setType(R::Ending);
-    r.maskZoom = 1;
-    r.whiteRings = true;
+    r.look.maskZoom = 1;
+    r.look.whiteRings = true;
     compileShader(r);
     ASSERT_FALSE(r.maskShader.shader.isLoaded());
     // Solid white rings would show at 2.5 s; the frame stays the footage.
@@ -462,12 +462,12 @@ TEST_F(LogoCompose, OneFramePerTypeForALook) {
     for (const Look& look : looks) {
         R r;
         r.setType(look.type);
-        r.whiteRings = true;
-        r.endColor = ofColor(0, 0, 0);
-        r.maskZoom = 0.8;
-        r.maskX = 0.25;
-        r.maskY = -0.2;
-        if (*look.claim) r.claim = look.claim;
+        r.look.whiteRings = true;
+        r.look.endColor = ofColor(0, 0, 0);
+        r.look.maskZoom = 0.8;
+        r.look.maskX = 0.25;
+        r.look.maskY = -0.2;
+        if (*look.claim) r.look.claim = look.claim;
         compileShader(r);
         const ofPixels p = compose(r, look.time, ofRectangle(0, 0, w, h), w, h, look.clipDuration, 25);
         const std::string name = R::config(look.type).name;

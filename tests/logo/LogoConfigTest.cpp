@@ -94,12 +94,12 @@ TEST(LogoConfig, ValuesOutsideTheTableAnswerTheEnding) {
 
 TEST(LogoConfig, RendererStartsWithTheDocumentedState) {
     VelmarLogoRenderer r;
-    EXPECT_FALSE(r.whiteRings);
-    EXPECT_EQ(r.endColor, ofColor(255, 255, 255, 255));
-    EXPECT_EQ(r.ringSize, 0);
-    EXPECT_EQ(r.position, 0);
-    EXPECT_EQ(r.claim, "clarity-motion");
-    EXPECT_EQ(r.maskZoom, 0);
+    EXPECT_FALSE(r.look.whiteRings);
+    EXPECT_EQ(r.look.endColor, ofColor(255, 255, 255, 255));
+    EXPECT_EQ(r.look.ringSize, 0);
+    EXPECT_EQ(r.look.position, 0);
+    EXPECT_EQ(r.look.claim, "clarity-motion");
+    EXPECT_EQ(r.look.maskZoom, 0);
     EXPECT_TRUE(r.withAudio);
     EXPECT_FALSE(r.audioLogo);
     EXPECT_EQ(r.maskShader.fragTime, -1);

@@ -241,10 +241,10 @@ TEST(LogoFramePlan, DealershipLastFrameIsDrawnAndTheOneAfterIsDropped) {
 
 TEST(LogoFramePlan, MaskUniformsAndTheOpenersEaseToTheWholeFrame) {
     R renderer;
-    renderer.maskZoom = 0.6;
-    renderer.maskX = 0.4;
-    renderer.maskY = -0.2;
-    renderer.whiteRings = true;
+    renderer.look.maskZoom = 0.6;
+    renderer.look.maskX = 0.4;
+    renderer.look.maskY = -0.2;
+    renderer.look.whiteRings = true;
     struct Case {
         R::Type type;
         double time;
@@ -271,7 +271,7 @@ TEST(LogoFramePlan, MaskUniformsAndTheOpenersEaseToTheWholeFrame) {
         EXPECT_EQ(p.uniforms.imgH, 225);
         EXPECT_EQ(p.uniforms.solidColorBrightness, 1);
     }
-    renderer.whiteRings = false;
+    renderer.look.whiteRings = false;
     EXPECT_EQ(planAt(renderer, 1, 5, 25).uniforms.solidColorBrightness, 0);
 }
 
@@ -303,12 +303,12 @@ TEST(LogoFramePlan, LetterboxFitAndPlacedFrame) {
 TEST(LogoFramePlan, ShaderMappingAgreesWithTheZoomRectangleAndTheMaskRectangle) {
     R renderer;
     renderer.setType(R::Ending);
-    renderer.showFullVideo = true;
+    renderer.look.showFullVideo = true;
     // Zoom 0.5, offset 0.2 on a 400 x 225 frame: the whole footage spans
     // twice the frame, moved left by 1.2 / 0.5 - 1 half frame widths.
-    renderer.maskZoom = 0.5;
-    renderer.maskX = 0.2;
-    renderer.maskY = 0;
+    renderer.look.maskZoom = 0.5;
+    renderer.look.maskX = 0.2;
+    renderer.look.maskY = 0;
     FramePlan p = planFrame(renderer, ofRectangle(10, 0, 400, 400), R::Clock{1, 5, 25}, 1920, 1080);
     EXPECT_EQ(p.zoomRect, ofRectangle(-280, -112.5f, 800, 450));
     EXPECT_TRUE(p.fullVideo);
@@ -322,9 +322,9 @@ TEST(LogoFramePlan, ShaderMappingAgreesWithTheZoomRectangleAndTheMaskRectangle) 
     };
     for (const Crop& c : {Crop{1, 0, 0}, Crop{0.5, 0.2, 0}, Crop{1.25, -0.3, 0.4}, Crop{0.8, 1.5, -2}}) {
         SCOPED_TRACE(::testing::Message() << c.zoom << " " << c.x << " " << c.y);
-        renderer.maskZoom = c.zoom;
-        renderer.maskX = c.x;
-        renderer.maskY = c.y;
+        renderer.look.maskZoom = c.zoom;
+        renderer.look.maskX = c.x;
+        renderer.look.maskY = c.y;
         p = planFrame(renderer, ofRectangle(10, 0, 400, 400), R::Clock{1, 5, 25}, 1920, 1080);
         const float fw = p.fit.width, fh = p.fit.height;
         // A ring pixel shows what the whole footage drawn into the zoom
@@ -346,7 +346,7 @@ TEST(LogoFramePlan, ShaderMappingAgreesWithTheZoomRectangleAndTheMaskRectangle) 
         EXPECT_NEAR(mask.getBottom(), p.placed.y + bottomRight.y * fh, 1e-3);
     }
     // Before the core sets a zoom the whole footage has no place.
-    renderer.maskZoom = 0;
+    renderer.look.maskZoom = 0;
     EXPECT_FALSE(planFrame(renderer, ofRectangle(0, 0, 400, 400), R::Clock{1, 5, 25}, 1920, 1080).fullVideo);
 }
 
@@ -373,7 +373,7 @@ TEST(LogoFramePlan, ClaimRectangleAndDealerRows) {
     // Dealership U.S.: texts only, white with white rings, at the claim's opacity.
     renderer.claimSvg.bounds[VelmarLogoClaim::Main] = ofRectangle(0, 0, 100, 20);
     renderer.setType(R::DealershipUS);
-    renderer.whiteRings = true;
+    renderer.look.whiteRings = true;
     p = planAt(renderer, 1.44, 5, 25);
     EXPECT_FALSE(p.claim.claim);
     ASSERT_TRUE(p.claim.texts);

@@ -14,10 +14,10 @@ void expectRect(const ofRectangle& r, float x, float y, float w, float h) {
 TEST(LogoRects, EndingWithZoomAndOffsets) {
     VelmarLogoRenderer r;
     r.setType(VelmarLogoRenderer::Ending);
-    r.ringSize = 0;  // R = 180, S = 225
-    r.maskZoom = 0.5;
-    r.maskX = 0.2;
-    r.maskY = -0.1;
+    r.look.ringSize = 0;  // R = 180, S = 225
+    r.look.maskZoom = 0.5;
+    r.look.maskX = 0.2;
+    r.look.maskY = -0.1;
     const ofRectangle frame(10, 20, 1920, 1080);
 
     bool adjustable = false;
@@ -38,12 +38,12 @@ TEST(LogoRects, EndingWithZoomAndOffsets) {
 TEST(LogoRects, ShortVersionCentreEntersTargetAndRingButNotMask) {
     VelmarLogoRenderer r;
     r.setType(VelmarLogoRenderer::ShortClip);
-    r.ringSize = 0;
-    r.position = 1;
-    r.verticalPosition = 0;
-    r.maskZoom = 0.5;
-    r.maskX = -0.4;
-    r.maskY = 0.3;
+    r.look.ringSize = 0;
+    r.look.position = 1;
+    r.look.verticalPosition = 0;
+    r.look.maskZoom = 0.5;
+    r.look.maskX = -0.4;
+    r.look.maskY = 0.3;
     const ofRectangle frame(0, 0, 1920, 1080);
     const float R = float(1920 / 30.75);
     const float S = 1.25f * R;

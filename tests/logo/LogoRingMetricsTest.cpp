@@ -78,10 +78,10 @@ TEST(LogoRingMetrics, RadiiPerTypeAndFrameShape) {
 TEST(LogoRingMetrics, ShortVersionBandByPosition) {
     VelmarLogoRenderer r;
     r.setType(VelmarLogoRenderer::ShortClip);
-    r.ringSize = 0;
+    r.look.ringSize = 0;
     const float rr = float(1920 / 30.75);
 
-    r.position = 1;  // bottom
+    r.look.position = 1;  // bottom
     ofRectangle range;
     hookRadii(r, 1920, 1080, &range);
     EXPECT_FLOAT_EQ(range.y, rr + 180);
@@ -89,18 +89,18 @@ TEST(LogoRingMetrics, ShortVersionBandByPosition) {
     EXPECT_EQ(range.x, 0);
     EXPECT_EQ(range.width, 0);
 
-    r.position = 0;  // top
+    r.look.position = 0;  // top
     hookRadii(r, 1920, 1080, &range);
     EXPECT_FLOAT_EQ(range.y, 3 * rr - 540);
     EXPECT_FLOAT_EQ(range.y + range.height, -180 - rr);
 
-    r.position = 2;  // middle
+    r.look.position = 2;  // middle
     hookRadii(r, 1920, 1080, &range);
     EXPECT_EQ(range, ofRectangle(0, 0, 0, 0));
 
     // The ring size enters the band through the blended radius.
-    r.position = 1;
-    r.ringSize = 0.5;
+    r.look.position = 1;
+    r.look.ringSize = 0.5;
     hookRadii(r, 1920, 1080, &range);
     EXPECT_FLOAT_EQ(range.y, float((1920 / 20.5 + 1920 / 30.75) / 2) + 180);
 }
@@ -121,8 +121,8 @@ TEST(LogoRingMetrics, MaskMetricsCentreFollowsTheVerticalPosition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.position << " " << c.v);
-        r.position = c.position;
-        r.verticalPosition = c.v;
+        r.look.position = c.position;
+        r.look.verticalPosition = c.v;
         const MaskMetrics m = MaskMetrics::forRenderer(r, 1920, 1080, false);
         EXPECT_NEAR(m.centerY, c.centerY, 1e-3);
         EXPECT_EQ(m.centerX, 0);
@@ -135,16 +135,16 @@ TEST(LogoRingMetrics, MaskMetricsCentreFollowsTheVerticalPosition) {
 TEST(LogoRingMetrics, TooLargeARingCollapsesTheBand) {
     VelmarLogoRenderer r;
     r.setType(VelmarLogoRenderer::ShortClip);
-    r.ringSize = 1;  // rr = 1080 / 11.5 > 1080 / 12
+    r.look.ringSize = 1;  // rr = 1080 / 11.5 > 1080 / 12
     const float rr = float(1080 / 11.5);
     for (float v : {0.0f, 0.5f, 1.0f}) {
         SCOPED_TRACE(v);
-        r.verticalPosition = v;
-        r.position = 1;
+        r.look.verticalPosition = v;
+        r.look.position = 1;
         MaskMetrics m = MaskMetrics::forRenderer(r, 1080, 1080, false);
         EXPECT_EQ(m.range.height, 0);
         EXPECT_FLOAT_EQ(m.centerY, rr + 180);
-        r.position = 0;
+        r.look.position = 0;
         m = MaskMetrics::forRenderer(r, 1080, 1080, false);
         EXPECT_EQ(m.range.height, 0);
         EXPECT_FLOAT_EQ(m.centerY, -180 - rr);
@@ -165,8 +165,8 @@ TEST(LogoRingMetrics, MaskMetricsBlendAndAdjustability) {
         {VelmarLogoRenderer::ShortClip, 1010, 1000, true},
     };
     VelmarLogoRenderer r;
-    r.ringSize = 0.25;
-    r.position = 1;  // ignored by types without a ring position
+    r.look.ringSize = 0.25;
+    r.look.position = 1;  // ignored by types without a ring position
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.w << "x" << c.h);
         r.setType(c.type);

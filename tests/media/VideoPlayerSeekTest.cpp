@@ -134,15 +134,16 @@ TEST(VideoPlayerSeekAtTheEnd, PlaysOnFromTheTarget) {
     }
 }
 
-// The search from the key picture is bounded: a target within five seconds of
-// it is searched for picture by picture; from five seconds on, the key picture
-// ends the search (the decoder then catches up outside the seek, as in play).
-TEST(VideoPlayerSeekSearch, EndsFiveSecondsBeforeTheTarget) {
+// A seek decodes from the key picture all the way to its target, also where
+// the key picture lies five seconds or more before it (the only key picture of
+// footage made with the ffmpeg command line's defaults, at 0 s), and shows the
+// target's own picture at once.
+TEST(VideoPlayerSeekSearch, DecodesFromTheKeyPictureToTheTarget) {
     struct Row {
         int64_t targetMs;
         int fewestPackets, mostPackets;  // decoded by the seek's search
     };
-    for (const Row& row : {Row{4800, 100, 400}, Row{6500, 1, 8}}) {
+    for (const Row& row : {Row{4800, 100, 400}, Row{6520, 160, 400}}) {
         SCOPED_TRACE(row.targetMs);
         ManualPlayer m;
         int packets = 0;
@@ -156,7 +157,8 @@ TEST(VideoPlayerSeekSearch, EndsFiveSecondsBeforeTheTarget) {
         EXPECT_GE(packets, row.fewestPackets);
         EXPECT_LE(packets, row.mostPackets);
         EXPECT_NEAR(m.player.getClockTime(), row.targetMs / 1000.0, 1e-6);
-        EXPECT_NEAR(m.player.getShownTime(), row.targetMs / 1000.0, 0.02 + 1e-6);
+        EXPECT_NEAR(m.player.getShownTime(), row.targetMs / 1000.0, 1e-6);
+        EXPECT_EQ(shownPicture(m.player).index, static_cast<int>(row.targetMs / 40));
     }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -239,6 +242,156 @@ TEST(VideoPlayerThreads, PicturesPlayOnAfterTheSoundEnds) {
     for (const auto& call : sound.calls())
         if (call.clock.time < 1.0 && call.firstLeft == 0.5f) heard += call.clock.frames;
     EXPECT_GE(heard, 46000) << "the first second sounds";
+}
+
+// The clock is read whole: its position (output frames, on the silent clock)
+// always belongs with its time, while the sound thread runs the clock and
+// seeks set it, read from two other threads.
+TEST(VideoPlayerThreads, ClockIsReadAsOneSnapshot) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(player.load(footage_fixtures::silent(25, 3)));
+    // The clock runs through the footage again and again.
+    player.setLoop(true);
+    std::atomic<bool> stop{false};
+    std::thread sound([&] {
+        // Small blocks: many writes of the clock.
+        std::vector<float> out(32 * 2);
+        while (!stop) player.audioOut(out.data(), 32, 2);
+    });
+    std::atomic<int> mismatched{0}, readings{0}, moves{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back([&] {
+            int64_t last = -1;
+            while (!stop) {
+                const auto clock = player.getClock();
+                if (clock.position != std::llround(clock.time * 48000)) ++mismatched;
+                if (clock.position != last) ++moves;
+                last = clock.position;
+                ++readings;
+            }
+        });
+    std::mt19937 random(7);
+    const auto end = std::chrono::steady_clock::now() + 800ms;
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        if (i % 50 == 0) player.setPositionMS(static_cast<int64_t>(random() % 3000));
+        player.play();
+        player.update();
+        std::this_thread::sleep_for(2ms);
+    }
+    stop = true;
+    sound.join();
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(mismatched, 0) << "of " << readings << " readings";
+    EXPECT_GT(moves, 20);
+}
+
+// The sound thread frees nothing: the blocks it has played are freed by a
+// seek or an unload, on their own threads, after it played through them.
+TEST(VideoPlayerThreads, SoundBlocksAreNeverFreedOnTheSoundThread) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    std::atomic<std::thread::id> soundThread{};
+    std::atomic<int> freedOnSoundThread{0}, freed{0};
+    player.onAudioBlockFreed = [&] {
+        ++freed;
+        if (std::this_thread::get_id() == soundThread.load()) ++freedOnSoundThread;
+    };
+    ASSERT_TRUE(player.load(footage_fixtures::withSound(25, 2)));
+    std::atomic<int> played{0};
+    std::atomic<bool> stop{false};
+    std::thread sound([&] {
+        soundThread = std::this_thread::get_id();
+        std::vector<float> out(1024 * 2);
+        while (!stop) {
+            played += player.audioOut(out.data(), 1024, 2).frames;
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return played > 48000; }, 10s, [&] { player.update(); }));
+    const int beforeSeek = freed;
+    player.setPositionMS(300);
+    ASSERT_TRUE(waitUntil([&] { return freed > beforeSeek && played > 60000; }, 10s, [&] { player.update(); }));
+    player.unload();
+    stop = true;
+    sound.join();
+    EXPECT_EQ(freedOnSoundThread, 0) << "of " << freed << " blocks freed";
+    EXPECT_GT(freed, 0);
+}
+
+// The snapshot itself, at the rate only a test can write it: two writers, two
+// readers, every reading a pair one writer published.
+TEST(PlaybackClockThreads, ReadersNeverPairAPositionWithAnotherTime) {
+    PlaybackClock clock;
+    std::atomic<bool> stop{false};
+    std::atomic<int> mismatched{0}, readings{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w)
+        threads.emplace_back([&, w] {
+            for (int64_t i = w; !stop; i += 2) clock.publish(i, static_cast<double>(i) * 0.5);
+        });
+    for (int r = 0; r < 2; ++r)
+        threads.emplace_back([&] {
+            while (!stop) {
+                const auto reading = clock.read();
+                if (reading.time != static_cast<double>(reading.position) * 0.5) ++mismatched;
+                ++readings;
+            }
+        });
+    std::this_thread::sleep_for(300ms);
+    stop = true;
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatched, 0) << "of " << readings << " readings";
+    EXPECT_GT(readings, 1000);
+}
+
+// Paused, a seek 6.52 s past the only key picture shows nothing but the old
+// picture until it shows the target's, then stays there: no picture between
+// them runs by, and it settles well within the deadline. The frames go on
+// meanwhile: no update waits for the seek's decoding.
+TEST(VideoPlayerThreads, PausedSeekFarFromTheKeyPictureShowsOnlyItsTarget) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    // Footage as slow to decode as large pictures are: the search takes at
+    // least 0.4 s whatever the machine.
+    std::atomic<int> seekPackets{0};
+    player.onSeekDecode = [&] {
+        if (++seekPackets % 20 == 0) std::this_thread::sleep_for(50ms);
+    };
+    ASSERT_TRUE(player.load(footage_fixtures::sparseKeys(7)));
+    SoundCallbackThread sound(player, 512, 48000);
+    player.setPaused(true);
+    ASSERT_TRUE(waitUntil([&] { return shownPicture(player).index == 0; }, 10s, [&] { player.update(); }));
+
+    player.setPositionMS(6520);
+    const int target = 163;  // 6.52 s at 25 fps
+    std::vector<int> shown{0};
+    double longestUpdate = 0;
+    const auto record = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        player.update();
+        longestUpdate =
+            std::max(longestUpdate, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const int index = shownPicture(player).index;
+        if (index != shown.back()) shown.push_back(index);
+    };
+    EXPECT_TRUE(waitUntil([&] { return shown.back() == target; }, 20s, record));
+    // Settled: further frames show the target alone.
+    for (int i = 0; i < 20; ++i) {
+        record();
+        std::this_thread::sleep_for(5ms);
+    }
+    std::string sequence;
+    for (int index : shown) sequence += std::to_string(index) + " ";
+    EXPECT_EQ(shown, (std::vector<int>{0, target})) << "pictures shown: " << sequence;
+    EXPECT_NEAR(player.getShownTime(), 6.52, 1e-6);
+    EXPECT_NEAR(player.getClockTime(), 6.52, 1e-6);
+    EXPECT_GT(seekPackets, 160);
+    EXPECT_LT(longestUpdate, 0.2);
 }
 
 }  // namespace

@@ -2,43 +2,42 @@
 // is decoded to RGB for drawing and when the drawing is encoded to YUV again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "TranscoderFixtures.h"
 
 using namespace transcoder_fixtures;
 
-TEST(TranscoderColours, Bt709FootageKeepsItsColoursInBothFileKinds) {
-    testing_support::TestWindow window(64, 48);
-    ASSERT_TRUE(window.ok());
-    testing_support::TempDir out;
-    const std::string input = bt709();
-    struct Kind {
-        const char* file;
-        AVCodecID video;
-        AVPixelFormat pixels;
-        int mbps;
-        AVCodecID audio;
-        int tolerance;
-    };
-    for (const Kind& kind : {Kind{"709.mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, 0, AV_CODEC_ID_PCM_F32LE, 2},
-                             Kind{"709.mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, 30, AV_CODEC_ID_AAC, 5}}) {
-        VideoTranscoder transcoder;
-        transcoder.withAlpha = false;
-        RenderLog log;
-        installPassThrough(transcoder, log);
-        const std::string path = out.file(kind.file);
-        ASSERT_TRUE(transcoder.load(input, path, kind.video, kind.pixels, kind.mbps, kind.audio))
-            << transcoder.getError();
-        runRender(transcoder, log);
-        ASSERT_EQ(log.frames.size(), 5u) << kind.file;
-        const std::string rgb = decodeRgb(path);
-        for (int frame : {0, 4}) {
-            const RgbPixel p = pixelAt(rgb, 64, 48, frame, 32, 24);
-            // BT.601 would give (177, 30, 32): far outside the tolerance.
-            EXPECT_NEAR(p.r, 189, kind.tolerance) << kind.file << " frame " << frame;
-            EXPECT_NEAR(p.g, 44, kind.tolerance) << kind.file << " frame " << frame;
-            EXPECT_NEAR(p.b, 30, kind.tolerance) << kind.file << " frame " << frame;
-        }
+namespace {
+
+struct ColourCase : NamedCase {
+    OutputKind kind;
+    int mbps;
+    int tolerance;
+};
+
+const ColourCase colourCases[] = {
+    {{"Mov"}, OutputKind::Mov, 0, 2},
+    {{"Mp4"}, OutputKind::Mp4, 30, 5},
+};
+
+}  // namespace
+
+using TranscoderColours = TranscoderCaseTest<ColourCase>;
+
+TEST_P(TranscoderColours, Bt709FootageKeepsItsColours) {
+    const ColourCase& c = GetParam();
+    RenderSettings settings;
+    settings.mbps = c.mbps;
+    const Rendered r = render(c.kind, bt709(), std::string("709.") + kindName(c.kind), settings);
+    ASSERT_TRUE(r.loaded) << r.loadError;
+    ASSERT_EQ(r.log.frames.size(), 5u);
+    const std::string rgb = decodeRgb(r.path);
+    for (int frame : {0, 4}) {
+        const RgbPixel p = pixelAt(rgb, 64, 48, frame, 32, 24);
+        // BT.601 would give (177, 30, 32): far outside the tolerance.
+        EXPECT_NEAR(p.r, 189, c.tolerance) << "frame " << frame;
+        EXPECT_NEAR(p.g, 44, c.tolerance) << "frame " << frame;
+        EXPECT_NEAR(p.b, 30, c.tolerance) << "frame " << frame;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TranscoderColours, ::testing::ValuesIn(colourCases), CaseName());

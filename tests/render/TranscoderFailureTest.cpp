@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "LogCapture.h"
 #include "TranscoderFixtures.h"
@@ -23,84 +24,84 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-TEST(TranscoderFailure, BadFootageFailsLoadWithItsMessage) {
-    testing_support::TestWindow window(64, 48);
-    ASSERT_TRUE(window.ok());
-    testing_support::TempDir dir;
+using TranscoderFailure = TranscoderTest;
+using TranscoderThreads = TranscoderTest;
 
-    writeBytes(dir.file("empty.mp4"), "");
-    writeBytes(dir.file("notes.txt"), "not a media file at all, just some notes\n");
+TEST_F(TranscoderFailure, BadFootageFailsLoadWithItsMessage) {
+
+    writeBytes(file("empty.mp4"), "");
+    writeBytes(file("notes.txt"), "not a media file at all, just some notes\n");
     std::string garbage;
     for (int i = 0; i < 20000; ++i) garbage.push_back(char((i * 7919 + 13) % 251));
-    writeBytes(dir.file("corrupt.mov"), garbage);
+    writeBytes(file("corrupt.mov"), garbage);
     // An MP4 cut in half loses its index at the end.
     const std::string whole = make("whole.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=1", "-c:v",
                                                  "libx264", "-pix_fmt", "yuv420p"});
     const std::string bytes = readFile(whole);
-    writeBytes(dir.file("truncated.mp4"), bytes.substr(0, bytes.size() / 2));
+    writeBytes(file("truncated.mp4"), bytes.substr(0, bytes.size() / 2));
     const std::string sound = make("sound.wav", {"-f", "lavfi", "-i", "sine=d=0.5"});
 
     struct Case {
         std::string input, error, logged;
     };
     const Case cases[] = {
-        {dir.file("empty.mp4"), "Could not open file " + dir.file("empty.mp4") + " (", ""},
-        {dir.file("notes.txt"), "Could not open file " + dir.file("notes.txt") + " (", ""},
-        {dir.file("corrupt.mov"), "Could not open file " + dir.file("corrupt.mov") + " (", ""},
-        {dir.file("truncated.mp4"), "Could not open file " + dir.file("truncated.mp4") + " (", ""},
-        {dir.file("missing.mp4"), "Could not open file " + dir.file("missing.mp4") + " (", ""},
+        {file("empty.mp4"), "Could not open file " + file("empty.mp4") + " (", ""},
+        {file("notes.txt"), "Could not open file " + file("notes.txt") + " (", ""},
+        {file("corrupt.mov"), "Could not open file " + file("corrupt.mov") + " (", ""},
+        {file("truncated.mp4"), "Could not open file " + file("truncated.mp4") + " (", ""},
+        {file("missing.mp4"), "Could not open file " + file("missing.mp4") + " (", ""},
         {sound, "Could not find a video stream in " + sound, "Could not find a video stream"},
     };
     VideoTranscoder transcoder;
     transcoder.withAlpha = false;
     RenderLog log;
     installPassThrough(transcoder, log);
+    // One transcoder for every case: a failed load leaves it ready for the next.
     for (const Case& c : cases) {
-        const std::string output = dir.file("out.mp4");
+        SCOPED_TRACE(c.input);
+        const std::string output = file("out.mp4");
         testing_support::LogCapture logged;
         const bool loaded = loadMp4(transcoder, c.input, output);
-        EXPECT_FALSE(loaded) << c.input;
-        EXPECT_FALSE(transcoder.isLoaded()) << c.input;
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(transcoder.isLoaded());
         // The caller's status and the log say the same, word for word.
         const std::string error = transcoder.getError();
-        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.input;
-        EXPECT_TRUE(logged.has(OF_LOG_ERROR, error)) << c.input << ": " << logged.text(OF_LOG_ERROR);
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+        EXPECT_TRUE(logged.has(OF_LOG_ERROR, error)) << logged.text(OF_LOG_ERROR);
         if (!c.logged.empty()) {
-            EXPECT_TRUE(logged.has(OF_LOG_ERROR, c.logged)) << c.input << ": " << logged.text(OF_LOG_ERROR);
+            EXPECT_TRUE(logged.has(OF_LOG_ERROR, c.logged)) << logged.text(OF_LOG_ERROR);
         }
         EXPECT_FALSE(transcoder.nextPacket());
         // Nothing is written for footage that can't be read.
-        EXPECT_FALSE(std::filesystem::exists(output)) << c.input;
+        EXPECT_FALSE(std::filesystem::exists(output));
     }
     EXPECT_TRUE(log.frames.empty());
     EXPECT_TRUE(log.blocks.empty());
 }
 
-TEST(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
-    testing_support::TestWindow window(64, 48);
-    ASSERT_TRUE(window.ok());
-    testing_support::TempDir dir;
-    writeBytes(dir.file("plain-file"), "x");
+TEST_F(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
+    writeBytes(file("plain-file"), "x");
     VideoTranscoder transcoder;
     transcoder.withAlpha = false;
     RenderLog log;
     installPassThrough(transcoder, log);
 
-    for (const std::string& output : {dir.file("no-such-folder/out.mp4"), dir.file("plain-file/out.mp4")}) {
+    for (const std::string& output : {file("no-such-folder/out.mp4"), file("plain-file/out.mp4")}) {
+        SCOPED_TRACE(output);
         testing_support::LogCapture logged;
         const bool loaded = loadMp4(transcoder, indexed(), output);
-        EXPECT_FALSE(loaded) << output;
+        EXPECT_FALSE(loaded);
         EXPECT_FALSE(transcoder.isLoaded());
         EXPECT_TRUE(logged.has(OF_LOG_ERROR, "Could not open '" + output + "'")) << logged.text(OF_LOG_ERROR);
         EXPECT_TRUE(logged.has(OF_LOG_ERROR, "couldn't open file")) << logged.text(OF_LOG_ERROR);
         EXPECT_EQ(transcoder.getError().rfind("Could not open '" + output + "' for writing (", 0), 0u)
             << transcoder.getError();
     }
-    EXPECT_FALSE(loadTiff(transcoder, indexed(), dir.file("plain-file/frames")));
+    EXPECT_FALSE(loadTiff(transcoder, indexed(), file("plain-file/frames")));
     EXPECT_FALSE(transcoder.getError().empty());
 
     // The same transcoder renders fine afterwards.
-    const std::string good = dir.file("good.mp4");
+    const std::string good = file("good.mp4");
     ASSERT_TRUE(loadMp4(transcoder, indexed(), good)) << transcoder.getError();
     EXPECT_TRUE(transcoder.getError().empty());
     runRender(transcoder, log);
@@ -109,16 +110,13 @@ TEST(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
 }
 
 // The write fails on the encoding thread (also run under ThreadSanitizer).
-TEST(TranscoderThreads, WriteFailureMidwayStopsTheRenderWithAnError) {
-    testing_support::TestWindow window(64, 48);
-    ASSERT_TRUE(window.ok());
-    testing_support::TempDir dir;
+TEST_F(TranscoderThreads, WriteFailureMidwayStopsTheRenderWithAnError) {
     const std::string input = indexed();
     VideoTranscoder transcoder;
     transcoder.withAlpha = false;
     RenderLog log;
     installPassThrough(transcoder, log);
-    ASSERT_TRUE(loadMov(transcoder, input, dir.file("big.mov"))) << transcoder.getError();
+    ASSERT_TRUE(loadMov(transcoder, input, file("big.mov"))) << transcoder.getError();
 
     // The disk "fills up" after 100 kB: writes fail with EFBIG from then on.
     rlimit saved{};
@@ -147,11 +145,8 @@ TEST(TranscoderThreads, WriteFailureMidwayStopsTheRenderWithAnError) {
 // A header that declares a 30000 x 30000 picture: FFmpeg refuses it and logs
 // why; the transcoder's message and the footage player both name the size
 // instead of the bare error code ("Device or resource busy").
-TEST(TranscoderFailure, RefusedPictureSizeIsNamedWithFFmpegsOwnReason) {
-    testing_support::TestWindow window(64, 48);
-    ASSERT_TRUE(window.ok());
-    testing_support::TempDir dir;
-    const std::string huge = dir.file("huge.y4m");
+TEST_F(TranscoderFailure, RefusedPictureSizeIsNamedWithFFmpegsOwnReason) {
+    const std::string huge = file("huge.y4m");
     writeBytes(huge, "YUV4MPEG2 W30000 H30000 F25:1 Ip A1:1 C420jpeg\nFRAME\nabcdefgh");
     const std::string reason = "Picture size 30000x30000 is invalid";
 
@@ -159,7 +154,7 @@ TEST(TranscoderFailure, RefusedPictureSizeIsNamedWithFFmpegsOwnReason) {
     RenderLog log;
     installPassThrough(transcoder, log);
     testing_support::LogCapture logged;
-    EXPECT_FALSE(loadMp4(transcoder, huge, dir.file("out.mp4")));
+    EXPECT_FALSE(loadMp4(transcoder, huge, file("out.mp4")));
     EXPECT_EQ(transcoder.getError(), "Could not open file " + huge + " (" + reason + ")");
     EXPECT_TRUE(logged.has(OF_LOG_ERROR, transcoder.getError())) << logged.text(OF_LOG_ERROR);
 

@@ -1,16 +1,21 @@
 #pragma once
 // Footage made with the ffmpeg command line, a render driver for
-// VideoTranscoder, and readers of what ffprobe and ffmpeg say about the output.
+// VideoTranscoder, readers of what ffprobe and ffmpeg say about the output,
+// and the fixture the transcoder's tests share.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,6 +205,13 @@ inline std::string decodeRgb(const std::string& path) {
     return readFile(out);
 }
 
+// Raw 32-bit floats, as ffmpeg's f32le writes them.
+inline std::vector<float> floatsOf(const std::string& bytes) {
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
 // The sound as interleaved 32-bit floats at its own rate and channels.
 inline std::vector<float> decodeFloats(const std::string& path) {
     static int counter = 0;
@@ -209,10 +221,7 @@ inline std::vector<float> decodeFloats(const std::string& path) {
                   {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:a:0", "-f", "f32le", out}, &log),
               0)
         << log;
-    const std::string bytes = readFile(out);
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
+    return floatsOf(readFile(out));
 }
 
 struct RgbPixel {
@@ -300,5 +309,248 @@ inline bool playsCleanly(const std::string& path, std::string* log = nullptr) {
     if (log) *log = out;
     return status == 0 && out.empty();
 }
+
+
+inline double toDouble(const std::string& text) { return std::atof(text.c_str()); }
+
+// The sound of a footage file made by make(), decoded by ffmpeg as
+// interleaved floats once per build (beside the footage) and once per process.
+inline const std::vector<float>& footageFloats(const std::string& footage) {
+    static std::map<std::string, std::vector<float>> decoded;
+    auto found = decoded.find(footage);
+    if (found != decoded.end()) return found->second;
+    const std::string path = footage + ".f32";
+    if (!std::filesystem::exists(path)) {
+        const std::string aside = footage + "." + std::to_string(getpid()) + "-partial.f32";
+        std::string log;
+        EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", footage, "-map",
+                                               "0:a:0", "-f", "f32le", aside},
+                                              &log),
+                  0)
+            << log;
+        std::filesystem::rename(aside, path);
+    }
+    return decoded.emplace(footage, floatsOf(readFile(path))).first->second;
+}
+
+// Frame sourceFrame of indexed(), exactly, as picture `frame` of 64x48 RGB:
+// both halves at their edges too.
+inline void expectIndexedFrame(const std::string& rgb, int frame, int sourceFrame) {
+    const RgbPixel top = pixelAt(rgb, 64, 48, frame, 10, 5);
+    const RgbPixel topEdge = pixelAt(rgb, 64, 48, frame, 63, 23);
+    const RgbPixel bottom = pixelAt(rgb, 64, 48, frame, 0, 24);
+    const RgbPixel bottomEdge = pixelAt(rgb, 64, 48, frame, 63, 47);
+    const int red = (8 * sourceFrame) % 256;
+    for (const RgbPixel& p : {top, topEdge}) {
+        EXPECT_EQ(p.r, red) << "frame " << frame;
+        EXPECT_EQ(p.g, 200) << "frame " << frame;
+        EXPECT_EQ(p.b, 0) << "frame " << frame;
+    }
+    for (const RgbPixel& p : {bottom, bottomEdge}) {
+        EXPECT_EQ(p.r, red) << "frame " << frame;
+        EXPECT_EQ(p.g, 40) << "frame " << frame;
+        EXPECT_EQ(p.b, 0) << "frame " << frame;
+    }
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> sortedFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What ffprobe says of a file, from one call: its container, the first video
+// and the first audio stream (field by name; empty when there is no such stream) and every
+// packet and decoded frame of each, in the order ffprobe lists them.
+struct Probed {
+    using Fields = std::map<std::string, std::string>;
+    Fields format, video, audio;
+    std::vector<Fields> videoPackets, audioPackets, videoFrames, audioFrames;
+};
+
+// One field of each packet or frame.
+inline std::vector<std::string> field(const std::vector<Probed::Fields>& items, const std::string& name) {
+    std::vector<std::string> values;
+    for (const auto& item : items) values.push_back(item.count(name) ? item.at(name) : std::string());
+    return values;
+}
+
+inline Probed probeAll(const std::string& path) {
+    // Compact lines: a section name, then key=value fields split by '|'
+    // (a '|' inside a value comes escaped with a backslash).
+    std::vector<std::pair<std::string, Probed::Fields>> sections;
+    for (const std::string& line : lines(probe(path, {"-show_format", "-show_streams", "-show_packets", "-show_frames", "-of", "compact"}))) {
+        std::vector<std::string> parts(1);
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) parts.back() += line[++i];
+            else if (line[i] == '|') parts.emplace_back();
+            else parts.back() += line[i];
+        }
+        Probed::Fields fields;
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const size_t eq = parts[i].find('=');
+            if (eq != std::string::npos && !fields.count(parts[i].substr(0, eq)))
+                fields[parts[i].substr(0, eq)] = parts[i].substr(eq + 1);
+        }
+        sections.emplace_back(parts[0], std::move(fields));
+    }
+    Probed probed;
+    for (auto& [section, fields] : sections) {
+        if (section == "format") probed.format = fields;
+        if (section != "stream") continue;
+        if (fields["codec_type"] == "video" && probed.video.empty()) probed.video = fields;
+        if (fields["codec_type"] == "audio" && probed.audio.empty()) probed.audio = fields;
+    }
+    for (auto& [section, fields] : sections) {
+        const bool video = !probed.video.empty() && fields["stream_index"] == probed.video["index"];
+        const bool audio = !probed.audio.empty() && fields["stream_index"] == probed.audio["index"];
+        if (section == "packet" && video) probed.videoPackets.push_back(fields);
+        if (section == "packet" && audio) probed.audioPackets.push_back(fields);
+        if (section == "frame" && video) probed.videoFrames.push_back(fields);
+        if (section == "frame" && audio) probed.audioFrames.push_back(fields);
+    }
+    return probed;
+}
+
+// A file with pictures and sound decoded by ffmpeg in one run: every picture
+// as packed RGB24, the sound as interleaved floats at its own rate and
+// channels, and whether it decoded without a complaint.
+struct Decoded {
+    std::string rgb;
+    std::vector<float> sound;
+    bool clean = false;
+    std::string log;
+};
+
+inline Decoded decodeOutput(const std::string& path) {
+    static int counter = 0;
+    const std::string pictures = folder().file("decoded-" + std::to_string(counter) + ".rgb");
+    const std::string sound = folder().file("decoded-" + std::to_string(counter++) + ".f32");
+    Decoded decoded;
+    const int status = testing_support::runCommand(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:v:0", "-vsync", "passthrough", "-f",
+         "rawvideo", "-pix_fmt", "rgb24", pictures, "-map", "0:a:0", "-f", "f32le", sound},
+        &decoded.log);
+    EXPECT_EQ(status, 0) << decoded.log;
+    decoded.clean = status == 0 && decoded.log.empty();
+    decoded.rgb = readFile(pictures);
+    decoded.sound = floatsOf(readFile(sound));
+    return decoded;
+}
+
+// The three render kinds as the export offers them, and the file of frame n
+// in a TIFF frame folder.
+enum class OutputKind { Mp4, Mov, Tiff };
+
+inline const char* kindName(OutputKind kind) {
+    return kind == OutputKind::Mp4 ? "mp4" : kind == OutputKind::Mov ? "mov" : "tiff";
+}
+
+inline bool loadAs(OutputKind kind, VideoTranscoder& transcoder, const std::string& input, const std::string& output,
+                   int mbps = 5) {
+    switch (kind) {
+    case OutputKind::Mp4: return loadMp4(transcoder, input, output, mbps);
+    case OutputKind::Mov: return loadMov(transcoder, input, output);
+    case OutputKind::Tiff: return loadTiff(transcoder, input, output);
+    }
+    return false;
+}
+
+inline std::string tiffFrame(const std::string& folder, int n) {
+    char number[32];
+    snprintf(number, sizeof number, "_%05d.tiff", n);
+    // Each file is named after the folder without its extension.
+    return folder + "/" + std::filesystem::path(folder).stem().string() + number;
+}
+
+// What a render is asked for beyond its kind and footage.
+struct RenderSettings {
+    double startTime = -1, endTime = -1;
+    int mbps = 5;
+    int stopAfterFrames = 0;  // > 0: cancel once that many frames were written
+};
+
+// A render run to its end: what the transcoder said, what its callbacks saw,
+// and (asked once, when first wanted) what ffprobe says of the output.
+struct Rendered {
+    std::string path;  // the file, or the TIFF folder
+    bool loaded = false;
+    std::string loadError;
+    int outputSampleRate = 0;  // read right after load
+    double frameRate = 0;
+    bool loadedAtEnd = true;
+    std::string error;  // the transcoder's status at the end
+    RenderLog log;
+    std::string probedPath;  // the file, or the folder's first image
+
+    const Probed& probed() const {
+        if (!report) report = probeAll(probedPath);
+        return *report;
+    }
+
+private:
+    mutable std::optional<Probed> report;
+};
+
+// One test's hidden window (its GL context current), its temporary folder,
+// and a pass-through render run to its end.
+class TranscoderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(window.ok()); }
+
+    std::string file(const std::string& name) const { return out.file(name); }
+
+    // Renders input into the temporary folder under name with a transcoder
+    // that draws each decoded picture unchanged; callers check `loaded`.
+    Rendered render(OutputKind kind, const std::string& input, const std::string& name,
+                    const RenderSettings& settings = {}) const {
+        Rendered result;
+        result.path = file(name);
+        {
+            // Gone before anyone looks at the output: nothing is left for a
+            // destructor to write.
+            PassThroughRender pass;
+            VideoTranscoder& transcoder = pass.transcoder;
+            transcoder.startTime = settings.startTime;
+            transcoder.endTime = settings.endTime;
+            result.loaded = loadAs(kind, transcoder, input, result.path, settings.mbps);
+            result.loadError = transcoder.getError();
+            if (!result.loaded) return result;
+            result.outputSampleRate = transcoder.getOutputSampleRate();
+            result.frameRate = transcoder.getFrameRate();
+            runRender(transcoder, pass.log, settings.stopAfterFrames);
+            result.loadedAtEnd = transcoder.isLoaded();
+            result.error = transcoder.getError();
+            result.log = std::move(pass.log);
+        }
+        result.probedPath = kind == OutputKind::Tiff ? tiffFrame(result.path, 0) : result.path;
+        return result;
+    }
+
+    testing_support::TestWindow window{64, 48};
+    testing_support::TempDir out;
+};
+
+// The same fixture for a table of cases (TEST_P).
+template <class Case>
+class TranscoderCaseTest : public TranscoderTest, public ::testing::WithParamInterface<Case> {};
+
+// A row of a table of cases, named in the test's name and where GoogleTest
+// prints the parameter.
+struct NamedCase {
+    std::string name;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const NamedCase& c) { return out << c.name; }
+
+// The test's name for a row: its name.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
 
 }  // namespace transcoder_fixtures

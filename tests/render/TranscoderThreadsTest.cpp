@@ -6,12 +6,11 @@
 
 using namespace transcoder_fixtures;
 
-TEST(TranscoderThreads, EncodedSoundIsWhatTheCallbackLeftAndEveryPictureArrives) {
-    testing_support::TestWindow window(64, 48);
-    ASSERT_TRUE(window.ok());
-    testing_support::TempDir out;
+using TranscoderThreads = TranscoderTest;
+
+TEST_F(TranscoderThreads, EncodedSoundIsWhatTheCallbackLeftAndEveryPictureArrives) {
     const std::string input = indexed();
-    const std::string path = out.file("negated.mov");
+    const std::string path = file("negated.mov");
     VideoTranscoder transcoder;
     transcoder.withAlpha = false;
     int frames = 0;
@@ -39,15 +38,16 @@ TEST(TranscoderThreads, EncodedSoundIsWhatTheCallbackLeftAndEveryPictureArrives)
     EXPECT_EQ(frames, 50);
     EXPECT_GT(transcoder.getStageTimes().encoding, 0.0);
 
-    EXPECT_EQ(perItem(path, "v:0", "packet", "flags").size(), 50u);
-    const std::string rgb = decodeRgb(path);
+    EXPECT_EQ(probeAll(path).videoPackets.size(), 50u);
+    const Decoded decoded = decodeOutput(path);
+    const std::string& rgb = decoded.rgb;
     for (int n : {0, 17, 49}) {
         const RgbPixel p = pixelAt(rgb, 64, 48, n, 10, 5);
         EXPECT_EQ(p.r, (8 * n) % 256) << "frame " << n;
         EXPECT_EQ(p.g, 200) << "frame " << n;
     }
-    const std::vector<float> source = decodeFloats(input);
-    const std::vector<float> written = decodeFloats(path);
+    const std::vector<float>& source = footageFloats(input);
+    const std::vector<float>& written = decoded.sound;
     ASSERT_EQ(written.size(), source.size());
     size_t mismatches = 0;
     for (size_t i = 0; i < source.size(); ++i)
@@ -55,21 +55,18 @@ TEST(TranscoderThreads, EncodedSoundIsWhatTheCallbackLeftAndEveryPictureArrives)
     EXPECT_EQ(mismatches, 0u);
 }
 
-TEST(TranscoderThreads, CancelAndReloadWhilePicturesAreQueued) {
-    testing_support::TestWindow window(64, 48);
-    ASSERT_TRUE(window.ok());
-    testing_support::TempDir out;
+TEST_F(TranscoderThreads, CancelAndReloadWhilePicturesAreQueued) {
     const std::string input = indexed();
     VideoTranscoder transcoder;
     transcoder.withAlpha = false;
     RenderLog log;
     installPassThrough(transcoder, log);
-    const std::string first = out.file("first.mp4");
+    const std::string first = file("first.mp4");
     ASSERT_TRUE(loadMp4(transcoder, input, first));
     runRender(transcoder, log, 7);
     EXPECT_EQ(log.frames.size(), 7u);
     // A new render right after the cancel; the first file is complete and closed.
-    const std::string second = out.file("second.mov");
+    const std::string second = file("second.mov");
     ASSERT_TRUE(loadMov(transcoder, input, second)) << transcoder.getError();
     EXPECT_TRUE(playsCleanly(first));
     EXPECT_EQ(perItem(first, "v:0", "packet", "flags").size(), 7u);

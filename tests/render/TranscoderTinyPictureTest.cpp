@@ -3,52 +3,60 @@
 // AddressSanitizer too, where such damage fails the test at the buffer's free).
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdlib>
 
 #include "TranscoderFixtures.h"
 
 using namespace transcoder_fixtures;
 
-TEST(TranscoderTinyPictures, EveryRenderKindTakesOneTwoAndThreePixelWidePictures) {
-    testing_support::TestWindow window(64, 48);
-    ASSERT_TRUE(window.ok());
-    testing_support::TempDir out;
-    struct Size {
-        int width, height;
-        int encodedWidth, encodedHeight;  // H.264 4:2:0 grows odd sizes to even
-    };
-    for (const Size size : {Size{1, 1, 2, 2}, Size{2, 2, 2, 2}, Size{3, 1, 4, 2}}) {
-        const std::string input = tiny(size.width, size.height);
-        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
-        for (const char* kind : {"mp4", "mov", "tiff"}) {
-            SCOPED_TRACE(name + " " + kind);
-            PassThroughRender render;
-            VideoTranscoder& transcoder = render.transcoder;
-            RenderLog& log = render.log;
-            const std::string path = out.file(name + "." + kind);
-            const bool loaded = std::string(kind) == "mp4"   ? loadMp4(transcoder, input, path)
-                                : std::string(kind) == "mov" ? loadMov(transcoder, input, path)
-                                                             : loadTiff(transcoder, input, path);
-            ASSERT_TRUE(loaded) << transcoder.getError();
-            runRender(transcoder, log);
-            EXPECT_TRUE(transcoder.getError().empty()) << transcoder.getError();
-            EXPECT_EQ(log.frames.size(), 5u);
+namespace {
 
-            const std::string picture = std::string(kind) == "tiff" ? path + "/" + name + "_00004.tiff" : path;
-            auto video = streamInfo(picture, "v:0");
-            const bool grown = std::string(kind) == "mp4";
-            EXPECT_EQ(video["width"] + "x" + video["height"],
-                      std::to_string(grown ? size.encodedWidth : size.width) + "x" +
-                          std::to_string(grown ? size.encodedHeight : size.height));
-            // The colour survives: (200, 40, 40) through 4:2:0 twice at most.
-            const RgbPixel p = pixelAt(decodeRgb(picture), std::atoi(video["width"].c_str()),
-                                       std::atoi(video["height"].c_str()), 0, 0, 0);
-            EXPECT_NEAR(p.r, 200, 16);
-            EXPECT_NEAR(p.g, 40, 16);
-            EXPECT_NEAR(p.b, 40, 16);
-            if (std::string(kind) != "tiff") {
-                EXPECT_TRUE(playsCleanly(path));
-            }
+struct TinyCase : NamedCase {
+    int width, height;
+    int encodedWidth, encodedHeight;  // H.264 4:2:0 grows odd sizes to even
+};
+
+const TinyCase tinyCases[] = {
+    {{"1x1"}, 1, 1, 2, 2},
+    {{"2x2"}, 2, 2, 2, 2},
+    {{"3x1"}, 3, 1, 4, 2},
+};
+
+}  // namespace
+
+using TranscoderTinyPictures = TranscoderCaseTest<TinyCase>;
+
+TEST_P(TranscoderTinyPictures, EveryRenderKindTakesThem) {
+    const TinyCase& c = GetParam();
+    const std::string input = tiny(c.width, c.height);
+    for (OutputKind kind : {OutputKind::Mp4, OutputKind::Mov, OutputKind::Tiff}) {
+        SCOPED_TRACE(c.name + " " + kindName(kind));
+        const Rendered r = render(kind, input, c.name + "." + kindName(kind));
+        ASSERT_TRUE(r.loaded) << r.loadError;
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.log.frames.size(), 5u);
+
+        const bool tiff = kind == OutputKind::Tiff;
+        const std::string picture = tiff ? tiffFrame(r.path, 4) : r.path;
+        auto video = tiff ? streamInfo(picture, "v:0") : r.probed().video;
+        const bool grown = kind == OutputKind::Mp4;
+        EXPECT_EQ(video["width"] + "x" + video["height"],
+                  std::to_string(grown ? c.encodedWidth : c.width) + "x" +
+                      std::to_string(grown ? c.encodedHeight : c.height));
+        Decoded decoded;
+        if (tiff) {
+            decoded.rgb = decodeRgb(picture);
+        } else {
+            decoded = decodeOutput(r.path);
+            EXPECT_TRUE(decoded.clean) << decoded.log;
         }
+        // The colour survives: (200, 40, 40) through 4:2:0 twice at most.
+        const RgbPixel p = pixelAt(decoded.rgb, std::atoi(video["width"].c_str()), std::atoi(video["height"].c_str()),
+                                   0, 0, 0);
+        EXPECT_NEAR(p.r, 200, 16);
+        EXPECT_NEAR(p.g, 40, 16);
+        EXPECT_NEAR(p.b, 40, 16);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TranscoderTinyPictures, ::testing::ValuesIn(tinyCases), CaseName());

@@ -28,6 +28,9 @@ struct RecordingSoundSystem {
     bool startSucceeds = true;
     int roundBufferSizeTo = 0;   // when set, the opened block size is a multiple of it
     int forcedOpenedRate = 0;    // when set, a stream opens at this rate whatever was asked
+    // Blocks come only when a test renders them, as fast as it likes: unless
+    // set, the stream does not watch them for a failed device.
+    bool watchedForFailure = false;
 
     // Record.
     std::vector<SoundOpenAttempt> attempts;
@@ -96,6 +99,11 @@ public:
         system->openChannels = pendingChannels;
         running = true;
         return true;
+    }
+
+    bool isWatchedForFailure() const override {
+        std::lock_guard<std::mutex> lock(system->mutex);
+        return system->watchedForFailure;
     }
 
     void close() override {

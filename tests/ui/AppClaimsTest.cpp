@@ -66,7 +66,7 @@ TEST_F(AppClaims, SavedClaimIsWrittenOnlyByTheUsersPick) {
     chooseType(Type::Ending);
     EXPECT_EQ(claimLabels(), (Labels{"Alpha", "Clarity in Motion", "Zeta"}));
     EXPECT_EQ(selectedClaim(), "Zeta");
-    EXPECT_EQ(app->previewRenderer.claim, endingDir + "/Zeta");
+    EXPECT_EQ(app->previewRenderer.look.claim, endingDir + "/Zeta");
     EXPECT_TRUE(app->sidePanel->claimDropdown->visible);
 
     // Same folder and claim mode: the menu is not rebuilt.
@@ -82,7 +82,7 @@ TEST_F(AppClaims, SavedClaimIsWrittenOnlyByTheUsersPick) {
     // No claim choice: "None" only, and the Claim section hides.
     chooseType(Type::Opener);
     EXPECT_EQ(claimLabels(), (Labels{"None"}));
-    EXPECT_EQ(app->previewRenderer.claim, "");
+    EXPECT_EQ(app->previewRenderer.look.claim, "");
     EXPECT_FALSE(app->sidePanel->claimDropdown->visible);
 
     chooseType(Type::Ending);
@@ -90,14 +90,14 @@ TEST_F(AppClaims, SavedClaimIsWrittenOnlyByTheUsersPick) {
     EXPECT_EQ(settingsFile(), before) << "an automatic selection was saved";
 
     userPicks("Alpha");
-    EXPECT_EQ(app->previewRenderer.claim, endingDir + "/Alpha");
+    EXPECT_EQ(app->previewRenderer.look.claim, endingDir + "/Alpha");
     EXPECT_NE(settingsFile().find("claim=Alpha"), std::string::npos) << settingsFile();
     const std::string picked = settingsFile();
 
     chooseType(Type::EndingUS);
     chooseType(Type::Ending);
     EXPECT_EQ(selectedClaim(), "Alpha");
-    EXPECT_EQ(app->previewRenderer.claim, endingDir + "/Alpha");
+    EXPECT_EQ(app->previewRenderer.look.claim, endingDir + "/Alpha");
     EXPECT_EQ(settingsFile(), picked);
 }
 
@@ -108,7 +108,7 @@ TEST_F(AppClaims, FirstStartSelectsTheBrandClaimAndAnEmptyRequiredMenuNothing) {
     loadLandscape();
     chooseType(Type::Ending);
     EXPECT_EQ(selectedClaim(), "Clarity in Motion");
-    EXPECT_EQ(app->previewRenderer.claim, scratch.path() + "/claims_ending/Clarity-in-Motion");
+    EXPECT_EQ(app->previewRenderer.look.claim, scratch.path() + "/claims_ending/Clarity-in-Motion");
 
     std::filesystem::remove_all(scratch.file("claims_ending"));
     std::filesystem::create_directories(scratch.file("claims_ending"));

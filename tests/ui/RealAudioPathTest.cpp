@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "AudioStreamPlan.h"
+#include "LogCapture.h"
 #include "TestWindow.h"
 #include "UiFixture.h"
 #include "WaitUntil.h"
@@ -41,14 +43,17 @@ public:
     std::atomic<int64_t> firstCall{0};
 };
 
-// Blocks for about one second of sound arrive no faster than real time and
-// within a generous deadline, each as large as the stream opened it.
-void expectBlocksAtTheBlockRate(CountingApp& app) {
+// Blocks for about a second of sound keep coming, within a generous
+// deadline, and no faster than real time.
+void expectBlocksAtTheStreamsRate(CountingApp& app, const char* when) {
+    SCOPED_TRACE(when);
     const int rate = app.soundStream.getSampleRate();
     const int block = app.soundStream.getBufferSize();
     ASSERT_GT(block, 0);
     const int blocks = rate / block;
-    ASSERT_TRUE(testing_support::waitUntil([&] { return app.calls.load() >= 1; }, std::chrono::seconds(10)));
+    // From a block on: a stream that just (re)started may take a while to connect.
+    const int first = app.calls.load();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return app.calls.load() > first; }, std::chrono::seconds(10)));
     const auto begin = std::chrono::steady_clock::now();
     const int before = app.calls.load();
     ASSERT_TRUE(testing_support::waitUntil([&] { return app.calls.load() >= before + blocks; },
@@ -57,12 +62,73 @@ void expectBlocksAtTheBlockRate(CountingApp& app) {
     const double played = double(app.calls.load() - before) * block / rate;
     // The server may ask for its buffers ahead once; beyond that, real time.
     EXPECT_GE(seconds, played - 0.3) << "blocks came faster than they play";
-    EXPECT_EQ(app.largestBlock.load(), block);
+}
+
+// Blocks for about one second of sound arrive at the block rate within a
+// generous deadline, each as large as the stream opened it.
+void expectBlocksAtTheBlockRate(CountingApp& app) {
+    ASSERT_TRUE(testing_support::waitUntil([&] { return app.calls.load() >= 1; }, std::chrono::seconds(10)));
+    expectBlocksAtTheStreamsRate(app, "the first blocks");
+    EXPECT_EQ(app.largestBlock.load(), app.soundStream.getBufferSize());
     EXPECT_EQ(app.channelsSeen.load(), 2);
     app.soundStream.close();
 }
 
 bool machineHasSoundCard() { return std::filesystem::exists("/dev/snd"); }
+
+bool onPath(const std::string& program) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string dir; std::getline(path, dir, ':');) {
+        if (!dir.empty() && std::filesystem::exists(dir + "/" + program)) return true;
+    }
+    return false;
+}
+
+// A sound server of the test's own, started as the test run starts its
+// shared one, with its socket, pid file and cookie in a temporary folder: it
+// can be killed without disturbing the other tests of the run. This process
+// talks to it alone while the object lives; it is killed with the object,
+// however the test ends.
+class PrivateSoundServer {
+public:
+    static constexpr const char* sinkName = "velmar_private_sink";
+
+    PrivateSoundServer() { setenv("PULSE_SERVER", ("unix:" + dir.file("socket")).c_str(), 1); }
+    ~PrivateSoundServer() {
+        kill();
+        unsetenv("PULSE_SERVER");
+    }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // True once the server answers.
+    bool start() {
+        pulseaudio(std::string("--daemonize=yes -n --exit-idle-time=-1 --use-pid-file=yes") +
+                   " --load='module-null-sink sink_name=" + sinkName + "'" +
+                   " --load='module-native-protocol-unix auth-anonymous=1 socket=" + dir.file("socket") + "'" +
+                   " --log-target=file:'" + dir.file("pulseaudio.log") + "'");
+        return testing_support::waitUntil([&] { return running(); }, std::chrono::seconds(10), {},
+                                          std::chrono::milliseconds(50));
+    }
+    // True once the server is gone.
+    bool kill() {
+        pulseaudio("--kill");
+        return testing_support::waitUntil([&] { return !running(); }, std::chrono::seconds(10), {},
+                                          std::chrono::milliseconds(50));
+    }
+    bool running() { return pulseaudio("--check") == 0; }
+
+private:
+    int pulseaudio(const std::string& arguments) {
+        const std::string runtime = dir.path();
+        return testing_support::runCommand(
+            {"sh", "-c",
+             "XDG_RUNTIME_DIR='" + runtime + "' PULSE_RUNTIME_PATH='" + runtime + "/pulse' XDG_CONFIG_HOME='" +
+                 runtime + "/config' exec pulseaudio " + arguments + " >/dev/null 2>&1"});
+    }
+
+    testing_support::TempDir dir;
+};
 
 class RealAudioPath : public ui_test::UiFixture {};
 
@@ -114,4 +180,57 @@ TEST_F(RealAudioPath, WithoutASoundServerTheNullOutputPlays) {
     }
     expectBlocksAtTheBlockRate(app);
     unsetenv("PULSE_SERVER");
+}
+
+// The sound server goes away while the stream plays, and comes back. Writes
+// to the lost server fail at once, so its client would ask for blocks as fast
+// as they can be made and the footage clocked by them would run away: the
+// loss must be logged once, the null output must go on at the stream's rate,
+// and the stream must be back on the server's sink on its own once it returns.
+TEST_F(RealAudioPath, LosingTheSoundServerKeepsRealTimeAndTheStreamComesBack) {
+    if (!onPath("pulseaudio")) GTEST_SKIP() << "no pulseaudio to run a sound server of the test's own";
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.start());
+
+    const std::vector<ofSoundDevice> devices = ofRtAudioSoundBackend().listDevices(ofSoundDevice::Api::PULSE);
+    const ofSoundDevice* sink = nullptr;
+    for (const ofSoundDevice& d : devices) {
+        if (d.outputChannels > 0 && d.isDefaultOutput) sink = &d;
+    }
+    ASSERT_NE(sink, nullptr) << "RtAudio lists no default output on the test's sound server";
+
+    testing_support::LogCapture log;
+    CountingApp app;
+    AudioConfig* panel = make<AudioConfig>(0.f, 0.f, 1024.f, 768.f);
+    panel->deviceName = sink->name;
+    app.audioConfig = panel;
+    ASSERT_TRUE(app.restartAudioStream());
+    const int rate = app.soundStream.getSampleRate();
+    const double blockSeconds = double(app.soundStream.getBufferSize()) / rate;
+    EXPECT_FALSE(app.soundStream.isStandingIn());
+    expectBlocksAtTheStreamsRate(app, "on the sink");
+
+    const auto killed = std::chrono::steady_clock::now();
+    const int callsAtKill = app.calls.load();
+    ASSERT_TRUE(server.kill());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return app.soundStream.isStandingIn(); }, std::chrono::seconds(5)));
+    expectBlocksAtTheStreamsRate(app, "without the server");
+    // Over the whole outage the blocks ran at most a second ahead of real
+    // time (the most a device's buffers may hold), however fast the lost
+    // server's client asked.
+    const double outage = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    EXPECT_LE((app.calls.load() - callsAtKill) * blockSeconds, outage + 1.0 + 0.3);
+    EXPECT_TRUE(app.soundStream.isRunning());
+    EXPECT_EQ(app.soundStream.getSampleRate(), rate);
+    EXPECT_EQ(log.count("the audio device failed"), 1);
+
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !app.soundStream.isStandingIn(); }, std::chrono::seconds(15)));
+    expectBlocksAtTheStreamsRate(app, "on the sink again");
+    EXPECT_EQ(app.soundStream.getSampleRate(), rate);
+    EXPECT_EQ(log.count("the audio device is back"), 1);
+    // The loss, once: no line for each failed write or each try to reopen.
+    EXPECT_EQ(log.count("the audio device failed"), 1);
+    EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 1u);
+    app.soundStream.close();
 }

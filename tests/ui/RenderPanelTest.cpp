@@ -212,6 +212,16 @@ TEST_F(RenderPanelTest, ScreensAndOverlayFollowTheRenderState) {
     // The format choice outlives the render.
     EXPECT_TRUE(panel->mp4Button->selected);
     EXPECT_TRUE(panel->bitrateSlider->visible);
+
+    // From the completion screen too, back to the format screen.
+    panel->setProgress(0.3f);
+    panel->setComplete();
+    ASSERT_EQ(screens(), std::vector<bool>({false, false, true}));
+    panel->reset();
+    EXPECT_EQ(screens(), std::vector<bool>({true, false, false}));
+    EXPECT_EQ(panel->progress, -1);
+    EXPECT_EQ(overlaysInRoot(), 0);
+    EXPECT_TRUE(panel->mp4Button->selected);
 }
 
 TEST_F(RenderPanelTest, ResultFilesGiveOneButtonPerPathAndReplaceEarlierOnes) {

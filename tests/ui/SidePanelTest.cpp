@@ -158,6 +158,52 @@ TEST_F(SidePanelTest, WarningTextReplacesTheInfoText) {
     EXPECT_EQ(brightPixels(30, textTop, 260, 40), infoInk);
 }
 
+TEST_F(SidePanelTest, ChildrenSectionsAndSeparatorLinesInTheirOrder) {
+    SidePanel& p = *panel;
+    const std::vector<kui::Container*> children = {
+        p.logoImage,        p.logocheckButton,      p.animationDropdown,     p.timingDropdown,
+        p.claimDropdown,    p.ringSizeDropdown,     p.backgroundScaleDropdown, p.ringColorDropdown,
+        p.ringPositionDropdown, p.audioSetupDropdown, p.maskXSlider,         p.maskYSlider,
+        p.loadContentButton, p.renderButton,         p.helpDropdown,          p.principlesDropdown};
+    EXPECT_EQ(p.children, children);
+    const std::vector<kui::Container*> sections = {
+        p.animationDropdown,       p.timingDropdown,  p.claimDropdown, p.ringPositionDropdown, p.ringColorDropdown,
+        p.ringSizeDropdown,        p.backgroundScaleDropdown, p.logocheckButton, p.principlesDropdown,
+        p.helpDropdown,            p.audioSetupDropdown};
+    EXPECT_EQ(p.sections, sections);
+
+    // A grey 102 line along the top edge of every visible section but the
+    // first (Animation), left of any header text; the panel's own grey 51 elsewhere.
+    p.claimDropdown->visible = false;
+    root->handleLayout();
+    window.step(2);
+    const auto topEdge = [&](kui::Container* view) {
+        return window.pixel(5, int(view->getGlobalPosition().y));
+    };
+    EXPECT_EQ(topEdge(p.animationDropdown), ofColor(51)) << "no line above Animation";
+    for (kui::Container* view : sections) {
+        if (view == p.animationDropdown || !view->visible) continue;
+        EXPECT_EQ(topEdge(view), ofColor(102)) << view->name << " at y " << view->getGlobalPosition().y;
+    }
+    EXPECT_EQ(window.pixel(5, int(p.loadContentButton->getGlobalPosition().y) + 80), ofColor(51));
+}
+
+TEST_F(SidePanelTest, LogocheckFollowsTheDebugFlagAtEachDraw) {
+    SidePanel& p = *panel;
+    for (bool debug : {true, false, true}) {
+        kui::KuiConfig::debugDraw = debug;
+        p.logocheckButton->selected = !debug;  // a click between two draws
+        window.step();
+        EXPECT_EQ(p.logocheckButton->selected, debug);
+    }
+    kui::KuiConfig::debugDraw = false;
+}
+
+TEST_F(SidePanelTest, TextsReadWordForWord) {
+    EXPECT_STREQ(side_panel::messages::kRingSizeWarning, "Ring Size locked due to CI specifications.");
+    EXPECT_STREQ(side_panel::messages::kTimingHint, "Snap logo animation to current video position.");
+}
+
 TEST_F(SidePanelTest, ScreenshotWithRingSizeOpen) {
     SidePanel& p = *panel;
     p.infoText = "Footage 1920 x 1080, 25 fps, 00:00:12";

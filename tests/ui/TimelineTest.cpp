@@ -264,10 +264,13 @@ TEST_F(TimelineInput, TheHoverCursorShowsWhetherTheClipCanBeDragged) {
         {false, 2, 8, 10, kui::Cursor::HorizontalResize}, {false, -1, -1, 10, kui::Cursor::Arrow},
         {false, 3, 3, 40, kui::Cursor::Arrow},            {true, 3, 3, 10, kui::Cursor::Arrow},
         {true, 3, 3, 40, kui::Cursor::HorizontalResize},  {true, 2, 3, 10, kui::Cursor::HorizontalResize},
+        // A fixed clip in trim mode: the left 30 units show the arrow, from 30 on it moves.
+        {true, 3, 3, 29, kui::Cursor::Arrow},             {true, 3, 3, 30, kui::Cursor::HorizontalResize},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.trim) + " " + std::to_string(c.limitA) + " " + std::to_string(c.x));
-        makeClip(20, 3, 2, c.trim, c.limitA, c.limitB);
+        // At 2.5 s of 20 the clip starts 100 units in, exactly, so x 30 is 30 on the clip.
+        makeClip(20, 2.5, 2, c.trim, c.limitA, c.limitB);
         clip->cursor = kui::Cursor(kui::Cursor::Custom, 7);
         moveTo(clipX(c.x), clipY());
         EXPECT_EQ(clip->cursor.kind, c.kind);

@@ -30,7 +30,8 @@ bool isWebAddress(const std::string& url);
 
 // The window takes the primary monitor's work area.
 void maximizeWindow(ofAppGLFWWindow& window);
-// The user cannot make the window smaller than width x height.
+// The user cannot make the window smaller than width x height (nor than the
+// primary work area, when that is smaller); the window keeps its size.
 void setMinimumWindowSize(ofAppGLFWWindow& window, int width, int height);
 
 }  // namespace ofxDeskhost

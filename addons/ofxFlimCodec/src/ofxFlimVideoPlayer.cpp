@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "ofAppRunner.h"
 #include "ofFileUtils.h"
@@ -101,7 +102,7 @@ ofxFlimVideoPlayer::ClockKind ofxFlimVideoPlayer::clockKind() const {
 
 bool ofxFlimVideoPlayer::silentClockRuns() const {
     const ClockKind kind = clockKind();
-    return kind == ClockKind::Silent || (kind == ClockKind::Audio && soundEnded);
+    return kind == ClockKind::Silent || (kind == ClockKind::Audio && soundHasEnded(stage.get()));
 }
 
 int64_t ofxFlimVideoPlayer::originIn(AVRational timeBase) const {
@@ -256,21 +257,16 @@ void ofxFlimVideoPlayer::unload() {
     wake_decoder();
     if (decoderThread.joinable()) decoderThread.join();
     stopDecoder = false;
-    restartRequested = false;
-    clockPosition = 0;
-    clockTime = 0;
+    stage.apply(PlaybackEvent::Unloaded);
+    clock.publish(0, 0);
     shownPts = -1;
     shownTime = -1;
     seekTarget = -1;
     nextSamplePosition = 0;
     videoLag = 0;
-    eofReached = false;
     wantFrames = false;
     skipRequest = false;
     lastDecodedTime = -1;
-    demuxerAtEnd = false;
-    soundEnded = false;
-    seeking = false;
     videoDraining = false;
     {
         std::lock_guard<std::mutex> lock(audioMutex);
@@ -329,11 +325,13 @@ void ofxFlimVideoPlayer::wake_decoder() {
 bool ofxFlimVideoPlayer::run_decoder_pass() {
     if (!loaded || stopDecoder) return false;
 
-    if (restartRequested && playing) {
+    if (stage.get() == PlaybackStage::Rewinding && playing) {
         // The queued sound plays out before the rewind.
         if (queuedFrames > 0) return false;
-        restartRequested = false;
-        if (playing) seekTarget = 0;
+        apply_stage(PlaybackEvent::RewindStarted);
+        // A position asked for meanwhile wins over the rewind.
+        int64_t none = -1;
+        if (playing) seekTarget.compare_exchange_strong(none, 0);
         wantFrames = true;
     }
 
@@ -352,17 +350,20 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
     // along with it; a sound track that ends early must not make the decoder
     // run on to the end of the file and overwrite pictures not shown yet.
     const int ringSize = static_cast<int>(ring.size());
+    const double clockTime = clock.read().time;
     const bool ringHasRoom = lastDecodedTime < clockTime + (ringSize - 2) / fps;
     const bool soundShort = kind == ClockKind::Audio && !silent && playing && queuedFrames < 0.5 * outSampleRate;
     if (soundShort && !ringHasRoom && queuedFrames == 0 && !wantFrames) {
         // No sound within a whole ring of pictures: the sound track has ended.
-        soundEnded = true;
+        apply_stage(PlaybackEvent::SoundRanOut);
     }
-    const bool wantSound = soundShort && ringHasRoom && !soundEnded;
+    const PlaybackStage now = stage.get();
+    const bool wantSound = soundShort && ringHasRoom && !soundHasEnded(now);
     // Without sound the pictures are decoded ahead to the picture clock's own
     // target, not one per application frame.
-    const bool wantPictures = wantFrames || ((kind != ClockKind::Audio || soundEnded) && lastDecodedTime < clockTime + 8.0 / fps);
-    if ((wantSound || wantPictures) && !demuxerAtEnd) {
+    const bool wantPictures =
+        wantFrames || ((kind != ClockKind::Audio || soundHasEnded(now)) && lastDecodedTime < clockTime + 8.0 / fps);
+    if ((wantSound || wantPictures) && !fileHasEnded(now)) {
         decode_next_frame();
         return true;
     }
@@ -380,11 +381,15 @@ void ofxFlimVideoPlayer::restart_sound_alocked(double from) {
 
 void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
     if (audioStreamIndex < 0) videoLag = 100;  // until update has measured the real lag
+    // Whatever way the seek ends, the sound callback takes over again; an end
+    // of file or a rewind from before the seek is gone with it.
+    apply_stage(PlaybackEvent::SeekStarted);
+    struct SeekEnd {
+        ofxFlimVideoPlayer& player;
+        ~SeekEnd() { player.apply_stage(PlaybackEvent::SeekEnded); }
+    } seekEnd{*this};
     flush_decoders();
     invalidate_ring_vlocked();
-    demuxerAtEnd = false;
-    eofReached = false;
-    soundEnded = false;
 
     if (videoStreamIndex < 0 && audioStreamIndex < 0) {
         playing = false;
@@ -396,14 +401,8 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
     const double halfFrame = 0.5 / fps;
     {
         std::lock_guard<std::mutex> audioLock(audioMutex);
-        seeking = true;
         restart_sound_alocked(t);
     }
-    // Whatever way the seek ends, the sound callback takes over again.
-    struct SeekEnd {
-        std::atomic<bool>& seeking;
-        ~SeekEnd() { seeking = false; }
-    } seekEnd{seeking};
 
     double seekedTo = t - 1.0;
     seek_file(seekedTo);
@@ -437,14 +436,10 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         seek_file(seekedTo);
         flush_decoders();
         restart_sound_alocked(0);
-        clockPosition = 0;
-        clockTime = 0;
+        clock.publish(0, 0);
     } else {
-        clockPosition = target;
-        clockTime = t;
+        clock.publish(target, t);
     }
-    // A stale end of file from before the seek must not end playback now.
-    eofReached = false;
     // Cleared only if no newer target arrived meanwhile; else the next pass seeks again.
     int64_t expected = target;
     seekTarget.compare_exchange_strong(expected, -1);
@@ -478,6 +473,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
         const double before = t - ring[ringWrite]->time;
         return before <= halfFrame || before >= seekSearchLimit;
     };
+    const Receive seekReceive{true, &pictureQueued, &pictureReached};
 
     while (!pictureReached()) {
         if (seekTarget != target) return false;
@@ -485,14 +481,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
         const int result = av_read_frame(formatContext.get(), packet.get());
         if (result < 0) {
             // Drain what the decoder still holds, then give up.
-            if (!videoDraining) {
-                avcodec_send_packet(videoCodecContext.get(), nullptr);
-                videoDraining = true;
-            }
-            const int before = ringWrite;
-            const double beforeTime = lastDecodedTime;
-            receive_video_frames_vlocked(&pictureQueued, &pictureReached);
-            const bool gotOne = ringWrite != before || lastDecodedTime != beforeTime;
+            const bool gotOne = drain_video_decoder(seekReceive);
             if (!gotOne && (result == AVERROR_EOF || --attemptsLeft <= 0)) break;
             continue;
         }
@@ -506,7 +495,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
             ofLogPlain(OF_LOG_ERROR, logModule, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
             continue;
         }
-        receive_video_frames_vlocked(&pictureQueued, &pictureReached);
+        receive_video_frames(seekReceive);
         if (onSeekDecode) onSeekDecode();
     }
     if (pictureQueued) reached = ring[ringWrite]->time;
@@ -531,56 +520,48 @@ bool ofxFlimVideoPlayer::take_video_frame() {
     return true;
 }
 
-bool ofxFlimVideoPlayer::receive_video_frames() {
+bool ofxFlimVideoPlayer::receive_video_frames(const Receive& how) {
     if (!ensure_frame()) return false;
     bool got = false;
-    while (take_video_frame()) {
+    while (!(how.stopWhen && (*how.stopWhen)()) && take_video_frame()) {
         bool queued;
-        {
+        if (how.ringLocked) {
+            queued = queue_decoded_video_frame_vlocked();
+        } else {
             std::lock_guard<std::mutex> lock(frameMutex);
             queued = queue_decoded_video_frame_vlocked();
         }
         av_frame_unref(frame.get());
-        got = got || queued;
+        if (queued) {
+            got = true;
+            if (how.pictureQueued) *how.pictureQueued = true;
+        }
     }
     if (got) wantFrames = false;
     return got;
 }
 
-bool ofxFlimVideoPlayer::receive_video_frames_vlocked(bool* pictureQueued, const std::function<bool()>* stopWhen) {
-    if (!ensure_frame()) return false;
-    bool got = false;
-    while (!(stopWhen && (*stopWhen)()) && take_video_frame()) {
-        const bool queued = queue_decoded_video_frame_vlocked();
-        av_frame_unref(frame.get());
-        if (queued) {
-            got = true;
-            if (pictureQueued) *pictureQueued = true;
-        }
+bool ofxFlimVideoPlayer::drain_video_decoder(const Receive& how) {
+    if (!videoDraining) {
+        avcodec_send_packet(videoCodecContext.get(), nullptr);
+        videoDraining = true;
     }
-    if (got) wantFrames = false;
-    return got;
+    return receive_video_frames(how);
 }
 
 bool ofxFlimVideoPlayer::decode_next_frame() {
     av_packet_unref(packet.get());
     const int result = av_read_frame(formatContext.get(), packet.get());
     if (result < 0) {
-        // End of file: drain the pictures the decoder still holds.
-        if (!videoDraining) {
-            avcodec_send_packet(videoCodecContext.get(), nullptr);
-            videoDraining = true;
-        }
-        if (receive_video_frames()) return true;
-        demuxerAtEnd = true;
-        // No more sound can come: the clock goes on silently to the end.
-        soundEnded = true;
-        eofReached = true;
+        // End of file: drain the pictures the decoder still holds. Then no
+        // more sound can come: the clock goes on silently to the end.
+        if (drain_video_decoder(Receive{})) return true;
+        apply_stage(PlaybackEvent::FileEnded);
         wantFrames = false;
         return false;
     }
     if (packet->stream_index == audioStreamIndex) {
-        if (audioSetUp && !soundEnded) decode_audio_packet();
+        if (audioSetUp && !soundHasEnded(stage.get())) decode_audio_packet();
         return true;
     }
     if (packet->stream_index == videoStreamIndex) {
@@ -594,7 +575,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
             ofLogPlain(OF_LOG_ERROR, logModule, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
             return true;
         }
-        receive_video_frames();
+        receive_video_frames(Receive{});
     }
     return true;
 }
@@ -681,18 +662,14 @@ void ofxFlimVideoPlayer::update_loaded() {
     const double d = 1.0 / fps;
     const ClockKind kind = clockKind();
 
+    const PlaybackClock::Reading now = clock.read();
+
     // The silent and frame clocks end (or loop) once they reach the last
     // picture; an end of file from before a pending seek doesn't count.
-    if (eofReached && kind != ClockKind::Audio && clockPosition > 0 && seekTarget < 0) {
+    if (stage.get() == PlaybackStage::AtEnd && kind != ClockKind::Audio && now.position > 0 && seekTarget < 0) {
         const bool silentAtEnd = kind == ClockKind::Silent &&
-                                 clockPosition >= static_cast<int64_t>(outSampleRate) * durationMs / 1000;
-        if (clockTime >= lastDecodedTime || silentAtEnd) {
-            eofReached = false;
-            if (loop)
-                restartRequested = true;
-            else
-                playing = false;
-        }
+                                 now.position >= static_cast<int64_t>(outSampleRate) * durationMs / 1000;
+        if (now.time >= lastDecodedTime || silentAtEnd) apply_stage(PlaybackEvent::ClockReachedEnd);
     }
 
     // The picture to show is taken by reference under the lock and converted
@@ -700,8 +677,16 @@ void ofxFlimVideoPlayer::update_loaded() {
     int64_t newPts = -1;
     double newTime = -1;
     {
-        std::lock_guard<std::mutex> lock(frameMutex);
+        // A seek holds the ring while it decodes up to its target: the picture
+        // shown stays until the target's is ready, and the frame goes on.
+        std::unique_lock<std::mutex> lock(frameMutex, std::defer_lock);
+        while (!lock.try_lock()) {
+            if (stage.get() == PlaybackStage::Seeking) return;
+            std::this_thread::yield();
+        }
         if (ring.empty()) return;
+        // Read again under the lock: a seek that ended meanwhile has moved the clock.
+        const double clockTime = clock.read().time;
         const ofxFlimVideoData* nearest = ring[nearest_slot_vlocked(clockTime)].get();
         if (nearest->pts != -1 && nearest->pts != shownPts &&
             av_frame_ref(pictureToShow.get(), nearest->picture.get()) >= 0) {
@@ -715,7 +700,7 @@ void ofxFlimVideoPlayer::update_loaded() {
         } else {
             const double t2 = ring[nearest_slot_vlocked(ahead)]->time;
             // Past the last picture nothing can lag.
-            const bool lagging = !demuxerAtEnd && (t2 == -1 || t2 < ahead - 0.5 * d);
+            const bool lagging = !fileHasEnded(stage.get()) && (t2 == -1 || t2 < ahead - 0.5 * d);
             if (lagging) wantFrames = true;
             // Measured afresh on every frame while playing, so a lag left from
             // a seek made while paused doesn't hold the clock back once play resumes.
@@ -734,8 +719,8 @@ void ofxFlimVideoPlayer::update_loaded() {
     }
 
     if (kind == ClockKind::Frame && playing) {
-        clockTime = clockTime + frameTime();
-        clockPosition = clock_from_seconds(clockTime, ClockKind::Frame);
+        const double advanced = clock.read().time + frameTime();
+        clock.publish(clock_from_seconds(advanced, ClockKind::Frame), advanced);
     }
 }
 
@@ -806,7 +791,7 @@ void ofxFlimVideoPlayer::setPositionMS(int64_t ms) {
     // Requests merge: only the last target before the decoder thread looks counts.
     if (target != seekTarget) seekTarget = target;
     // An end of file reached before this seek must not end playback at its target.
-    eofReached = false;
+    apply_stage(PlaybackEvent::PositionRequested);
     wake_decoder();
 }
 
@@ -814,7 +799,7 @@ int64_t ofxFlimVideoPlayer::getPositionMS() const {
     if (!loaded) return 0;
     switch (clockKind()) {
         case ClockKind::Audio:
-            return av_rescale(clockPosition * 1000, audioStream->time_base.num, audioStream->time_base.den);
+            return av_rescale(clock.read().position * 1000, audioStream->time_base.num, audioStream->time_base.den);
         case ClockKind::Silent: {
             const int64_t shown = shownPts;
             if (shown < 0) return 0;
@@ -822,7 +807,7 @@ int64_t ofxFlimVideoPlayer::getPositionMS() const {
             return av_rescale(relative * 1000, videoStream->time_base.num, videoStream->time_base.den);
         }
         case ClockKind::Frame:
-            return av_rescale(clockPosition * 1000, videoStream->time_base.num, videoStream->time_base.den);
+            return av_rescale(clock.read().position * 1000, videoStream->time_base.num, videoStream->time_base.den);
     }
     return 0;
 }
@@ -855,7 +840,10 @@ bool ofxFlimVideoPlayer::setupAudioOut(int channels, int sampleRate) {
     }
     // The clock keeps its time when its unit changes.
     const ClockKind after = clockKind();
-    if (loaded && before != after) clockPosition = clock_from_seconds(clockTime, after);
+    if (loaded && before != after) {
+        const double seconds = clock.read().time;
+        clock.publish(clock_from_seconds(seconds, after), seconds);
+    }
     return true;
 }
 
@@ -876,15 +864,15 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
     const int rate = outSampleRate;
     const int room =
         std::min(maxBlockFloats / channels, std::max(1, swr_get_out_samples(resampler.get(), frame->nb_samples)));
-    auto* block = new ofxFlimAudioData();
+    // A block the sound callback has played is reused (its node and its
+    // samples' memory); a new one is made only when none is spent.
+    if (spentAudioBlocks.empty()) spentAudioBlocks.push_back(std::make_unique<ofxFlimAudioData>());
+    ofxFlimAudioData* block = spentAudioBlocks.front().get();
     block->samples.resize(static_cast<size_t>(room) * channels);
     uint8_t* destination = reinterpret_cast<uint8_t*>(block->samples.data());
     int converted = swr_convert(resampler.get(), &destination, room,
                                 const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-    if (converted < 0) {
-        delete block;
-        return false;
-    }
+    if (converted < 0) return false;
     block->count = converted * channels;
     block->readIndex = 0;
 
@@ -897,10 +885,7 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
             const double blockStart = static_cast<double>(relative) * timeBase;
             const int skip = static_cast<int>(std::min<double>(
                 converted, std::max(0.0, std::round((soundStartAfterSeek - blockStart) * rate))));
-            if (skip >= converted) {
-                delete block;
-                return true;
-            }
+            if (skip >= converted) return true;
             if (skip > 0) {
                 std::copy(block->samples.begin() + static_cast<long>(skip) * channels,
                           block->samples.begin() + static_cast<long>(converted) * channels, block->samples.begin());
@@ -925,24 +910,21 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
     block->samplePosition = nextSamplePosition;
     nextSamplePosition += converted;
     queuedFrames += converted;
-    audioQueue.push(block);
+    audioQueue.splice(audioQueue.end(), spentAudioBlocks, spentAudioBlocks.begin());
     return true;
 }
 
 void ofxFlimVideoPlayer::clear_audio_queue_alocked() {
-    while (!audioQueue.empty()) {
-        delete audioQueue.front();
-        audioQueue.pop();
-    }
+    // Never on the sound thread: a seek, a load or an unload.
+    spentAudioBlocks.splice(spentAudioBlocks.end(), audioQueue);
+    if (onAudioBlockFreed)
+        for (size_t i = 0; i < spentAudioBlocks.size(); ++i) onAudioBlockFreed();
+    spentAudioBlocks.clear();
     queuedFrames = 0;
 }
 
-void ofxFlimVideoPlayer::end_of_play() {
-    eofReached = false;
-    if (loop)
-        restartRequested = true;
-    else
-        playing = false;
+void ofxFlimVideoPlayer::apply_stage(PlaybackEvent event) {
+    if (stage.apply(event, loop).stopPlaying) playing = false;
 }
 
 ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::silent_clock_alocked(float* out, int frames, int channels,
@@ -963,17 +945,17 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::silent_clock_alocked(float* o
     result.frames = static_cast<int>(now - old);
     result.samplePosition = now;
     result.time = static_cast<double>(now) / rate;
-    clockTime = result.time;
     const ClockKind kind = clockKind();
-    clockPosition = kind == ClockKind::Silent ? now : clock_from_seconds(result.time, kind);
+    clock.publish(kind == ClockKind::Silent ? now : clock_from_seconds(result.time, kind), result.time);
     return result;
 }
 
 ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int frames, int channels) {
     AudioClock result;
-    result.time = clockTime;
-    result.samplePosition = clockKind() == ClockKind::Silent ? static_cast<int64_t>(clockPosition)
-                                                               : static_cast<int64_t>(clockTime * outSampleRate);
+    const PlaybackClock::Reading stored = clock.read();
+    result.time = stored.time;
+    result.samplePosition = clockKind() == ClockKind::Silent ? stored.position
+                                                               : static_cast<int64_t>(stored.time * outSampleRate);
     if (!loaded || !playing) return result;
     if (!audioSetUp) {
         ofLogPlain(OF_LOG_WARNING, logModule) << message::audioNotSetUp;
@@ -981,35 +963,35 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
     }
     std::lock_guard<std::mutex> lock(audioMutex);
     // Unloaded meanwhile, or a seek is decoding: nothing to play yet.
-    if (!loaded || seeking) return result;
+    if (!loaded || stage.get() == PlaybackStage::Seeking) return result;
     const int rate = outSampleRate;
 
     if (audioStreamIndex < 0) {
-        result = silent_clock_alocked(out, frames, channels, static_cast<double>(clockPosition) / rate, result);
+        result = silent_clock_alocked(out, frames, channels, static_cast<double>(clock.read().position) / rate, result);
         return result;
     }
     // From the start (or a rewind) the sound waits for the first picture: a
     // decoder with many threads puts out its first picture well after the
     // first sound is ready, and the clock would otherwise run past pictures
     // that are still being decoded.
-    if (lastDecodedTime < 0 && !demuxerAtEnd) return result;
+    const PlaybackStage now = stage.get();
+    if (lastDecodedTime < 0 && !fileHasEnded(now)) return result;
 
     if (!audioQueue.empty()) {
-        const ofxFlimAudioData* front = audioQueue.front();
+        const ofxFlimAudioData* front = audioQueue.front().get();
         const int offset = front->readIndex / outChannels;
         result.samplePosition = front->samplePosition + offset;
         result.time = front->time + static_cast<double>(offset) / rate;
-        clockPosition =
-            static_cast<int64_t>(front->pts + offset / static_cast<double>(rate) / av_q2d(audioTimeBase));
-        clockTime = result.time;
-    } else if (soundEnded && seekTarget < 0) {
+        clock.publish(static_cast<int64_t>(front->pts + offset / static_cast<double>(rate) / av_q2d(audioTimeBase)),
+                      result.time);
+    } else if (soundHasEnded(now) && seekTarget < 0) {
         // The sound track has ended before the pictures: the clock goes on
         // silently to the footage's end.
-        result = silent_clock_alocked(out, frames, channels, clockTime, result);
-        if (result.frames == 0 && clockPosition > 0 && eofReached) end_of_play();
+        result = silent_clock_alocked(out, frames, channels, stored.time, result);
+        if (result.frames == 0 && clock.read().position > 0) apply_stage(PlaybackEvent::ClockReachedEnd);
         return result;
-    } else if (clockPosition > 0 && eofReached && seekTarget < 0) {
-        end_of_play();
+    } else if (stored.position > 0 && seekTarget < 0) {
+        apply_stage(PlaybackEvent::ClockReachedEnd);
     }
     if (queuedFrames < 2 * frames) skipRequest = true;
     if (audioQueue.empty()) return result;
@@ -1017,7 +999,7 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
     const int total = frames * channels;
     int written = 0;
     while (written < total && !audioQueue.empty()) {
-        ofxFlimAudioData* block = audioQueue.front();
+        ofxFlimAudioData* block = audioQueue.front().get();
         const int n = std::min(total - written, block->count - block->readIndex);
         if (n > 0) {
             if (gain != 0) {
@@ -1032,10 +1014,10 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
             written += n;
             queuedFrames -= n / channels;
         }
-        if (block->readIndex >= block->count) {
-            audioQueue.pop();
-            delete block;
-        }
+        // A played block goes to the spent list whole: the decoder thread
+        // reuses it, a seek or unload frees it.
+        if (block->readIndex >= block->count)
+            spentAudioBlocks.splice(spentAudioBlocks.end(), audioQueue, audioQueue.begin());
     }
     result.frames = written / channels;
     return result;

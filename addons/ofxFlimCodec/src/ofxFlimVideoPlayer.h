@@ -10,11 +10,23 @@
 // Once a sound track has ended before the pictures, the clock runs on as the
 // silent one up to the footage's duration.
 //
-// Locks: frameMutex guards the picture ring, audioMutex the sound queue and
-// the output format. A seek decodes holding the ring lock and takes the audio
-// lock only briefly inside it; nothing takes them in the other order. The
-// sound callback never waits on decoding: it holds the audio lock only while
-// it copies samples, and delivers nothing while a seek decodes.
+// Thread contract:
+// - Locks: frameMutex guards the picture ring, audioMutex the sound queue and
+//   the output format. A seek decodes holding the ring lock and takes the
+//   audio lock only briefly inside it; nothing takes them in the other order.
+//   Steps run under a lock the caller holds are named _vlocked (ring lock) or
+//   _alocked (audio lock).
+// - The clock is one snapshot (PlaybackClock): its position and its time are
+//   published together by whichever thread runs it (audioOut, update for the
+//   frame clock, a seek) and read together by every other.
+// - Where playback stands between seeks, the end of the file and a loop's
+//   rewind is one value (PlaybackState), moved on by each thread through the
+//   same table of transitions.
+// - The sound callback never waits on decoding: it holds the audio lock only
+//   while it copies samples, and delivers nothing while a seek decodes. It
+//   never frees memory either: blocks it has played go to a spent list that
+//   the decoder thread refills and reuses, and a seek or unload frees.
+// - update never waits for a seek: while one decodes, the picture shown stays.
 //
 // With nothing to decode the decoder thread sleeps until the main thread
 // wakes it (each update, a seek, play, unload) or a few milliseconds pass,
@@ -24,14 +36,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
-#include <queue>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "PictureScaler.h"
+#include "PlaybackClock.h"
+#include "PlaybackStage.h"
 #include "ofPixels.h"
 #include "ofTexture.h"
 #include "ofxFlimHandles.h"
@@ -74,9 +88,13 @@ public:
     static constexpr int maxBlockFloats = 192000;
     // Largest picture side accepted whatever the GL limit.
     static constexpr int maxPictureSide = 8192;
-    // A seek decodes forward from the key picture before the target; a
-    // picture this far or farther before the target ends the search.
-    static constexpr double seekSearchLimit = 5.0;
+    // A seek decodes forward from the key picture before the target, flat
+    // out, to the target itself; a picture this far or farther before the
+    // target ends the search. Far longer than the key picture intervals of
+    // common encoders (250 pictures: 10 s at 25 fps, 20 s at 12.5 fps), so
+    // only footage whose timestamps never come near the target meets it; a
+    // newer target ends a long search sooner.
+    static constexpr double seekSearchLimit = 60.0;
 
     ofxFlimVideoPlayer();
     ~ofxFlimVideoPlayer();
@@ -93,6 +111,8 @@ public:
     // Called on the decoder thread after each packet a seek's search decodes
     // (a test stands in for slow footage here).
     std::function<void()> onSeekDecode;
+    // Called on the freeing thread for each sound block freed.
+    std::function<void()> onAudioBlockFreed;
 
     bool load(std::string path, bool unusedFlag = true);
     void unload();
@@ -135,8 +155,10 @@ public:
     // 1 ms otherwise).
     bool run_decoder_pass();
 
-    // The clock in seconds and the time of the picture in the texture (-1 for none).
-    double getClockTime() const { return clockTime; }
+    // The clock (position in its unit and seconds, taken together), its
+    // seconds, and the time of the picture in the texture (-1 for none).
+    PlaybackClock::Reading getClock() const { return clock.read(); }
+    double getClockTime() const { return clock.read().time; }
     double getShownTime() const { return shownTime; }
     int getRingSize() const;
 
@@ -155,17 +177,25 @@ private:
     bool decode_next_frame();
     bool decode_audio_packet();
     bool decode_audio_packet_alocked();
-    // Take every picture the video decoder has ready into the ring, the first
-    // locking the ring for each picture, the second under the caller's lock
-    // and stopping early once stopWhen says so.
-    bool receive_video_frames();
-    bool receive_video_frames_vlocked(bool* pictureQueued, const std::function<bool()>* stopWhen);
+    // Take every picture the video decoder has ready into the ring, locking
+    // the ring for each picture unless the caller holds it, and stopping early
+    // once stopWhen says so.
+    struct Receive {
+        bool ringLocked = false;
+        bool* pictureQueued = nullptr;
+        const std::function<bool()>* stopWhen = nullptr;
+    };
+    bool receive_video_frames(const Receive& how);
+    // At the end of the file: tell the decoder once that no packet follows,
+    // then take the pictures it still holds.
+    bool drain_video_decoder(const Receive& how);
     bool take_video_frame();
     bool decode_until(double t, double& reached, int64_t target);
     bool queue_decoded_video_frame_vlocked();
     bool queue_decoded_audio_frame_alocked();
     AudioClock silent_clock_alocked(float* out, int frames, int channels, double seconds, AudioClock result);
-    void end_of_play();
+    // Moves the playback stage on; the clock's end without loop stops playing.
+    void apply_stage(PlaybackEvent event);
     void copy_to_pixels(ofPixels& out, const AVFrame* picture);
     int nearest_slot_vlocked(double t) const;
     void invalidate_ring_vlocked();
@@ -203,8 +233,11 @@ private:
 
     // --- Guarded by audioMutex (the audio lock): the sound queue and the
     // output format. A seek takes it only briefly, inside the ring lock.
+    // Blocks move between the queue and the spent list by splicing, so the
+    // sound callback neither allocates nor frees.
     std::mutex audioMutex;
-    std::queue<ofxFlimAudioData*> audioQueue;
+    std::list<std::unique_ptr<ofxFlimAudioData>> audioQueue;
+    std::list<std::unique_ptr<ofxFlimAudioData>> spentAudioBlocks;
     AVChannelLayout outChannelLayout = AV_CHANNEL_LAYOUT_STEREO;
     AVRational audioTimeBase{1, 1};
     bool resamplerChanged = false;
@@ -247,20 +280,15 @@ private:
     // The pending seek's target in the clock's unit; -1 for none. Cleared by
     // the decoder thread only when no newer target arrived meanwhile.
     std::atomic<int64_t> seekTarget{-1};
-    // A seek is decoding: the sound callback delivers nothing meanwhile.
-    std::atomic<bool> seeking{false};
     std::atomic<int64_t> shownPts{-1};
     std::atomic<double> shownTime{-1};
     std::atomic<int> queuedFrames{0};
-    std::atomic<int64_t> clockPosition{0};
-    std::atomic<double> clockTime{0};
     std::atomic<double> lastDecodedTime{-1};
     std::atomic<double> videoLag{0};
     std::atomic<bool> skipRequest{false};
     std::atomic<bool> wantFrames{false};
-    std::atomic<bool> eofReached{false};
-    std::atomic<bool> restartRequested{false};
-    std::atomic<bool> demuxerAtEnd{false};  // every picture up to the end is decoded
-    // The sound track ended before the pictures: the clock runs on silently.
-    std::atomic<bool> soundEnded{false};
+
+    // --- Shared by the threads, each one value read and written whole.
+    PlaybackClock clock;
+    PlaybackState stage;
 };
