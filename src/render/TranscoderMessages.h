@@ -5,6 +5,9 @@
 // an opening bracket is followed by the detail named in its comment.
 namespace transcoder_messages {
 
+// The module name a log channel sees; the console shows each line as it stands.
+constexpr const char* kLogModule = "VideoTranscoder";
+
 // Input
 constexpr const char* kDone = "ok, done";
 constexpr const char* kCouldNotOpenFile = "Could not open file ";            // path, " (", reason, ")"

@@ -1,8 +1,4 @@
-// Output side: the container and its encoders, or a folder of numbered image
-// files; timing of what is written; draining and closing.
-#include "VideoTranscoder.h"
-
-#include "SwsColorSpace.h"
+#include "TranscoderOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +6,8 @@
 #include <limits>
 
 #include "StageTimer.h"
+#include "SwsColorSpace.h"
+#include "TranscoderFailures.h"
 #include "TranscoderMessages.h"
 #include "ofFileUtils.h"
 #include "ofImage.h"
@@ -23,18 +21,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace {
-// The module name a log channel sees; the console shows each line as it stands.
-const char* const logModule = "VideoTranscoder";
-}  // namespace
-
 namespace msg = transcoder_messages;
 
 namespace {
 
+const char* const logModule = msg::kLogModule;
+
 constexpr int64_t kDefaultBitrate = 20971520;
 constexpr int kAudioBufferFloats = 131072;
-constexpr int kSilenceChunkFrames = 4096;
 constexpr int kAacBitrate = 320000;
 // Picture buffers between drawing and encoding: one being read back, one
 // being encoded, one waiting.
@@ -67,36 +61,85 @@ std::string withoutTrailingSlash(std::string path) {
     return path;
 }
 
+double seconds(const std::atomic<int64_t>& ns) { return double(ns.load(std::memory_order_relaxed)) * 1e-9; }
+
 }  // namespace
 
-void VideoTranscoder::startWorker() {
+TranscoderOutput::TranscoderOutput(TranscoderFailures& failures) : failures(failures) {}
+
+TranscoderOutput::~TranscoderOutput() {
+    close();
+    av_channel_layout_uninit(&outLayout);
+}
+
+void TranscoderOutput::startRender(int64_t bits, bool images) {
+    times.conversion = times.encoding = times.muxing = 0;
+    outSampleRate = 48000;
+    outChannels = 2;
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_default(&outLayout, 2);
+    bitrate = bits;
+    imageSequence = images;
+}
+
+double TranscoderOutput::conversionSeconds() const { return seconds(times.conversion); }
+double TranscoderOutput::encodingSeconds() const { return seconds(times.encoding); }
+double TranscoderOutput::muxingSeconds() const { return seconds(times.muxing); }
+
+SoundFormat TranscoderOutput::soundFormat() const {
+    SoundFormat format;
+    format.present = outAudioStream != nullptr;
+    format.rate = outSampleRate;
+    format.channels = outChannels;
+    format.layout = &outLayout;
+    format.byChannelOrder = soundByChannelOrder;
+    return format;
+}
+
+ReadBackLayout TranscoderOutput::preferredReadBack() const {
+    if (imageSequence || !videoEncoder) return ReadBackLayout::Bgra;
+    if (videoEncoder->pix_fmt == AV_PIX_FMT_YUV420P) return ReadBackLayout::Yuv420;
+    // Reading RGB back costs the renderer no more than BGRA and spares the
+    // encoding thread a conversion.
+    if (videoEncoder->pix_fmt == AV_PIX_FMT_RGB24 && !padded) return ReadBackLayout::Rgb;
+    return ReadBackLayout::Bgra;
+}
+
+void TranscoderOutput::startWorker(ReadBackLayout layout) {
+    readBackLayout = layout;
+    if (imageSequence) return;
     pictureDurations.clear();
     worker.start(
         kPictureBuffers,
         [this](const ofPixels& picture, int64_t pts, int64_t duration) {
-            return writeVideoFrame(picture, pts, duration);
+            return write_video_frame(picture, pts, duration);
         },
         [this](const float* samples, int64_t count) { return addAudio(samples, count, false); });
 }
 
-bool VideoTranscoder::stopWorker() {
+bool TranscoderOutput::stopWorker() {
     if (!worker.isRunning()) return true;
     const bool ok = worker.stop();
     // The writers reported their failures; this names one that said nothing.
-    if (!ok && getError().empty()) reportFailure(msg::kCouldNotEncode);
+    if (!ok && !failures.any()) failures.report(msg::kCouldNotEncode);
     return ok;
 }
 
-bool VideoTranscoder::openImageFolder(const std::string& folder) {
+bool TranscoderOutput::openImageFolder(const std::string& folder, const std::string& extension) {
+    imageExtension = extension;
     imageFolder = ofToDataPath(withoutTrailingSlash(folder), true);
     baseName = ofFilePath::getBaseName(imageFolder);
     if (!ofDirectory::createDirectory(imageFolder, false, false))
-        return reportFailure(msg::kNoImageFolder + imageFolder);
+        return failures.report(msg::kNoImageFolder + imageFolder);
     return true;
 }
 
-bool VideoTranscoder::openOutputFile(const std::string& path, AVCodecID videoCodec, AVPixelFormat pixelFormat,
-                                     AVCodecID audioCodec) {
+bool TranscoderOutput::openFile(const std::string& path, AVCodecID videoCodec, AVPixelFormat pixelFormat,
+                                AVCodecID audioCodec, const SourceInfo& source) {
+    width = source.width;
+    height = source.height;
+    timeBase = source.videoTimeBase;
+    origin = source.origin;
     const std::string resolved = ofToDataPath(path, true);
     // The render kind decides the container whatever the name's extension says.
     const AVOutputFormat* format = nullptr;
@@ -107,19 +150,19 @@ bool VideoTranscoder::openOutputFile(const std::string& path, AVCodecID videoCod
         ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kMpegFallback;
         format = av_guess_format("mpeg", nullptr, nullptr);
     }
-    if (!format) return reportFailure(msg::kNoOutputFormat);
+    if (!format) return failures.report(msg::kNoOutputFormat);
 
     const std::string url = "file:" + resolved;
     AVFormatContext* made = nullptr;
     const int allocated = avformat_alloc_output_context2(&made, format, nullptr, url.c_str());
     output.reset(made);
-    if (allocated < 0 || !output) return reportFailure(msg::kMemoryError);
+    if (allocated < 0 || !output) return failures.report(msg::kMemoryError);
 
     ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kAddingVideo;
-    if (!addVideoStream(videoCodec, pixelFormat)) return false;
+    if (!add_video_stream(videoCodec, pixelFormat, source)) return false;
     if (audioCodec != AV_CODEC_ID_NONE) {
         ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kAddingAudio;
-        if (!addAudioStream(audioCodec)) return false;
+        if (!add_audio_stream(audioCodec, source)) return false;
     }
     av_dump_format(output.get(), 0, resolved.c_str(), 1);
 
@@ -131,46 +174,44 @@ bool VideoTranscoder::openOutputFile(const std::string& path, AVCodecID videoCod
         if (opened < 0) {
             ofLogPlain(OF_LOG_ERROR, logModule) << msg::kCouldNotOpenOutput << resolved << "'";
             ofLogPlain(OF_LOG_ERROR, logModule) << msg::kCouldntOpenFile;
-            return reportFailure(msg::kCouldNotOpenOutput + resolved + msg::kCouldNotOpenForWriting +
-                                 ofxFlimUtils::errorString(opened) + ")");
+            return failures.report(msg::kCouldNotOpenOutput + resolved + msg::kCouldNotOpenForWriting +
+                                   ofxFlimUtils::errorString(opened) + ")");
         }
     }
     const int written = avformat_write_header(output.get(), nullptr);
     if (written < 0)
-        return reportFailure(msg::kCouldNotWriteHeader + resolved + "' (" + ofxFlimUtils::errorString(written) + ")");
+        return failures.report(msg::kCouldNotWriteHeader + resolved + "' (" + ofxFlimUtils::errorString(written) +
+                               ")");
     headerWritten = true;
     outPacket.reset(av_packet_alloc());
-    if (!outPacket) return reportFailure(msg::kMemoryError);
+    if (!outPacket) return failures.report(msg::kMemoryError);
     return true;
 }
 
-bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelFormat) {
+bool TranscoderOutput::add_video_stream(AVCodecID codecId, AVPixelFormat pixelFormat, const SourceInfo& source) {
     const AVCodec* codec = avcodec_find_encoder(codecId);
-    if (!codec) return reportFailure(msg::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
+    if (!codec) return failures.report(msg::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
     outVideoStream = avformat_new_stream(output.get(), nullptr);
-    if (!outVideoStream) return reportFailure(msg::kNoStream);
+    if (!outVideoStream) return failures.report(msg::kNoStream);
     outVideoStream->id = int(output->nb_streams) - 1;
     videoEncoder.reset(avcodec_alloc_context3(codec));
-    if (!videoEncoder) return reportFailure(msg::kNoStream);
+    if (!videoEncoder) return failures.report(msg::kNoStream);
 
     const bool h264 = codecId == AV_CODEC_ID_H264;
-    // 4:2:0 cannot hold an odd size: the picture grows by its last column or row.
-    const int encodedWidth = h264 ? (width + 1) & ~1 : width;
-    const int encodedHeight = h264 ? (height + 1) & ~1 : height;
-    const AVRational timeBase = inputVideoTimeBase();
     ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kTimeBase << timeBase.num << "/" << timeBase.den;
 
     AVCodecContext* enc = videoEncoder.get();
     enc->codec_id = codecId;
     enc->codec_type = AVMEDIA_TYPE_VIDEO;
-    enc->width = encodedWidth;
-    enc->height = encodedHeight;
+    // 4:2:0 cannot hold an odd size: the picture grows by its last column or row.
+    enc->width = h264 ? (width + 1) & ~1 : width;
+    enc->height = h264 ? (height + 1) & ~1 : height;
     enc->pix_fmt = pixelFormat;
     enc->time_base = timeBase;
-    enc->framerate = frameRate();
+    enc->framerate = source.frameRate;
     outVideoStream->time_base = timeBase;
     if (!isRgbFormat(pixelFormat)) {
-        enc->colorspace = colorSpace;
+        enc->colorspace = source.colorSpace;
         enc->color_range = AVCOL_RANGE_MPEG;
     }
     if (h264) {
@@ -192,46 +233,51 @@ bool VideoTranscoder::addVideoStream(AVCodecID codecId, AVPixelFormat pixelForma
         if (codecId == AV_CODEC_ID_MPEG1VIDEO) enc->mb_decision = 2;
     }
     if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return open_video(codec, pixelFormat);
+}
 
+bool TranscoderOutput::open_video(const AVCodec* codec, AVPixelFormat pixelFormat) {
+    AVCodecContext* enc = videoEncoder.get();
     int result = avcodec_open2(enc, codec, nullptr);
-    if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return failures.report(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
     result = avcodec_parameters_from_context(outVideoStream->codecpar, enc);
-    if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return failures.report(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
 
+    const int encodedWidth = enc->width, encodedHeight = enc->height;
     for (int i = 0; i < kEncodePictures; ++i) {
         encodePictures.push_back(PictureScaler::allocatePicture(encodedWidth, encodedHeight, pixelFormat));
-        if (!encodePictures.back()) return reportFailure(msg::kNoPicture);
+        if (!encodePictures.back()) return failures.report(msg::kNoPicture);
     }
 
-    // The drawing thread hands over the renderer's BGRA rows (see readBackRows).
+    // The drawing thread hands over the renderer's BGRA rows (see FrameCapture::readBack).
     const AVPixelFormat readBackFormat = AV_PIX_FMT_BGRA;
     if (!outputScaler.setup(encodedWidth, encodedHeight, readBackFormat, pixelFormat))
-        return reportFailure(msg::kNoPictureConverter);
+        return failures.report(msg::kNoPictureConverter);
     if (!isRgbFormat(pixelFormat))
-        outputScaler.setColorspace(sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(colorSpace), 0);
+        outputScaler.setColorspace(sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(enc->colorspace), 0);
     if (encodedWidth != width || encodedHeight != height) {
         padded = PictureScaler::allocatePicture(encodedWidth, encodedHeight, readBackFormat);
-        if (!padded) return reportFailure(msg::kNoPicture);
+        if (!padded) return failures.report(msg::kNoPicture);
     }
     return true;
 }
 
-bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
+bool TranscoderOutput::add_audio_stream(AVCodecID codecId, const SourceInfo& source) {
     const AVCodec* codec = avcodec_find_encoder(codecId);
-    if (!codec) return reportFailure(msg::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
+    if (!codec) return failures.report(msg::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
     if (codecId != AV_CODEC_ID_AAC && codecId != AV_CODEC_ID_PCM_F32LE)
-        return reportFailure(msg::kUnsupportedAudioCodec + std::to_string(int(codecId)));
+        return failures.report(msg::kUnsupportedAudioCodec + std::to_string(int(codecId)));
     outAudioStream = avformat_new_stream(output.get(), nullptr);
-    if (!outAudioStream) return reportFailure(msg::kNoStream);
+    if (!outAudioStream) return failures.report(msg::kNoStream);
     outAudioStream->id = int(output->nb_streams) - 1;
     int rate = 48000;
     AVChannelLayout layout{};
-    if (audioDecoder) {
-        rate = audioDecoder->sample_rate;
-        if (audioDecoder->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && audioDecoder->ch_layout.nb_channels > 0)
-            av_channel_layout_copy(&layout, &audioDecoder->ch_layout);
+    if (source.hasSound && source.soundLayout) {
+        rate = source.soundRate;
+        if (source.soundLayout->order != AV_CHANNEL_ORDER_UNSPEC && source.soundLayout->nb_channels > 0)
+            av_channel_layout_copy(&layout, source.soundLayout);
         else
-            av_channel_layout_default(&layout, audioDecoder->ch_layout.nb_channels);
+            av_channel_layout_default(&layout, source.soundLayout->nb_channels);
     }
     if (layout.nb_channels <= 0 || !supportsLayout(codec, layout)) {
         av_channel_layout_uninit(&layout);
@@ -247,32 +293,19 @@ bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
     av_channel_layout_default(&candidates[2], 2);
     av_channel_layout_uninit(&layout);
     int result = AVERROR(EINVAL);
-    AVCodecContext* enc = nullptr;
     for (int i = 0; i < 3 && result < 0; ++i) {
         if (i > 0 && av_channel_layout_compare(&candidates[i], &candidates[i - 1]) == 0) continue;
-        audioEncoder.reset(avcodec_alloc_context3(codec));
+        result = open_audio(codec, codecId, rate, candidates[i]);
         if (!audioEncoder) break;
-        enc = audioEncoder.get();
-        enc->codec_type = AVMEDIA_TYPE_AUDIO;
-        enc->sample_rate = rate;
-        av_channel_layout_copy(&enc->ch_layout, &candidates[i]);
-        enc->time_base = {1, rate};
-        if (codecId == AV_CODEC_ID_PCM_F32LE) {
-            enc->sample_fmt = AV_SAMPLE_FMT_FLT;
-        } else {
-            enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            enc->bit_rate = kAacBitrate;
-        }
-        if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        result = avcodec_open2(enc, codec, nullptr);
         soundByChannelOrder = i == 1;
     }
     for (AVChannelLayout& candidate : candidates) av_channel_layout_uninit(&candidate);
-    if (!audioEncoder) return reportFailure(msg::kNoStream);
-    if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    if (!audioEncoder) return failures.report(msg::kNoStream);
+    if (result < 0) return failures.report(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    AVCodecContext* enc = audioEncoder.get();
     outAudioStream->time_base = {1, rate};
     result = avcodec_parameters_from_context(outAudioStream->codecpar, enc);
-    if (result < 0) return reportFailure(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return failures.report(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
 
     outSampleRate = enc->sample_rate;
     outChannels = enc->ch_layout.nb_channels;
@@ -283,35 +316,76 @@ bool VideoTranscoder::addAudioStream(AVCodecID codecId) {
     audioFrameBuffer.assign(size_t(frames) * size_t(outChannels), 0.0f);
     audioFill = 0;
     audioFrame.reset(av_frame_alloc());
-    if (!audioFrame) return reportFailure(msg::kMemoryError);
+    if (!audioFrame) return failures.report(msg::kMemoryError);
     return true;
 }
 
-bool VideoTranscoder::writeFrame(double time, double duration) {
-    if (imageSequence) {
-        if (!saveImageFrame(pixels)) return false;
+// One try at the sound encoder with this layout; the encoder is null when it could not be made.
+int TranscoderOutput::open_audio(const AVCodec* codec, AVCodecID codecId, int rate, const AVChannelLayout& layout) {
+    audioEncoder.reset(avcodec_alloc_context3(codec));
+    if (!audioEncoder) return AVERROR(ENOMEM);
+    AVCodecContext* enc = audioEncoder.get();
+    enc->codec_type = AVMEDIA_TYPE_AUDIO;
+    enc->sample_rate = rate;
+    av_channel_layout_copy(&enc->ch_layout, &layout);
+    enc->time_base = {1, rate};
+    if (codecId == AV_CODEC_ID_PCM_F32LE) {
+        enc->sample_fmt = AV_SAMPLE_FMT_FLT;
     } else {
-        // Both streams count from one origin: the window start or the footage's start.
-        const double tick = av_q2d(inputVideoTimeBase());
-        int64_t pts = std::llround((time - origin) / tick);
-        if (lastVideoPts != std::numeric_limits<int64_t>::min() && pts <= lastVideoPts) pts = lastVideoPts + 1;
-        lastVideoPts = pts;
-        frameCount += 1;
-        // Read back later (see readBackPendingPicture), once the renderer has had time to finish it.
-        pendingPicturePts = pts;
-        pendingPictureDuration = std::max<int64_t>(1, std::llround(duration / tick));
-        hasPendingPicture = true;
+        enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        enc->bit_rate = kAacBitrate;
     }
-    // Footage without sound gets the silence that belongs to this picture, up
-    // to its end, so the sound track spans the pictures' time.
-    if (!audioDecoder && outAudioStream) {
-        const int64_t due = std::llround((time + duration - origin) * outSampleRate);
-        if (due > totalSamples && !emitSilence(due - totalSamples, time, frameCount - 1)) return false;
-    }
+    if (output->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return avcodec_open2(enc, codec, nullptr);
+}
+
+bool TranscoderOutput::saveImageFrame(const ofPixels& picture, int frameNumber) {
+    const std::string path =
+        imageFolder + "/" + baseName + "_" + ofToString(frameNumber, 5, '0') + "." + imageExtension;
+    // A picture not written whole (a full disk) ends the render, naming why.
+    std::string whyNot;
+    const bool saved =
+        timed(times.muxing, [&] { return ofSaveImage(picture, path, OF_IMAGE_QUALITY_BEST, whyNot); });
+    if (!saved) return failures.report(msg::kNoImageSaved + path + " (" + whyNot + ")");
     return true;
 }
 
-AVFrame* VideoTranscoder::writablePicture() {
+void TranscoderOutput::placePicture(double time, double duration) {
+    // Both streams count from one origin: the window start or the footage's start.
+    const double tick = av_q2d(timeBase);
+    int64_t pts = std::llround((time - origin) / tick);
+    if (lastVideoPts != std::numeric_limits<int64_t>::min() && pts <= lastVideoPts) pts = lastVideoPts + 1;
+    lastVideoPts = pts;
+    pendingPicturePts = pts;
+    pendingPictureDuration = std::max<int64_t>(1, std::llround(duration / tick));
+    hasPendingPicture = true;
+}
+
+bool TranscoderOutput::writePendingPicture(const std::function<bool(ofPixels& target)>& readBack) {
+    if (!hasPendingPicture) return true;
+    hasPendingPicture = false;
+    // Read straight into a buffer the encoding thread takes over.
+    ofPixels* target = worker.takePictureBuffer();
+    if (!target) return false;
+    if (!readBack(*target)) {
+        worker.returnPictureBuffer(target);
+        return failures.report(msg::kNoReadBack);
+    }
+    return worker.pushPicture(target, pendingPicturePts, pendingPictureDuration);
+}
+
+int64_t TranscoderOutput::samplePosition(double time) const { return std::llround((time - origin) * outSampleRate); }
+
+float* TranscoderOutput::silentBlock(int frames) {
+    silence.assign(size_t(frames) * size_t(outChannels), 0.0f);
+    return silence.data();
+}
+
+bool TranscoderOutput::writeSound(const float* samples, int64_t count) {
+    return worker.isRunning() ? worker.pushSound(samples, count) : addAudio(samples, count, false);
+}
+
+AVFrame* TranscoderOutput::writablePicture() {
     for (const ofxFlimFramePtr& picture : encodePictures)
         if (av_frame_is_writable(picture.get())) return picture.get();
     AVFrame* picture = encodePictures.front().get();
@@ -319,32 +393,32 @@ AVFrame* VideoTranscoder::writablePicture() {
 }
 
 // On the encoding thread while a render runs; pts is in the input video's time base.
-bool VideoTranscoder::writeVideoFrame(const ofPixels& picture, int64_t pts, int64_t duration) {
+bool TranscoderOutput::write_video_frame(const ofPixels& picture, int64_t pts, int64_t duration) {
     AVFrame* encodePicture = writablePicture();
-    if (!encodePicture) return reportFailure(msg::kNoPicture);
+    if (!encodePicture) return failures.report(msg::kNoPicture);
     {
-        SharedStageTimer converting(outputTimes.conversion);
-        if (yuvReadBack) {
+        SharedStageTimer converting(times.conversion);
+        if (readBackLayout == ReadBackLayout::Yuv420) {
             copyPlanes(picture, encodePicture);
-        } else if (rgbReadBack) {
+        } else if (readBackLayout == ReadBackLayout::Rgb) {
             copyRgbRows(picture, encodePicture);
         } else if (!scaleReadBack(picture, encodePicture)) {
-            return reportFailure(msg::kNoPictureConversion);
+            return failures.report(msg::kNoPictureConversion);
         }
     }
 
     // The encoder's time base is the input video's.
     encodePicture->pts = pts;
     pictureDurations[pts] = duration;
-    const int sent =
-        timed(outputTimes.encoding, [&] { return avcodec_send_frame(videoEncoder.get(), encodePicture); });
-    if (sent < 0) return reportFailure(msg::kEncodingVideo + ofxFlimUtils::errorString(sent));
+    const int sent = timed(times.encoding, [&] { return avcodec_send_frame(videoEncoder.get(), encodePicture); });
+    if (sent < 0) return failures.report(msg::kEncodingVideo + ofxFlimUtils::errorString(sent));
     return writePackets(videoEncoder.get(), outVideoStream);
 }
 
-// BGRA rows padded for the scaler (see readBackRows), bottom row first, into
-// the encoder's picture: read from the last row up, through a negative stride.
-bool VideoTranscoder::scaleReadBack(const ofPixels& picture, AVFrame* encodePicture) {
+// BGRA rows padded for the scaler (see FrameCapture::readBack), bottom row
+// first, into the encoder's picture: read from the last row up, through a
+// negative stride.
+bool TranscoderOutput::scaleReadBack(const ofPixels& picture, AVFrame* encodePicture) {
     constexpr int channels = 4;
     const ptrdiff_t rowBytes = ptrdiff_t(picture.getWidth()) * channels;
     const uint8_t* source = picture.getData() + (height - 1) * rowBytes;
@@ -367,7 +441,7 @@ bool VideoTranscoder::scaleReadBack(const ofPixels& picture, AVFrame* encodePict
 }
 
 // RGB rows end to end, bottom row first, into the encoder's picture.
-void VideoTranscoder::copyRgbRows(const ofPixels& rows, AVFrame* encodePicture) const {
+void TranscoderOutput::copyRgbRows(const ofPixels& rows, AVFrame* encodePicture) const {
     const size_t rowBytes = size_t(width) * 3;
     for (int y = 0; y < height; ++y) {
         std::memcpy(encodePicture->data[0] + ptrdiff_t(y) * encodePicture->linesize[0],
@@ -377,7 +451,7 @@ void VideoTranscoder::copyRgbRows(const ofPixels& rows, AVFrame* encodePicture) 
 
 // The renderer's Y, U and V planes, end to end with rows exactly as wide as
 // each plane (see YuvPlaneConverter), into the encoder's picture.
-void VideoTranscoder::copyPlanes(const ofPixels& planes, AVFrame* encodePicture) const {
+void TranscoderOutput::copyPlanes(const ofPixels& planes, AVFrame* encodePicture) const {
     const uint8_t* source = planes.getData();
     for (int plane = 0; plane < 3; ++plane) {
         const int rowBytes = plane == 0 ? width : width / 2;
@@ -390,27 +464,14 @@ void VideoTranscoder::copyPlanes(const ofPixels& planes, AVFrame* encodePicture)
     }
 }
 
-bool VideoTranscoder::saveImageFrame(const ofPixels& picture) {
-    const std::string path =
-        imageFolder + "/" + baseName + "_" + ofToString(frameCount, 5, '0') + "." + imageExtension;
-    frameCount += 1;
-    // A picture not written whole (a full disk) ends the render, naming why.
-    std::string whyNot;
-    const bool saved =
-        timed(stageTimes.muxing, [&] { return ofSaveImage(picture, path, OF_IMAGE_QUALITY_BEST, whyNot); });
-    if (!saved) return reportFailure(msg::kNoImageSaved + path + " (" + whyNot + ")");
-    return true;
-}
-
-bool VideoTranscoder::writePackets(AVCodecContext* encoder, AVStream* stream) {
+bool TranscoderOutput::writePackets(AVCodecContext* encoder, AVStream* stream) {
     const bool video = encoder == videoEncoder.get();
     while (true) {
-        const int received =
-            timed(outputTimes.encoding, [&] { return avcodec_receive_packet(encoder, outPacket.get()); });
+        const int received = timed(times.encoding, [&] { return avcodec_receive_packet(encoder, outPacket.get()); });
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
         if (received < 0)
-            return reportFailure((video ? msg::kEncodingVideo : msg::kEncodingAudio) +
-                                 ofxFlimUtils::errorString(received));
+            return failures.report((video ? msg::kEncodingVideo : msg::kEncodingAudio) +
+                                   ofxFlimUtils::errorString(received));
         if (video) {
             // Each picture keeps the duration it had in the footage.
             const auto known = pictureDurations.find(outPacket->pts);
@@ -422,36 +483,14 @@ bool VideoTranscoder::writePackets(AVCodecContext* encoder, AVStream* stream) {
         av_packet_rescale_ts(outPacket.get(), encoder->time_base, stream->time_base);
         outPacket->stream_index = stream->index;
         const int written =
-            timed(outputTimes.muxing, [&] { return av_interleaved_write_frame(output.get(), outPacket.get()); });
+            timed(times.muxing, [&] { return av_interleaved_write_frame(output.get(), outPacket.get()); });
         if (written < 0)
-            return reportFailure((video ? msg::kWritingVideo : msg::kWritingAudio) +
-                                 ofxFlimUtils::errorString(written));
+            return failures.report((video ? msg::kWritingVideo : msg::kWritingAudio) +
+                                   ofxFlimUtils::errorString(written));
     }
 }
 
-bool VideoTranscoder::emitSilence(int64_t frames, double time, int frameNumber) {
-    while (frames > 0) {
-        const int chunk = int(std::min<int64_t>(frames, kSilenceChunkFrames));
-        silence.assign(size_t(chunk) * size_t(outChannels), 0.0f);
-        if (!emitAudio(silence.data(), chunk, time, frameNumber)) return false;
-        time += double(chunk) / outSampleRate;
-        frames -= chunk;
-    }
-    return true;
-}
-
-bool VideoTranscoder::emitAudio(float* samples, int frames, double time, int frameNumber) {
-    Clock clock;
-    clock.frame = frameNumber;
-    clock.samples = totalSamples;
-    clock.time = time;
-    if (audioCallback) audioCallback(clock, samples, frames, outChannels, *this);
-    totalSamples += frames;
-    const int64_t count = int64_t(frames) * outChannels;
-    return worker.isRunning() ? worker.pushSound(samples, count) : addAudio(samples, count, false);
-}
-
-bool VideoTranscoder::addAudio(const float* samples, int64_t count, bool flush) {
+bool TranscoderOutput::addAudio(const float* samples, int64_t count, bool flush) {
     if (!audioEncoder) return true;
     const int64_t capacity = int64_t(audioFrameBuffer.size());
     int64_t offset = 0;
@@ -466,8 +505,8 @@ bool VideoTranscoder::addAudio(const float* samples, int64_t count, bool flush) 
         }
     }
     // A fixed-size encoder waits for a full frame; raw PCM takes each block as it is.
-    const bool fixedFrames = audioEncoder->frame_size > 0 &&
-                             !(audioEncoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    const bool fixedFrames =
+        audioEncoder->frame_size > 0 && !(audioEncoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     if ((flush || !fixedFrames) && audioFill > 0) {
         if (!encodeAudioFrame(int(audioFill / outChannels))) return false;
         audioFill = 0;
@@ -475,16 +514,16 @@ bool VideoTranscoder::addAudio(const float* samples, int64_t count, bool flush) 
     return true;
 }
 
-bool VideoTranscoder::encodeAudioFrame(int frames) {
+bool TranscoderOutput::encodeAudioFrame(int frames) {
     av_frame_unref(audioFrame.get());
     audioFrame->nb_samples = frames;
     audioFrame->format = audioEncoder->sample_fmt;
     audioFrame->sample_rate = audioEncoder->sample_rate;
     if (av_channel_layout_copy(&audioFrame->ch_layout, &audioEncoder->ch_layout) < 0 ||
         av_frame_get_buffer(audioFrame.get(), 0) < 0)
-        return reportFailure(msg::kNoAudioFrame);
+        return failures.report(msg::kNoAudioFrame);
     {
-        SharedStageTimer converting(outputTimes.conversion);
+        SharedStageTimer converting(times.conversion);
         const float* source = audioFrameBuffer.data();
         if (audioEncoder->sample_fmt == AV_SAMPLE_FMT_FLTP) {
             for (int c = 0; c < outChannels; ++c) {
@@ -498,56 +537,32 @@ bool VideoTranscoder::encodeAudioFrame(int frames) {
     // Timestamps come from the sample count; the encoder's delay is the muxer's business.
     audioFrame->pts = samplesEncoded;
     samplesEncoded += frames;
-    const int sent =
-        timed(outputTimes.encoding, [&] { return avcodec_send_frame(audioEncoder.get(), audioFrame.get()); });
-    if (sent < 0) return reportFailure(msg::kEncodingAudio + ofxFlimUtils::errorString(sent));
+    const int sent = timed(times.encoding, [&] { return avcodec_send_frame(audioEncoder.get(), audioFrame.get()); });
+    if (sent < 0) return failures.report(msg::kEncodingAudio + ofxFlimUtils::errorString(sent));
     return writePackets(audioEncoder.get(), outAudioStream);
 }
 
-int64_t VideoTranscoder::audioLimit() const {
-    if (startTime < 0) return std::numeric_limits<int64_t>::max();
-    // The sound of a window ends where its last picture ends.
-    const double fps = getFrameRate();
-    double end = endTime + 1.0 / fps;
-    if (firstWindowFrameTime >= 0) {
-        const double frames = std::floor((endTime - firstWindowFrameTime) * fps + 1e-6);
-        end = firstWindowFrameTime + (frames + 1) / fps;
-    }
-    return std::llround((end - origin) * outSampleRate);
-}
-
-bool VideoTranscoder::finishOutput(bool complete) {
+bool TranscoderOutput::finish() {
+    if (!isWritingFile()) return true;
     bool ok = true;
-    if (!imageSequence && output && headerWritten) {
-        if (!readBackPendingPicture()) ok = false;
-        if (complete && outAudioStream && audioDecoder && lastFrameEnd >= 0) {
-            // Sound that ends before the pictures is followed by silence.
-            const int64_t pictureEnd = std::llround((lastFrameEnd - origin) * outSampleRate);
-            if (pictureEnd > totalSamples) ok = emitSilence(pictureEnd - totalSamples, lastFrameTime, frameCount - 1);
-        }
-        // Everything handed to the encoding thread is written before the end.
-        if (!stopWorker()) ok = false;
-        // Drain both encoders before the trailer: nothing is lost at the end.
-        if (audioEncoder) {
-            if (!addAudio(nullptr, 0, true)) ok = false;
-            avcodec_send_frame(audioEncoder.get(), nullptr);
-            if (!writePackets(audioEncoder.get(), outAudioStream)) ok = false;
-        }
-        if (videoEncoder) {
-            avcodec_send_frame(videoEncoder.get(), nullptr);
-            if (!writePackets(videoEncoder.get(), outVideoStream)) ok = false;
-        }
-        const int trailer = timed(outputTimes.muxing, [&] { return av_write_trailer(output.get()); });
-        if (trailer < 0) ok = reportFailure(msg::kCouldNotFinish + ofxFlimUtils::errorString(trailer) + ")");
+    // Everything handed to the encoding thread is written before the end.
+    if (!stopWorker()) ok = false;
+    // Drain both encoders before the trailer: nothing is lost at the end.
+    if (audioEncoder) {
+        if (!addAudio(nullptr, 0, true)) ok = false;
+        avcodec_send_frame(audioEncoder.get(), nullptr);
+        if (!writePackets(audioEncoder.get(), outAudioStream)) ok = false;
     }
-    closeOutput();
-    // A render that ran to its end shows a full bar, however its streams ended.
-    if (complete && ok && loaded) progress = 1;
-    loaded = false;
+    if (videoEncoder) {
+        avcodec_send_frame(videoEncoder.get(), nullptr);
+        if (!writePackets(videoEncoder.get(), outVideoStream)) ok = false;
+    }
+    const int trailer = timed(times.muxing, [&] { return av_write_trailer(output.get()); });
+    if (trailer < 0) ok = failures.report(msg::kCouldNotFinish + ofxFlimUtils::errorString(trailer) + ")");
     return ok;
 }
 
-void VideoTranscoder::closeOutput() {
+void TranscoderOutput::close() {
     stopWorker();
     hasPendingPicture = false;
     output.reset();
@@ -566,4 +581,5 @@ void VideoTranscoder::closeOutput() {
     samplesEncoded = 0;
     headerWritten = false;
     lastVideoPts = std::numeric_limits<int64_t>::min();
+    readBackLayout = ReadBackLayout::Bgra;
 }

@@ -1,0 +1,128 @@
+#pragma once
+// The footage side of a render: opens the file, decodes its pictures and
+// sound, places each in the time window (and so moves the progress), keeps
+// source times rising where the file's timestamps start again, and converts
+// each picture inside the window to BGRA bottom row first and each sound
+// block to interleaved float in the output's format. It draws, encodes and
+// calls back nothing: next() hands what it decoded to the caller.
+//
+// Runs on the drawing thread only. Failures go to the shared record.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PictureScaler.h"
+#include "TranscoderExchange.h"
+#include "ofxFlimHandles.h"
+
+class TranscoderFailures;
+
+class TranscoderSource {
+public:
+    // What one call of next() came to.
+    enum class Event {
+        Picture,  // a picture inside the window
+        Sound,    // a sound block inside the window
+        Ignored,  // a picture of another size: reported and passed over; the step is spent
+        Skipped,  // nothing inside the window this time (before it, or a decoder wants more)
+        Fed,      // a packet went to its decoder, or the end of the file began draining them
+        Lost,     // a decoding error: this step is lost, the next goes on
+        Failed,   // an unrecoverable failure, reported
+        Ended,    // the end of the file, every decoder drained
+    };
+
+    explicit TranscoderSource(TranscoderFailures& failures);
+    ~TranscoderSource() { close(); }
+    TranscoderSource(const TranscoderSource&) = delete;
+    TranscoderSource& operator=(const TranscoderSource&) = delete;
+
+    // The window is [startTime, endTime] in source seconds; startTime -1 is
+    // the whole footage. wantsSound opens the footage's sound as well.
+    bool open(const std::string& path, bool wantsSound, double startTime, double endTime);
+    void close();
+    bool isOpen() const { return input != nullptr; }
+    SourceInfo info() const;
+    // What sound blocks are converted to; set before the first next().
+    void setSoundFormat(const SoundFormat& format);
+
+    // Reads and decodes until there is something to report. A picture or a
+    // block stays valid until the next call.
+    Event next(DecodedPicture& picture, SoundBlock& sound);
+    // Both streams have passed the window's end.
+    bool windowPassed() const { return (audioDecoder == nullptr || audioState == 1) && videoState == 1; }
+
+    bool hasSound() const { return audioDecoder != nullptr; }
+    AVRational frameRate() const;
+    AVRational videoTimeBase() const;
+    float progress() const { return progressValue; }
+    // A render that ran to its end shows a full bar, however its streams ended.
+    void completeProgress() { progressValue = 1; }
+    // The last picture handed out inside the window: its time and end; -1 before one.
+    double lastPictureTime() const { return lastFrameTime; }
+    double lastPictureEnd() const { return lastFrameEnd; }
+
+    // Seconds spent reading and decoding, and converting pictures and sound.
+    double decodeSeconds() const { return decodeTime; }
+    double conversionSeconds() const { return conversionTime; }
+    void resetTimes() { decodeTime = conversionTime = 0; }
+
+private:
+    enum class Pending { None, Video, Audio };
+
+    bool openInput(const std::string& path);
+    // Sends the packet read to the decoder of which.
+    Event feed(Pending which);
+    Event receiveFrom(Pending which, DecodedPicture& picture, SoundBlock& sound);
+    Event process_video_frame(DecodedPicture& picture);
+    Event processAudioFrame(SoundBlock& sound);
+    void checkTimeConstraintsForDecodedFrame(double time, double blockEnd, double windowEnd, float& streamProgress,
+                                             int& state);
+    double continuousVideoTime(double time);
+    double continuousAudioTime(double time);
+    int64_t soundLimit() const;
+
+    TranscoderFailures& failures;
+    double startTime = -1, endTime = -1;
+    double decodeTime = 0, conversionTime = 0;
+
+    // The file and its decoders
+    ofxFlimInputPtr input;
+    ofxFlimCodecContextPtr videoDecoder;
+    ofxFlimCodecContextPtr audioDecoder;
+    int videoStreamIndex = -1;
+    int audioStreamIndex = -1;
+    ofxFlimPacketPtr packet;
+    ofxFlimFramePtr frame;
+    Pending pending = Pending::None;
+    bool draining = false;
+
+    // Pictures
+    int width = 0, height = 0;
+    AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
+    AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
+    ofxFlimFramePtr picture;  // BGRA, rows padded for the scaler, the bottom row first
+    PictureScaler inputScaler;
+
+    // Sound
+    SoundFormat soundFormat;
+    AVChannelLayout soundLayout{};  // soundFormat's layout, owned here
+    ofxFlimResamplerPtr resampler;
+    std::vector<float> block;  // interleaved float at the output rate
+
+    // The window, the progress and timestamp continuity
+    double inputStart = 0;  // the container's start time in s
+    double origin = 0;      // source time that becomes 0 in the output
+    double durationMs = 0;
+    int videoState = -1, audioState = -1;
+    float videoProgress = 0, audioProgress = 0, progressValue = 0;
+    double firstWindowFrameTime = -1;
+    double lastFrameTime = -1;
+    double lastFrameEnd = -1;  // lastFrameTime plus that picture's duration
+    double lastDecodedTime = -1, lastDecodedEnd = -1;  // the same for every decoded picture
+    bool audioStarted = false;
+    double nextAudioTime = 0;
+    // Added to source times so they keep rising where the footage's
+    // timestamps start again (files joined end to end).
+    double videoTimeOffset = 0, audioTimeOffset = 0;
+    double lastAudioTime = -1;
+};
