@@ -220,7 +220,7 @@ void ofMainLoop::stepFrame(bool pace) {
 void ofMainLoop::redrawFrame() {
     if (!app || !window) return;
     window->makeCurrent();
-    prepareFrame(window->getWidth(), window->getHeight());
+    prepareFrame(window->getWidth(), window->getHeight(), true);
     ofEvents().notifyDraw();
     window->swapBuffers();
 }

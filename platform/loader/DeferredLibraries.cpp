@@ -13,8 +13,9 @@
 namespace velmar_deferred {
 namespace {
 
+constexpr const char* logModule = "DeferredLibraries";
+
 namespace messages {
-constexpr const char* module = "DeferredLibraries";
 constexpr const char* cannotLoad = "cannot load ";
 constexpr const char* missingSymbol = "missing function ";
 constexpr const char* fatal = "the program cannot go on without ";
@@ -57,7 +58,7 @@ void open(Entry& entry) {
         void* handle = dlopen(set.sonames[i], flags);
         if (!handle) {
             const char* reason = dlerror();
-            ofLogError(messages::module) << messages::cannotLoad << set.sonames[i] << ": "
+            ofLogError(logModule) << messages::cannotLoad << set.sonames[i] << ": "
                                          << (reason ? reason : "");
             return;
         }
@@ -75,7 +76,7 @@ bool ensureLoaded(Entry& entry) {
 }
 
 [[noreturn]] void fail(const LibrarySet& set) {
-    ofLogFatalError(messages::module) << messages::fatal << set.label;
+    ofLogFatalError(logModule) << messages::fatal << set.label;
     std::abort();
 }
 
@@ -96,7 +97,7 @@ extern "C" void* velmar_deferred_resolve(velmar_deferred::LibrarySet* set, std::
     const char* name = set->symbols[index];
     void* address = lookUp(*entry, name);
     if (!address) {
-        ofLogError(messages::module) << messages::missingSymbol << name;
+        ofLogError(logModule) << messages::missingSymbol << name;
         fail(*set);
     }
     __atomic_store_n(&set->slots[index], address, __ATOMIC_RELEASE);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kLogModule = "ALSA";
+constexpr const char* logModule = "ALSA";
 
 // ALSA's error handler: the library's own message, with the error text when
 // it names one, as one verbose line.
@@ -21,7 +21,7 @@ extern "C" void logAlsaMessage(const char* file, int line, const char* function,
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    ofLogVerbose log(kLogModule);
+    ofLogVerbose log(logModule);
     log << (file ? file : "") << ":" << line << ":(" << (function ? function : "") << ") " << text;
     if (err != 0) log << ": " << snd_strerror(err);
 }

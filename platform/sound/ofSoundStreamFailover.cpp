@@ -6,7 +6,7 @@
 #include "ofNullSoundOutput.h"
 
 namespace messages {
-constexpr const char* kLogModule = "ofSoundStream";
+constexpr const char* logModule = "ofSoundStream";
 constexpr const char* kDeviceLost = "the audio device failed; the null output plays in its place until it is back";
 constexpr const char* kRunaway = " (it asked for blocks far faster than it plays them)";
 constexpr const char* kFailingWrites = " (its writes fail)";
@@ -46,7 +46,7 @@ bool ofSoundStreamFailover::open(std::unique_ptr<ofSoundBackend> candidate, cons
     watchdog = ofSoundStreamWatchdog(format.sampleRate, format.bufferSize, settings.numBuffers);
     failuresSeen = 0;
     if (!raw->start()) {
-        ofLogError(messages::kLogModule) << messages::kDidNotStart;
+        ofLogError(messages::logModule) << messages::kDidNotStart;
         raw->close();
         return false;
     }
@@ -110,7 +110,7 @@ void ofSoundStreamFailover::supervise() {
 void ofSoundStreamFailover::standIn() {
     const auto verdict = ofSoundStreamWatchdog::Verdict(failureVerdict.load(std::memory_order_relaxed));
     const std::string reason = device->getFirstFailure();
-    ofLogError(messages::kLogModule)
+    ofLogError(messages::logModule)
         << messages::kDeviceLost
         << (verdict == ofSoundStreamWatchdog::Verdict::RUNAWAY ? messages::kRunaway : messages::kFailingWrites)
         << (reason.empty() ? std::string() : messages::kReason + reason);
@@ -129,7 +129,7 @@ bool ofSoundStreamFailover::startStandIn() {
     auto output = std::make_unique<ofNullSoundOutput>();
     ofSoundStreamFormat opened;
     if (!output->open(standInSettings, render, opened) || !output->start()) {
-        ofLogError(messages::kLogModule) << messages::kStandInFailed;
+        ofLogError(messages::logModule) << messages::kStandInFailed;
         return false;
     }
     standInOutput = std::move(output);
@@ -166,6 +166,6 @@ bool ofSoundStreamFailover::reopen() {
     }
     device = std::move(candidate);
     standingIn.store(false, std::memory_order_release);
-    ofLogNotice(messages::kLogModule) << messages::kDeviceBack;
+    ofLogNotice(messages::logModule) << messages::kDeviceBack;
     return true;
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const logModule = "ofxSvgLoader";
+constexpr const char* logModule = "ofxSvgLoader";
 
 // Deeper nesting is left out, so a hostile document cannot exhaust the stack.
 constexpr int maxGroupDepth = 128;

@@ -9,7 +9,7 @@ namespace {
 // What is left on standard error when no dialogs are installed. Callers and
 // users see these texts unchanged.
 namespace messages {
-constexpr const char* kLogModule = "ofSystemUtils";
+constexpr const char* logModule = "ofSystemUtils";
 constexpr const char* kNoSaveDialogBefore = "[dialog] no dialogs available; save dialog for \"";
 constexpr const char* kNoOpenDialogBefore = "[dialog] no dialogs available; open dialog \"";
 constexpr const char* kCancelledAfter = "\" cancelled";
@@ -34,7 +34,7 @@ std::shared_ptr<ofSystemDialogs> ofGetSystemDialogs() { return current(); }
 
 ofFileDialogResult ofSystemSaveDialog(const std::string& defaultName, const std::string& messageName) {
     if (auto d = current()) return d->saveFile(defaultName, messageName);
-    ofLogPlain(OF_LOG_WARNING, messages::kLogModule)
+    ofLogPlain(OF_LOG_WARNING, messages::logModule)
         << messages::kNoSaveDialogBefore << defaultName << messages::kCancelledAfter;
     return {};
 }
@@ -42,12 +42,12 @@ ofFileDialogResult ofSystemSaveDialog(const std::string& defaultName, const std:
 ofFileDialogResult ofSystemLoadDialog(const std::string& windowTitle, bool folderSelection,
                                       const std::string& defaultPath) {
     if (auto d = current()) return d->loadFile(windowTitle, folderSelection, defaultPath);
-    ofLogPlain(OF_LOG_WARNING, messages::kLogModule)
+    ofLogPlain(OF_LOG_WARNING, messages::logModule)
         << messages::kNoOpenDialogBefore << windowTitle << messages::kCancelledAfter;
     return {};
 }
 
 void ofSystemAlertDialog(const std::string& errorMessage) {
     if (auto d = current()) return d->alert(errorMessage);
-    ofLogPlain(OF_LOG_WARNING, messages::kLogModule) << messages::kAlertBefore << errorMessage;
+    ofLogPlain(OF_LOG_WARNING, messages::logModule) << messages::kAlertBefore << errorMessage;
 }

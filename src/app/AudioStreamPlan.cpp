@@ -34,7 +34,7 @@ std::vector<int> candidateSampleRates(int requestedRate, const std::vector<unsig
     return rates;
 }
 
-namespace audio_stream_text {
+namespace audio_stream_plan::messages {
 const char* const failureAlert =
     "Velmar TVC Application could not recognize your current audio setting. \n"
     "\n"
@@ -49,4 +49,4 @@ const char* const failureAlert =
     "If the problem persists (e.g. if you don't see the timeline below the video), repeat steps 1) to 5) and try "
     "different values.\n"
     "For further help please read the VelmarLogo Integrations Manual.";
-}  // namespace audio_stream_text
+}  // namespace audio_stream_plan::messages

@@ -22,7 +22,7 @@ const ofSoundDevice* chooseOutputDevice(const std::vector<ofSoundDevice>& device
 std::vector<int> candidateSampleRates(int requestedRate, const std::vector<unsigned int>& deviceRates);
 
 // Texts of the restart. Users and the console see them unchanged.
-namespace audio_stream_text {
+namespace audio_stream_plan::messages {
 inline constexpr const char* closing = "closing stream ...";
 inline constexpr const char* recreating = "destroy&recreate stream ...";
 inline constexpr const char* opening = "opening stream ...";
@@ -30,4 +30,4 @@ inline constexpr const char* openedRate = "sample rate after opening device: ";
 inline constexpr const char* restarted = "restarted stream";
 // The alert when no rate opens.
 extern const char* const failureAlert;
-}  // namespace audio_stream_text
+}  // namespace audio_stream_plan::messages

@@ -23,10 +23,10 @@ Window renderWindow(bool clipOnly, double clipStart, double clipDuration, double
 
 const OutputKind* outputKind(const std::string& format) {
     static const OutputKind kinds[] = {
-        {"h264", "_h264_out.mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, true, AV_CODEC_ID_AAC, text::showMp4},
+        {"h264", "_h264_out.mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, true, AV_CODEC_ID_AAC, messages::showMp4},
         {"animation", "_animation_out.mov", AV_CODEC_ID_QTRLE, AV_PIX_FMT_RGB24, false, AV_CODEC_ID_PCM_F32LE,
-         text::showMov},
-        {"tiff", "_tiff_out", AV_CODEC_ID_NONE, AV_PIX_FMT_RGB24, false, AV_CODEC_ID_NONE, text::showImageFolder},
+         messages::showMov},
+        {"tiff", "_tiff_out", AV_CODEC_ID_NONE, AV_PIX_FMT_RGB24, false, AV_CODEC_ID_NONE, messages::showImageFolder},
     };
     for (const OutputKind& kind : kinds) {
         if (kind.format == format) return &kind;
@@ -39,7 +39,7 @@ std::string proposedName(const OutputKind& kind, const std::string& footagePath)
 }
 
 ResultFiles resultFiles(const OutputKind& kind, const std::string& outputPath, const std::string& audioLogoCopy) {
-    return {{kind.videoButton, outputPath}, {text::showAudioLogo, kind.imageSequence() ? audioLogoCopy : ""}};
+    return {{kind.videoButton, outputPath}, {messages::showAudioLogo, kind.imageSequence() ? audioLogoCopy : ""}};
 }
 
 std::string automaticOutputPath(const std::string& proposed, const std::string& footagePath,
@@ -72,7 +72,7 @@ AudioLogoCopy copyAudioLogo(const std::string& source, const std::string& folder
     if (fs::symlink_status(target, ec).type() != fs::file_type::not_found)
         return {fs::is_regular_file(target, ec) ? target : "", ""};
     std::string whyNot;
-    if (!ofCopyFileChecked(source, target, whyNot)) return {"", text::audioLogoNotCopied + target + " (" + whyNot + ")"};
+    if (!ofCopyFileChecked(source, target, whyNot)) return {"", messages::audioLogoNotCopied + target + " (" + whyNot + ")"};
     return {target, ""};
 }
 

@@ -23,13 +23,13 @@ namespace render_plan {
 
 // Callers and users see these texts unchanged (the export dialog's result
 // buttons, the failed copy's alert).
-namespace text {
+namespace messages {
 inline const char* const audioLogoNotCopied = "Could not copy the audio logo to ";  // path, " (", reason, ")"
 inline const char* const showMp4 = "Show mp4 video file";
 inline const char* const showMov = "Show mov video file";
 inline const char* const showImageFolder = "Show image folder";
 inline const char* const showAudioLogo = "Show pulsetone audio file";
-}  // namespace text
+}  // namespace messages
 
 // Source seconds handed to the transcoder; -1 and -1 render the whole footage.
 struct Window {

@@ -12,7 +12,7 @@ namespace update_list {
 
 namespace {
 // Callers and users see these texts unchanged (the log).
-const char* const module = "UpdateCheck";
+constexpr const char* logModule = "UpdateCheck";
 const char* const refusedWebsite = "the update list names no website that can be opened: ";
 
 // Each item is found by its index from the start of the list, so a list of
@@ -62,7 +62,7 @@ Offer readOffer(const std::string& body, const std::string& currentVersion, cons
 
     if (website.empty()) website = fallbackWebsite;
     if (!isOpenableWebsite(website)) {
-        ofLogWarning(module) << refusedWebsite << "'" << website << "'";
+        ofLogWarning(logModule) << refusedWebsite << "'" << website << "'";
         return offer;
     }
     offer.available = true;

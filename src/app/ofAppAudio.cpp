@@ -50,11 +50,11 @@ private:
 }  // namespace
 
 bool ofApp::restartAudioStream() {
-    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_text::closing;
+    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_plan::messages::closing;
     soundStream.close();
-    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_text::recreating;
+    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_plan::messages::recreating;
     soundStream = ofSoundStream();
-    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_text::opening;
+    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_plan::messages::opening;
 
     std::vector<ofSoundDevice> devices;
     const ofSoundDevice* device = nullptr;
@@ -84,7 +84,7 @@ bool ofApp::restartAudioStream() {
         }
     }
     if (!opened) {
-        ofSystemAlertDialog(audio_stream_text::failureAlert);
+        ofSystemAlertDialog(audio_stream_plan::messages::failureAlert);
         return false;
     }
 
@@ -96,10 +96,10 @@ bool ofApp::restartAudioStream() {
         footage.setupAudioOut(outChannels, sampleRate);
         renderDoneSound.setupAudioOut(outChannels, sampleRate);
     }
-    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_text::openedRate << sampleRate;
+    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_plan::messages::openedRate << sampleRate;
     // Decodes the audio logo whole and hands it over in one swap.
     previewRenderer.setupAudioOut(sampleRate);
-    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_text::restarted;
+    ofLogPlain(OF_LOG_NOTICE, "ofApp") << audio_stream_plan::messages::restarted;
     return true;
 }
 

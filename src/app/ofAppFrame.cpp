@@ -24,12 +24,12 @@ extern "C" {
 namespace {
 
 // Users see these texts unchanged.
-namespace text {
+namespace messages {
 const char* const kUnsupportedFormat =
     "This video format is not properly supported. See Help for a list of supported video formats.";
 const char* const kNoAudioTrack = "For best reliability the source video should contain an audio track.";
 const char* const kDropHint = "Drop content here";
-}  // namespace text
+}  // namespace messages
 
 // Video codecs the footage player does not decode reliably.
 bool isUnsupportedVideoCodec(AVCodecID codec) {
@@ -79,9 +79,9 @@ void ofApp::update() {
     const bool loaded = footage.isLoaded();
     sidePanel->infoText = loaded ? footage.getInfo() : std::string();
     if (loaded && isUnsupportedVideoCodec(footage.getVideoCodec())) {
-        sidePanel->warningText = text::kUnsupportedFormat;
+        sidePanel->warningText = messages::kUnsupportedFormat;
     } else if (loaded && !footage.hasAudioTrack()) {
-        sidePanel->warningText = text::kNoAudioTrack;
+        sidePanel->warningText = messages::kNoAudioTrack;
     } else {
         sidePanel->warningText.clear();
     }
@@ -286,7 +286,7 @@ void ofApp::drawDropHint() {
 
     ofxFontStash2::Fonts* fonts = kui::Helpers::getFontStash();
     fonts->draw(ofxVelmarIconFont::system_upload, dropIconStyle, cx, cy - d);
-    fonts->draw(text::kDropHint, dropTextStyle, cx, cy + d);
+    fonts->draw(messages::kDropHint, dropTextStyle, cx, cy + d);
 
     // A dashed frame around the drop area.
     const float bw = std::floor(w - sidePanel->width * s - d);

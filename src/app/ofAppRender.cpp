@@ -11,7 +11,7 @@
 
 namespace {
 // Callers and users see these texts unchanged.
-const char* const logModule = "Render";
+constexpr const char* logModule = "Render";
 const char* const cancelQuestion = "Cancel Rendering";
 const char* const cancelDetail = "Are you sure you want to cancel the render process?";
 const char* const couldNotStart = "The render could not be started.\n\n";

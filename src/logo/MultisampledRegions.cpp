@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const logModule = "MultisampledRegions";
+constexpr const char* logModule = "MultisampledRegions";
 
 bool overlapOrTouch(const ofRectangle& a, const ofRectangle& b) {
     return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;

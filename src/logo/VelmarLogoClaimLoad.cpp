@@ -12,7 +12,7 @@ const char* const claimSans = "fonts/VelmarType-Normal_4.03.ttf";
 const char* const claimSansBold = "fonts/VelmarType-Bold_4.03.ttf";
 
 namespace messages {
-const char* const logModule = "VelmarLogoClaim";
+constexpr const char* logModule = "VelmarLogoClaim";
 const char* const refused = ": claim refused, the logo is drawn without it: ";  // after the path; the reason
 const char* const fileTooLarge = "the file has ";        // size, then bytesLimit
 const char* const bytesLimit = " bytes, more than a claim may have (";  // limit, ")"

@@ -11,7 +11,7 @@
 #include "ofGLUtils.h"
 #include "ofGraphics.h"
 
-namespace msg = transcoder_messages;
+namespace messages = transcoder::messages;
 
 namespace {
 constexpr int kFramebufferSamples = 8;
@@ -34,10 +34,10 @@ bool FrameCapture::allocate(const Settings& s) {
     settings.useStencil = false;
     settings.numSamples = s.multisampleOnRequest ? 0 : kFramebufferSamples;
     regions.clear();
-    if (!fbo.allocate(settings)) return failures.report(msg::kNoFrameBuffer);
+    if (!fbo.allocate(settings)) return failures.report(messages::kNoFrameBuffer);
     if (s.multisampleOnRequest && !regions.allocate(fbo.getTexture(), kFramebufferSamples)) {
         settings.numSamples = kFramebufferSamples;
-        if (!fbo.allocate(settings)) return failures.report(msg::kNoFrameBuffer);
+        if (!fbo.allocate(settings)) return failures.report(messages::kNoFrameBuffer);
     }
     fbo.begin();
     ofClear(0, 0);

@@ -4,7 +4,7 @@
 #include "ofLog.h"
 
 bool TranscoderFailures::report(const std::string& message) {
-    ofLogPlain(OF_LOG_ERROR, transcoder_messages::kLogModule) << message;
+    ofLogPlain(OF_LOG_ERROR, transcoder::messages::logModule) << message;
     std::lock_guard<std::mutex> lock(mutex);
     if (firstMessage.empty()) firstMessage = message;
     return false;

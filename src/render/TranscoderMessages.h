@@ -3,10 +3,10 @@
 // texts unchanged (people and scripts read the log, the application shows
 // the failures): change none of their words. A text that ends in a space or
 // an opening bracket is followed by the detail named in its comment.
-namespace transcoder_messages {
+namespace transcoder::messages {
 
 // The module name a log channel sees; the console shows each line as it stands.
-constexpr const char* kLogModule = "VideoTranscoder";
+constexpr const char* logModule = "VideoTranscoder";
 
 // Input
 constexpr const char* kDone = "ok, done";
@@ -58,4 +58,4 @@ constexpr const char* kNoAudioFrame = "Could not allocate audio frame";
 constexpr const char* kCouldNotFinish = "Could not finish the output file (";  // reason, ")"
 constexpr const char* kCouldNotEncode = "Could not encode the render";
 
-}  // namespace transcoder_messages
+}  // namespace transcoder::messages

@@ -21,11 +21,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace msg = transcoder_messages;
+namespace messages = transcoder::messages;
 
 namespace {
 
-const char* const logModule = msg::kLogModule;
+constexpr const char* logModule = messages::logModule;
 
 constexpr int64_t kDefaultBitrate = 20971520;
 constexpr int kAudioBufferFloats = 131072;
@@ -121,7 +121,7 @@ bool TranscoderOutput::stopWorker() {
     if (!worker.isRunning()) return true;
     const bool ok = worker.stop();
     // The writers reported their failures; this names one that said nothing.
-    if (!ok && !failures.any()) failures.report(msg::kCouldNotEncode);
+    if (!ok && !failures.any()) failures.report(messages::kCouldNotEncode);
     return ok;
 }
 
@@ -130,7 +130,7 @@ bool TranscoderOutput::openImageFolder(const std::string& folder, const std::str
     imageFolder = ofToDataPath(withoutTrailingSlash(folder), true);
     baseName = ofFilePath::getBaseName(imageFolder);
     if (!ofDirectory::createDirectory(imageFolder, false, false))
-        return failures.report(msg::kNoImageFolder + imageFolder);
+        return failures.report(messages::kNoImageFolder + imageFolder);
     return true;
 }
 
@@ -147,21 +147,21 @@ bool TranscoderOutput::openFile(const std::string& path, AVCodecID videoCodec, A
     else if (videoCodec == AV_CODEC_ID_QTRLE) format = av_guess_format("mov", nullptr, nullptr);
     else format = av_guess_format(nullptr, resolved.c_str(), nullptr);
     if (!format) {
-        ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kMpegFallback;
+        ofLogPlain(OF_LOG_NOTICE, logModule) << messages::kMpegFallback;
         format = av_guess_format("mpeg", nullptr, nullptr);
     }
-    if (!format) return failures.report(msg::kNoOutputFormat);
+    if (!format) return failures.report(messages::kNoOutputFormat);
 
     const std::string url = "file:" + resolved;
     AVFormatContext* made = nullptr;
     const int allocated = avformat_alloc_output_context2(&made, format, nullptr, url.c_str());
     output.reset(made);
-    if (allocated < 0 || !output) return failures.report(msg::kMemoryError);
+    if (allocated < 0 || !output) return failures.report(messages::kMemoryError);
 
-    ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kAddingVideo;
+    ofLogPlain(OF_LOG_NOTICE, logModule) << messages::kAddingVideo;
     if (!add_video_stream(videoCodec, pixelFormat, source)) return false;
     if (audioCodec != AV_CODEC_ID_NONE) {
-        ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kAddingAudio;
+        ofLogPlain(OF_LOG_NOTICE, logModule) << messages::kAddingAudio;
         if (!add_audio_stream(audioCodec, source)) return false;
     }
     av_dump_format(output.get(), 0, resolved.c_str(), 1);
@@ -172,33 +172,33 @@ bool TranscoderOutput::openFile(const std::string& path, AVCodecID videoCodec, A
         const int opened = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
         ofxFlimDictionaryPtr unusedOptions(options);
         if (opened < 0) {
-            ofLogPlain(OF_LOG_ERROR, logModule) << msg::kCouldNotOpenOutput << resolved << "'";
-            ofLogPlain(OF_LOG_ERROR, logModule) << msg::kCouldntOpenFile;
-            return failures.report(msg::kCouldNotOpenOutput + resolved + msg::kCouldNotOpenForWriting +
+            ofLogPlain(OF_LOG_ERROR, logModule) << messages::kCouldNotOpenOutput << resolved << "'";
+            ofLogPlain(OF_LOG_ERROR, logModule) << messages::kCouldntOpenFile;
+            return failures.report(messages::kCouldNotOpenOutput + resolved + messages::kCouldNotOpenForWriting +
                                    ofxFlimUtils::errorString(opened) + ")");
         }
     }
     const int written = avformat_write_header(output.get(), nullptr);
     if (written < 0)
-        return failures.report(msg::kCouldNotWriteHeader + resolved + "' (" + ofxFlimUtils::errorString(written) +
+        return failures.report(messages::kCouldNotWriteHeader + resolved + "' (" + ofxFlimUtils::errorString(written) +
                                ")");
     headerWritten = true;
     outPacket.reset(av_packet_alloc());
-    if (!outPacket) return failures.report(msg::kMemoryError);
+    if (!outPacket) return failures.report(messages::kMemoryError);
     return true;
 }
 
 bool TranscoderOutput::add_video_stream(AVCodecID codecId, AVPixelFormat pixelFormat, const SourceInfo& source) {
     const AVCodec* codec = avcodec_find_encoder(codecId);
-    if (!codec) return failures.report(msg::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
+    if (!codec) return failures.report(messages::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
     outVideoStream = avformat_new_stream(output.get(), nullptr);
-    if (!outVideoStream) return failures.report(msg::kNoStream);
+    if (!outVideoStream) return failures.report(messages::kNoStream);
     outVideoStream->id = int(output->nb_streams) - 1;
     videoEncoder.reset(avcodec_alloc_context3(codec));
-    if (!videoEncoder) return failures.report(msg::kNoStream);
+    if (!videoEncoder) return failures.report(messages::kNoStream);
 
     const bool h264 = codecId == AV_CODEC_ID_H264;
-    ofLogPlain(OF_LOG_NOTICE, logModule) << msg::kTimeBase << timeBase.num << "/" << timeBase.den;
+    ofLogPlain(OF_LOG_NOTICE, logModule) << messages::kTimeBase << timeBase.num << "/" << timeBase.den;
 
     AVCodecContext* enc = videoEncoder.get();
     enc->codec_id = codecId;
@@ -239,36 +239,36 @@ bool TranscoderOutput::add_video_stream(AVCodecID codecId, AVPixelFormat pixelFo
 bool TranscoderOutput::open_video(const AVCodec* codec, AVPixelFormat pixelFormat) {
     AVCodecContext* enc = videoEncoder.get();
     int result = avcodec_open2(enc, codec, nullptr);
-    if (result < 0) return failures.report(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return failures.report(messages::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
     result = avcodec_parameters_from_context(outVideoStream->codecpar, enc);
-    if (result < 0) return failures.report(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return failures.report(messages::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
 
     const int encodedWidth = enc->width, encodedHeight = enc->height;
     for (int i = 0; i < kEncodePictures; ++i) {
         encodePictures.push_back(PictureScaler::allocatePicture(encodedWidth, encodedHeight, pixelFormat));
-        if (!encodePictures.back()) return failures.report(msg::kNoPicture);
+        if (!encodePictures.back()) return failures.report(messages::kNoPicture);
     }
 
     // The drawing thread hands over the renderer's BGRA rows (see FrameCapture::readBack).
     const AVPixelFormat readBackFormat = AV_PIX_FMT_BGRA;
     if (!outputScaler.setup(encodedWidth, encodedHeight, readBackFormat, pixelFormat))
-        return failures.report(msg::kNoPictureConverter);
+        return failures.report(messages::kNoPictureConverter);
     if (!isRgbFormat(pixelFormat))
         outputScaler.setColorspace(sws_getCoefficients(SWS_CS_DEFAULT), 1, swsCoefficientsFor(enc->colorspace), 0);
     if (encodedWidth != width || encodedHeight != height) {
         padded = PictureScaler::allocatePicture(encodedWidth, encodedHeight, readBackFormat);
-        if (!padded) return failures.report(msg::kNoPicture);
+        if (!padded) return failures.report(messages::kNoPicture);
     }
     return true;
 }
 
 bool TranscoderOutput::add_audio_stream(AVCodecID codecId, const SourceInfo& source) {
     const AVCodec* codec = avcodec_find_encoder(codecId);
-    if (!codec) return failures.report(msg::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
+    if (!codec) return failures.report(messages::kNoEncoder + std::string(avcodec_get_name(codecId)) + "'");
     if (codecId != AV_CODEC_ID_AAC && codecId != AV_CODEC_ID_PCM_F32LE)
-        return failures.report(msg::kUnsupportedAudioCodec + std::to_string(int(codecId)));
+        return failures.report(messages::kUnsupportedAudioCodec + std::to_string(int(codecId)));
     outAudioStream = avformat_new_stream(output.get(), nullptr);
-    if (!outAudioStream) return failures.report(msg::kNoStream);
+    if (!outAudioStream) return failures.report(messages::kNoStream);
     outAudioStream->id = int(output->nb_streams) - 1;
     int rate = 48000;
     AVChannelLayout layout{};
@@ -300,12 +300,12 @@ bool TranscoderOutput::add_audio_stream(AVCodecID codecId, const SourceInfo& sou
         soundByChannelOrder = i == 1;
     }
     for (AVChannelLayout& candidate : candidates) av_channel_layout_uninit(&candidate);
-    if (!audioEncoder) return failures.report(msg::kNoStream);
-    if (result < 0) return failures.report(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    if (!audioEncoder) return failures.report(messages::kNoStream);
+    if (result < 0) return failures.report(messages::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
     AVCodecContext* enc = audioEncoder.get();
     outAudioStream->time_base = {1, rate};
     result = avcodec_parameters_from_context(outAudioStream->codecpar, enc);
-    if (result < 0) return failures.report(msg::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
+    if (result < 0) return failures.report(messages::kCouldNotOpenCodec + ofxFlimUtils::errorString(result) + ")");
 
     outSampleRate = enc->sample_rate;
     outChannels = enc->ch_layout.nb_channels;
@@ -316,7 +316,7 @@ bool TranscoderOutput::add_audio_stream(AVCodecID codecId, const SourceInfo& sou
     audioFrameBuffer.assign(size_t(frames) * size_t(outChannels), 0.0f);
     audioFill = 0;
     audioFrame.reset(av_frame_alloc());
-    if (!audioFrame) return failures.report(msg::kMemoryError);
+    if (!audioFrame) return failures.report(messages::kMemoryError);
     return true;
 }
 
@@ -346,7 +346,7 @@ bool TranscoderOutput::saveImageFrame(const ofPixels& picture, int frameNumber) 
     std::string whyNot;
     const bool saved =
         timed(times.muxing, [&] { return ofSaveImage(picture, path, OF_IMAGE_QUALITY_BEST, whyNot); });
-    if (!saved) return failures.report(msg::kNoImageSaved + path + " (" + whyNot + ")");
+    if (!saved) return failures.report(messages::kNoImageSaved + path + " (" + whyNot + ")");
     return true;
 }
 
@@ -369,7 +369,7 @@ bool TranscoderOutput::writePendingPicture(const std::function<bool(ofPixels& ta
     if (!target) return false;
     if (!readBack(*target)) {
         worker.returnPictureBuffer(target);
-        return failures.report(msg::kNoReadBack);
+        return failures.report(messages::kNoReadBack);
     }
     return worker.pushPicture(target, pendingPicturePts, pendingPictureDuration);
 }
@@ -395,7 +395,7 @@ AVFrame* TranscoderOutput::writablePicture() {
 // On the encoding thread while a render runs; pts is in the input video's time base.
 bool TranscoderOutput::write_video_frame(const ofPixels& picture, int64_t pts, int64_t duration) {
     AVFrame* encodePicture = writablePicture();
-    if (!encodePicture) return failures.report(msg::kNoPicture);
+    if (!encodePicture) return failures.report(messages::kNoPicture);
     {
         SharedStageTimer converting(times.conversion);
         if (readBackLayout == ReadBackLayout::Yuv420) {
@@ -403,7 +403,7 @@ bool TranscoderOutput::write_video_frame(const ofPixels& picture, int64_t pts, i
         } else if (readBackLayout == ReadBackLayout::Rgb) {
             copyRgbRows(picture, encodePicture);
         } else if (!scaleReadBack(picture, encodePicture)) {
-            return failures.report(msg::kNoPictureConversion);
+            return failures.report(messages::kNoPictureConversion);
         }
     }
 
@@ -411,7 +411,7 @@ bool TranscoderOutput::write_video_frame(const ofPixels& picture, int64_t pts, i
     encodePicture->pts = pts;
     pictureDurations[pts] = duration;
     const int sent = timed(times.encoding, [&] { return avcodec_send_frame(videoEncoder.get(), encodePicture); });
-    if (sent < 0) return failures.report(msg::kEncodingVideo + ofxFlimUtils::errorString(sent));
+    if (sent < 0) return failures.report(messages::kEncodingVideo + ofxFlimUtils::errorString(sent));
     return writePackets(videoEncoder.get(), outVideoStream);
 }
 
@@ -470,7 +470,7 @@ bool TranscoderOutput::writePackets(AVCodecContext* encoder, AVStream* stream) {
         const int received = timed(times.encoding, [&] { return avcodec_receive_packet(encoder, outPacket.get()); });
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
         if (received < 0)
-            return failures.report((video ? msg::kEncodingVideo : msg::kEncodingAudio) +
+            return failures.report((video ? messages::kEncodingVideo : messages::kEncodingAudio) +
                                    ofxFlimUtils::errorString(received));
         if (video) {
             // Each picture keeps the duration it had in the footage.
@@ -485,7 +485,7 @@ bool TranscoderOutput::writePackets(AVCodecContext* encoder, AVStream* stream) {
         const int written =
             timed(times.muxing, [&] { return av_interleaved_write_frame(output.get(), outPacket.get()); });
         if (written < 0)
-            return failures.report((video ? msg::kWritingVideo : msg::kWritingAudio) +
+            return failures.report((video ? messages::kWritingVideo : messages::kWritingAudio) +
                                    ofxFlimUtils::errorString(written));
     }
 }
@@ -521,7 +521,7 @@ bool TranscoderOutput::encodeAudioFrame(int frames) {
     audioFrame->sample_rate = audioEncoder->sample_rate;
     if (av_channel_layout_copy(&audioFrame->ch_layout, &audioEncoder->ch_layout) < 0 ||
         av_frame_get_buffer(audioFrame.get(), 0) < 0)
-        return failures.report(msg::kNoAudioFrame);
+        return failures.report(messages::kNoAudioFrame);
     {
         SharedStageTimer converting(times.conversion);
         const float* source = audioFrameBuffer.data();
@@ -538,7 +538,7 @@ bool TranscoderOutput::encodeAudioFrame(int frames) {
     audioFrame->pts = samplesEncoded;
     samplesEncoded += frames;
     const int sent = timed(times.encoding, [&] { return avcodec_send_frame(audioEncoder.get(), audioFrame.get()); });
-    if (sent < 0) return failures.report(msg::kEncodingAudio + ofxFlimUtils::errorString(sent));
+    if (sent < 0) return failures.report(messages::kEncodingAudio + ofxFlimUtils::errorString(sent));
     return writePackets(audioEncoder.get(), outAudioStream);
 }
 
@@ -558,7 +558,7 @@ bool TranscoderOutput::finish() {
         if (!writePackets(videoEncoder.get(), outVideoStream)) ok = false;
     }
     const int trailer = timed(times.muxing, [&] { return av_write_trailer(output.get()); });
-    if (trailer < 0) ok = failures.report(msg::kCouldNotFinish + ofxFlimUtils::errorString(trailer) + ")");
+    if (trailer < 0) ok = failures.report(messages::kCouldNotFinish + ofxFlimUtils::errorString(trailer) + ")");
     return ok;
 }
 

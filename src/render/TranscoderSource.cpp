@@ -19,11 +19,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace msg = transcoder_messages;
+namespace messages = transcoder::messages;
 
 namespace {
 
-const char* const logModule = msg::kLogModule;
+constexpr const char* logModule = messages::logModule;
 
 bool isFullRangeFormat(AVPixelFormat format) {
     return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
@@ -85,15 +85,15 @@ bool TranscoderSource::openInput(const std::string& path) {
         const std::string logged = ofxFlimUtils::lastLoggedError();
         const std::string reason = " (" + (logged.empty() ? ofxFlimUtils::errorString(result) : logged) + ")";
         return failures.report(failedStep == ofxFlimUtils::ProbeStep::Open
-                                   ? msg::kCouldNotOpenFile + resolved + reason
-                                   : msg::kCouldNotFindFileInfo + resolved + reason);
+                                   ? messages::kCouldNotOpenFile + resolved + reason
+                                   : messages::kCouldNotFindFileInfo + resolved + reason);
     }
     AVCodecContext* openedVideo = nullptr;
     if (ofxFlimUtils::openCodecContext(&videoStreamIndex, &openedVideo, input.get(), AVMEDIA_TYPE_VIDEO,
                                        kDecoderThreads) < 0) {
         close();
-        ofLogPlain(OF_LOG_ERROR, logModule) << msg::kNoVideoStream;
-        return failures.report(msg::kNoVideoStreamIn + resolved);
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::kNoVideoStream;
+        return failures.report(messages::kNoVideoStreamIn + resolved);
     }
     videoDecoder.reset(openedVideo);
     width = videoDecoder->width;
@@ -103,8 +103,8 @@ bool TranscoderSource::openInput(const std::string& path) {
         !(picture = PictureScaler::allocatePicture(width, height, AV_PIX_FMT_BGRA))) {
         const std::string size = std::to_string(width) + " x " + std::to_string(height);
         close();
-        ofLogPlain(OF_LOG_ERROR, logModule) << msg::kNoRawVideoBuffer;
-        return failures.report(msg::kNoRawVideoBufferFor + size);
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::kNoRawVideoBuffer;
+        return failures.report(messages::kNoRawVideoBufferFor + size);
     }
 
     const AVStream* stream = input->streams[videoStreamIndex];
@@ -119,7 +119,7 @@ bool TranscoderSource::openInput(const std::string& path) {
     frame.reset(av_frame_alloc());
     if (!packet || !frame) {
         close();
-        return failures.report(msg::kNoDecodingBuffers);
+        return failures.report(messages::kNoDecodingBuffers);
     }
     return true;
 }
@@ -207,7 +207,7 @@ TranscoderSource::Event TranscoderSource::feed(Pending which) {
     av_packet_unref(packet.get());
     // A bad packet loses this step only; the render goes on.
     if (sent < 0 && sent != AVERROR(EAGAIN)) {
-        ofLogPlain(OF_LOG_ERROR, logModule) << (which == Pending::Video ? msg::kDecodingVideo : msg::kDecodingAudio)
+        ofLogPlain(OF_LOG_ERROR, logModule) << (which == Pending::Video ? messages::kDecodingVideo : messages::kDecodingAudio)
                                             << ofxFlimUtils::errorString(sent) << ")";
         return Event::Lost;
     }
@@ -227,7 +227,7 @@ TranscoderSource::Event TranscoderSource::receiveFrom(Pending which, DecodedPict
     // This decoder has nothing more for now.
     pending = draining && which == Pending::Video && audioDecoder ? Pending::Audio : Pending::None;
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return Event::Skipped;
-    ofLogPlain(OF_LOG_ERROR, logModule) << (which == Pending::Video ? msg::kDecodingVideo : msg::kDecodingAudio)
+    ofLogPlain(OF_LOG_ERROR, logModule) << (which == Pending::Video ? messages::kDecodingVideo : messages::kDecodingAudio)
                                         << ofxFlimUtils::errorString(result) << ")";
     return Event::Lost;
 }
@@ -297,16 +297,16 @@ TranscoderSource::Event TranscoderSource::process_video_frame(DecodedPicture& de
     const AVPixelFormat format = AVPixelFormat(frame->format);
     if (frame->width != width || frame->height != height ||
         (sourceFormat != AV_PIX_FMT_NONE && format != sourceFormat)) {
-        ofLogPlain(OF_LOG_ERROR, logModule) << msg::kSizeChangedHead << "\n"
-                                            << sizeLine(msg::kSizeChangedOld, width, height, AV_PIX_FMT_RGB24) << "\n"
-                                            << sizeLine(msg::kSizeChangedNew, frame->width, frame->height, format);
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::kSizeChangedHead << "\n"
+                                            << sizeLine(messages::kSizeChangedOld, width, height, AV_PIX_FMT_RGB24) << "\n"
+                                            << sizeLine(messages::kSizeChangedNew, frame->width, frame->height, format);
         return Event::Ignored;
     }
     if (!inputScaler.isReady()) {
         sourceFormat = format;
         // Four bytes a pixel: the renderer takes them faster than three.
         if (!inputScaler.setup(width, height, format, AV_PIX_FMT_BGRA)) {
-            failures.report(msg::kNoPictureConverter);
+            failures.report(messages::kNoPictureConverter);
             return Event::Failed;
         }
         // The footage's own colour coefficients, so the render has the preview's colours.
@@ -320,7 +320,7 @@ TranscoderSource::Event TranscoderSource::process_video_frame(DecodedPicture& de
                                   nullptr};
     const int bottomUpStride[4] = {-picture->linesize[0], 0, 0, 0};
     if (!timed(conversionTime, [&] { return inputScaler.scale(frame.get(), bottomUp, bottomUpStride); })) {
-        failures.report(msg::kNoPictureConversion);
+        failures.report(messages::kNoPictureConversion);
         return Event::Failed;
     }
     if (firstWindowFrameTime < 0) firstWindowFrameTime = time;
@@ -359,7 +359,7 @@ TranscoderSource::Event TranscoderSource::processAudioFrame(SoundBlock& sound) {
         resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioDecoder->ch_layout.nb_channels, soundLayout,
                                                      soundFormat.rate);
         if (!resampler) {
-            failures.report(msg::kNoResampler);
+            failures.report(messages::kNoResampler);
             return Event::Failed;
         }
     }
@@ -372,7 +372,7 @@ TranscoderSource::Event TranscoderSource::processAudioFrame(SoundBlock& sound) {
                            frame->nb_samples);
     });
     if (converted < 0) {
-        ofLogPlain(OF_LOG_ERROR, logModule) << msg::kConvertingAudio << ofxFlimUtils::errorString(converted) << ")";
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::kConvertingAudio << ofxFlimUtils::errorString(converted) << ")";
         return Event::Lost;
     }
 

@@ -8,7 +8,7 @@
 #include "ofLog.h"
 #include "ofTime.h"
 
-namespace msg = transcoder_messages;
+namespace messages = transcoder::messages;
 
 namespace {
 
@@ -126,7 +126,7 @@ bool VideoTranscoder::nextPacket() {
             case TranscoderSource::Event::Lost: return false;
             case TranscoderSource::Event::Failed: return failRender("");
             case TranscoderSource::Event::Ended:
-                ofLogPlain(OF_LOG_NOTICE, msg::kLogModule) << msg::kDone;
+                ofLogPlain(OF_LOG_NOTICE, messages::logModule) << messages::kDone;
                 finishOutput(true);
                 return true;
         }
@@ -152,7 +152,7 @@ VideoTranscoder::Step VideoTranscoder::deliverPicture(const DecodedPicture& pict
         if (videoCallback) videoCallback(clock, fbo, frame, *this);
     });
     if (!drawn) {
-        failRender(msg::kNoReadBack);
+        failRender(messages::kNoReadBack);
         return Step::Failed;
     }
     if (output.writesImages()) {

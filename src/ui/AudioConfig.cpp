@@ -14,7 +14,7 @@ namespace {
 
 // Callers and users see these texts unchanged.
 const char* const kMessageRestart = "audiostream-restart";
-const char* const kModule = "AudioConfig";
+constexpr const char* logModule = "AudioConfig";
 
 constexpr int kDefaultSampleRate = settings_keys::sampleRateDefault;
 constexpr int kDefaultBufferSize = settings_keys::bufferSizeDefault;
@@ -156,7 +156,7 @@ void AudioConfig::autoDetect() {
         if (device.isDefaultOutput) {
             chosen = device.name;
             // The console shows this line as it stands.
-            ofLogPlain(OF_LOG_NOTICE, kModule) << "Output #" << device.deviceID << "/" << device.name
+            ofLogPlain(OF_LOG_NOTICE, logModule) << "Output #" << device.deviceID << "/" << device.name
                                                << ": Selecting " << kDefaultSampleRate;
             break;
         }
@@ -205,7 +205,7 @@ void AudioConfig::loadFromSettings(ofxIniSettings& settings) {
 
 void AudioConfig::saveToFile(const std::string& path) {
     if (!ofxFileExists(path) && !ofBufferToFile(path, ofBuffer("\n"))) {
-        ofLogWarning(kModule) << "cannot create " << path;
+        ofLogWarning(logModule) << "cannot create " << path;
         return;
     }
     ofxIniSettings settings(path);

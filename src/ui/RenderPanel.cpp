@@ -14,7 +14,7 @@
 
 namespace {
 // Users see these texts unchanged; the texts of screens 2 and 3 end with a blank.
-namespace text {
+namespace messages {
 const char* const kFormatTitle = "Choose your output format";
 const char* const kFormatText = "TIFF Image Sequence, Quicktime animation codec, or some kind of compression?";
 const char* const kProgressTitle = "Rendering...";
@@ -30,7 +30,7 @@ const char* const kMbps = " Mbps";
 const char* const kRender = "Render";
 const char* const kCancel = "Cancel";
 const char* const kDone = "Done";
-}  // namespace text
+}  // namespace messages
 
 const char* const kTitleFont = "fonts/VelmarType-ExtendedNormal_4.03.ttf";
 const char* const kDoneButtonName = "all-done";
@@ -103,19 +103,19 @@ void RenderPanel::buildFormatScreen() {
     formatScreen = own(new kui::Container(0, 0, 10, 10));
     add(formatScreen);
 
-    movButton = own(makeRadioButton(text::kMov));
-    tiffButton = own(makeRadioButton(text::kTiff));
-    mp4Button = own(makeRadioButton(text::kMp4));
+    movButton = own(makeRadioButton(messages::kMov));
+    tiffButton = own(makeRadioButton(messages::kTiff));
+    mp4Button = own(makeRadioButton(messages::kMp4));
     for (kui::ToggleButton* radio : {movButton, tiffButton, mp4Button}) {
         listen(radio);
         formatScreen->add(radio);
     }
 
-    clipOnlyCheckbox = own(makeCheckbox(text::kClipOnly));
+    clipOnlyCheckbox = own(makeCheckbox(messages::kClipOnly));
     clipOnlyCheckbox->width = 300;
     formatScreen->add(clipOnlyCheckbox);
 
-    bitrateSlider = own(new VelmarSlider(text::kBitrate, 5, 30, 10));
+    bitrateSlider = own(new VelmarSlider(messages::kBitrate, 5, 30, 10));
     bitrateSlider->onValueChange.add(
         [this](kui::Container* sender, float& value) { sliderChanged(sender, value); });
     formatScreen->add(bitrateSlider);
@@ -124,8 +124,8 @@ void RenderPanel::buildFormatScreen() {
     bitrateLabel->fg = kTextGrey;
     formatScreen->add(bitrateLabel);
 
-    startButton = own(makeButton(text::kRender));
-    cancelButton = own(makeButton(text::kCancel));
+    startButton = own(makeButton(messages::kRender));
+    cancelButton = own(makeButton(messages::kCancel));
     for (kui::Button* button : {startButton, cancelButton}) {
         listen(button);
         formatScreen->add(button);
@@ -156,7 +156,7 @@ void RenderPanel::buildProgressScreen() {
     progressScreen->visible = false;
     add(progressScreen);
 
-    progressCancelButton = own(makeButton(text::kCancel));
+    progressCancelButton = own(makeButton(messages::kCancel));
     listen(progressCancelButton);
     progressScreen->add(progressCancelButton);
 
@@ -169,7 +169,7 @@ void RenderPanel::buildDoneScreen() {
     doneScreen->visible = false;
     add(doneScreen);
 
-    doneButton = own(makeButton(text::kDone));
+    doneButton = own(makeButton(messages::kDone));
     doneButton->name = kDoneButtonName;
     listen(doneButton);
     doneScreen->add(doneButton);
@@ -325,9 +325,9 @@ void RenderPanel::drawBackground() {
 }
 
 RenderPanel::ScreenTexts RenderPanel::screenTexts() const {
-    if (formatScreen->visible) return {text::kFormatTitle, text::kFormatText};
-    if (progressScreen->visible) return {text::kProgressTitle, text::kProgressText};
-    if (doneScreen->visible) return {text::kDoneTitle, text::kDoneText};
+    if (formatScreen->visible) return {messages::kFormatTitle, messages::kFormatText};
+    if (progressScreen->visible) return {messages::kProgressTitle, messages::kProgressText};
+    if (doneScreen->visible) return {messages::kDoneTitle, messages::kDoneText};
     return {};
 }
 
@@ -370,6 +370,6 @@ void RenderPanel::buttonPressed(const void* sender, ofTouchEventArgs&) {
 
 void RenderPanel::sliderChanged(kui::Container* sender, float& value) {
     if (sender != bitrateSlider) return;
-    bitrateLabel->text = ofToString(ceilToInt(value)) + text::kMbps;
+    bitrateLabel->text = ofToString(ceilToInt(value)) + messages::kMbps;
     bitrateLabel->commit();
 }

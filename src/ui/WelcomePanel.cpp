@@ -10,10 +10,10 @@
 
 namespace {
 // Users see these texts unchanged.
-namespace text {
+namespace messages {
 const char* const kDontShow = "Don't show this again";
 const char* const kNotice = "This software uses libraries from the FFmpeg project under the LGPLv2.1";
-}  // namespace text
+}  // namespace messages
 
 constexpr float kTitleBarHeight = 22;
 // The side panel's width; the dialog is centred in the window right of it.
@@ -33,11 +33,11 @@ WelcomePanel::WelcomePanel() : kui::Container(0, 0, 200, 200) {
     closeButton = makeCloseButton();
     add(closeButton);
 
-    dontShowCheckbox = makeCheckbox(text::kDontShow);
+    dontShowCheckbox = makeCheckbox(messages::kDontShow);
     dontShowCheckbox->setBounds(0, 0, 200, 30);
     add(dontShowCheckbox);
 
-    noticeLabel = new kui::Label(text::kNotice, 0, 0, 200, 30);
+    noticeLabel = new kui::Label(messages::kNotice, 0, 0, 200, 30);
     noticeLabel->ellipsisMode = true;
     noticeLabel->horizontalAlign = kui::H_ALIGN_RIGHT;
     noticeLabel->fontSize = dontShowCheckbox->label->fontSize;

@@ -20,7 +20,7 @@ namespace {
 
 // The store's log texts. Callers and users see this text unchanged (tests and
 // log readers match it), so it is written here word for word and nowhere else.
-namespace text {
+namespace messages {
 std::string loading(const std::string& file) { return "ini.loadSettings(\"" + file + "\""; }
 const char* const noFilename = "ofxIniSettings::no filename";
 std::string fileNotFound(const std::string& file) { return "file not found: " + file; }
@@ -46,7 +46,7 @@ std::string cannotWrite(const std::string& why) { return "cannot write: " + why;
 std::string cannotFlush(const std::string& why) { return "cannot flush: " + why; }
 std::string cannotClose(const std::string& why) { return "cannot close: " + why; }
 std::string cannotReplace(const std::string& why) { return "cannot replace the file: " + why; }
-}  // namespace text
+}  // namespace messages
 
 bool isLineEndBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -96,7 +96,7 @@ FileText readRegularFile(const std::string& path) {
     }
     file.outcome = FileText::Unreadable;
     if (!S_ISREG(st.st_mode)) {
-        file.why = text::notARegularFile;
+        file.why = messages::notARegularFile;
         return file;
     }
     // Non-blocking, and checked again once open, in case the path was swapped meanwhile.
@@ -107,7 +107,7 @@ FileText readRegularFile(const std::string& path) {
         return file;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        file.why = text::notARegularFile;
+        file.why = messages::notARegularFile;
         ::close(fd);
         return file;
     }
@@ -168,7 +168,7 @@ std::string replaceFileAtomically(const std::string& path, const std::string& co
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
-    if (fd < 0) return text::cannotCreateTemporary(std::strerror(errno));
+    if (fd < 0) return messages::cannotCreateTemporary(std::strerror(errno));
     const std::string tmp = name.data();
     // Closes the descriptor (when still open), removes the temporary file and names the cause.
     auto fail = [&](std::string (*what)(const std::string&), bool open) {
@@ -183,19 +183,19 @@ std::string replaceFileAtomically(const std::string& path, const std::string& co
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(text::cannotWrite, true);
+            return fail(messages::cannotWrite, true);
         }
         data += n;
         left -= size_t(n);
     }
-    if (::fsync(fd) != 0) return fail(text::cannotFlush, true);
-    if (::close(fd) != 0) return fail(text::cannotClose, false);
+    if (::fsync(fd) != 0) return fail(messages::cannotFlush, true);
+    if (::close(fd) != 0) return fail(messages::cannotClose, false);
     // mkstemp makes the file private: give it the old file's permissions, or
     // for a new file the mode any newly created file gets.
     struct stat st {};
     const mode_t mode = ::stat(path.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : newFileMode();
     ::chmod(tmp.c_str(), mode);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(text::cannotReplace, false);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(messages::cannotReplace, false);
     return "";
 }
 
@@ -207,18 +207,18 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
     if (setAsOutputFile) outputFilename = filename;
     const bool unnamed = filename.empty();
     if (!unnamed) filename = ofToDataPath(filename);
-    ofLogVerbose() << text::loading(filename);
+    ofLogVerbose() << messages::loading(filename);
     if (unnamed) {
-        ofLogError() << text::noFilename;
+        ofLogError() << messages::noFilename;
         return false;
     }
     if (!ofxFileExists(filename)) {
-        ofLogError() << text::fileNotFound(filename);
+        ofLogError() << messages::fileNotFound(filename);
         return false;
     }
     const FileText file = readRegularFile(filename);
     if (file.outcome == FileText::Missing) {
-        ofLogError() << text::fileNotFound(filename);
+        ofLogError() << messages::fileNotFound(filename);
         return false;
     }
     if (file.outcome == FileText::Unreadable) {
@@ -243,7 +243,7 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
 }
 
 void ofxIniSettings::refuseWrites(const std::string& filename, const std::string& why) {
-    if (!writesRefused) ofLogError() << text::cannotRead(filename, why);
+    if (!writesRefused) ofLogError() << messages::cannotRead(filename, why);
     writesRefused = true;
 }
 
@@ -300,7 +300,7 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
     const std::string value = singleLine(rawValue);
     if (outputFilename.empty()) {
         // Nowhere to write: the run goes on, and this store at least answers with the value.
-        ofLogError() << text::noOutputFile(key);
+        ofLogError() << messages::noOutputFile(key);
         keys[key] = value;
         return;
     }
@@ -336,18 +336,18 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
         });
     } else {
         // Deleted while running: start a fresh file rather than lose the write.
-        ofLogWarning() << text::recreating(outputFilename);
+        ofLogWarning() << messages::recreating(outputFilename);
     }
 
     if (!found) {
         lines.insert(lines.begin(), key + "=" + value);
-        ofLogWarning("") << text::newKey(key, outputFilename);
+        ofLogWarning("") << messages::newKey(key, outputFilename);
     }
 
     std::string contents;
     for (const auto& l : lines) contents += l + "\n";
     const std::string error = replaceFileAtomically(outputFilename, contents);
-    if (!error.empty()) ofLogWarning() << text::notSaved(key, outputFilename, error);
+    if (!error.empty()) ofLogWarning() << messages::notSaved(key, outputFilename, error);
 }
 
 bool ofxFileExists(const std::string& path) {

@@ -178,7 +178,7 @@ TEST_F(AppAudioRestart, NoRateOpensShowsTheAlertAndKeepsThePreviousRate) {
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_EQ(dialogs->prompts[0].kind, "alert");
     EXPECT_EQ(dialogs->prompts[0].message, expectedAlert);
-    EXPECT_EQ(std::string(audio_stream_text::failureAlert), expectedAlert);
+    EXPECT_EQ(std::string(audio_stream_plan::messages::failureAlert), expectedAlert);
     EXPECT_EQ(app->sampleRate, 44100);
     EXPECT_EQ(app->footage.getOutSampleRate(), 44100);
     EXPECT_EQ(app->renderDoneSound.getOutSampleRate(), 44100);

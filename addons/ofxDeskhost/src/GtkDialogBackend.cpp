@@ -14,7 +14,7 @@ namespace {
 // it on: "[dialog] <kind>: <text> (no display; answered <answer>)". Callers
 // and users see this text unchanged.
 namespace messages {
-constexpr const char* kLogModule = "ofxDeskhost";
+constexpr const char* logModule = "ofxDeskhost";
 constexpr const char* kHeadlessBefore = "[dialog] ";
 constexpr const char* kHeadlessKindEnd = ": ";
 constexpr const char* kHeadlessAnswered = " (no display; answered ";
@@ -32,7 +32,7 @@ bool startGtk() {
 
 void logHeadless(const std::string& kind, const std::string& text, const std::string& answer) {
     using namespace messages;
-    ofLogPlain(OF_LOG_WARNING, kLogModule) << kHeadlessBefore << kind << kHeadlessKindEnd << text << kHeadlessAnswered
+    ofLogPlain(OF_LOG_WARNING, logModule) << kHeadlessBefore << kind << kHeadlessKindEnd << text << kHeadlessAnswered
                                            << answer << kHeadlessAfter;
 }
 

@@ -13,18 +13,18 @@ extern "C" {
 
 namespace {
 // The module name a log channel sees; the console shows each line as it stands.
-const char* const logModule = "ofxFlimAudioPlayer";
+constexpr const char* logModule = "ofxFlimAudioPlayer";
 
 
 // Callers and users see these texts unchanged.
-namespace message {
+namespace messages {
 constexpr const char* couldNotOpenFile = "Could not open file";
 constexpr const char* noAudioStream = "Could not find an audio stream";
 constexpr const char* nativeFormat = "native audio thing: ";  // + rate "Hz / " + channels " channels"
 constexpr const char* codecNotOpened = "Could not find open the needed codec";
 constexpr const char* noFrame = "Could not allocate audio frame";
 constexpr const char* noResampler = "Could not allocate resampler context";
-}  // namespace message
+}  // namespace messages
 
 }  // namespace
 
@@ -43,7 +43,7 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
     unload();
     if (!packet) packet.reset(av_packet_alloc());
     if (!packet) {
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::couldNotOpenFile;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::couldNotOpenFile;
         return false;
     }
     const std::string resolved = ofToDataPath(path, true);
@@ -61,7 +61,7 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
     }
     if (audioStreamIndex < 0) {
         unload();
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::noAudioStream;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::noAudioStream;
         return false;
     }
     // Let the demuxer skip what is never decoded.
@@ -80,12 +80,12 @@ bool ofxFlimAudioPlayer::load(std::string path, bool) {
         } else {
             av_channel_layout_default(&outChannelLayout, outChannels);
         }
-        ofLogPlain(OF_LOG_NOTICE, logModule) << message::nativeFormat << outSampleRate << "Hz / " << outChannels << " channels";
+        ofLogPlain(OF_LOG_NOTICE, logModule) << messages::nativeFormat << outSampleRate << "Hz / " << outChannels << " channels";
     }
 
     if (!open_decoder(stream)) {
         unload();
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::codecNotOpened;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::codecNotOpened;
         return false;
     }
 
@@ -228,7 +228,7 @@ bool ofxFlimAudioPlayer::decode_next_frame() {
     if (!frame) {
         frame.reset(av_frame_alloc());
         if (!frame) {
-            ofLogPlain(OF_LOG_ERROR, logModule) << message::noFrame;
+            ofLogPlain(OF_LOG_ERROR, logModule) << messages::noFrame;
             return false;
         }
     }
@@ -303,7 +303,7 @@ bool ofxFlimAudioPlayer::ensure_resampler() {
                                                  outSampleRate);
     if (!resampler) {
         av_channel_layout_uninit(&inLayout);
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::noResampler;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::noResampler;
         return false;
     }
     resamplerInRate = frame->sample_rate;

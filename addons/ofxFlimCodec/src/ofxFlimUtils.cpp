@@ -14,7 +14,7 @@ extern "C" {
 
 namespace {
 // The module name a log channel sees; the console shows each line as it stands.
-const char* const logModule = "ofxFlimUtils";
+constexpr const char* logModule = "ofxFlimUtils";
 
 // FFmpeg logs a line in pieces; the line being collected and the last whole
 // error line, per thread, so each operation reads its own.
@@ -45,7 +45,7 @@ void installLogCollector() {
 }
 
 // Callers and users see these texts unchanged; %s is the media type's name.
-namespace message {
+namespace messages {
 constexpr const char* initializing = "Initializing AvCodec";
 constexpr const char* couldNotOpenFile = "Could not open file";
 constexpr const char* couldNotFindFileInfo = "Could not find file info";
@@ -54,7 +54,7 @@ constexpr const char* noCodec = "Failed to find %s codec";
 constexpr const char* noContext = "Failed to allocate the %s codec context";
 constexpr const char* noParameters = "Failed to copy %s codec parameters to decoder context";
 constexpr const char* codecNotOpened = "Failed to open %s codec";
-}  // namespace message
+}  // namespace messages
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void ofxFlimUtils::init() {
     // FFmpeg registers its formats and guards its own locks; what is left is
     // announcing the set-up once per process.
     static std::once_flag once;
-    std::call_once(once, [] { ofLogPlain(OF_LOG_NOTICE, logModule) << message::initializing; });
+    std::call_once(once, [] { ofLogPlain(OF_LOG_NOTICE, logModule) << messages::initializing; });
 }
 
 std::string ofxFlimUtils::errorString(int error) {
@@ -87,7 +87,7 @@ int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& 
     int result = openInput(input, path);
     if (result < 0) {
         if (failedStep) *failedStep = ProbeStep::Open;
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::couldNotOpenFile;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::couldNotOpenFile;
         return result;
     }
     ofxFlimInputPtr opened(*input);
@@ -95,7 +95,7 @@ int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& 
     result = avformat_find_stream_info(opened.get(), nullptr);
     if (result < 0) {
         if (failedStep) *failedStep = ProbeStep::StreamInfo;
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::couldNotFindFileInfo;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::couldNotFindFileInfo;
         return result;
     }
     *input = opened.release();
@@ -110,24 +110,24 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
 
     int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
     if (index < 0) {
-        ofLogPlain(OF_LOG_ERROR, logModule, message::noStreamOfType, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, messages::noStreamOfType, typeName);
         return index;
     }
     AVStream* stream = input->streams[index];
 
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder) {
-        ofLogPlain(OF_LOG_ERROR, logModule, message::noCodec, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, messages::noCodec, typeName);
         return AVERROR(EINVAL);
     }
     ofxFlimCodecContextPtr context(avcodec_alloc_context3(decoder));
     if (!context) {
-        ofLogPlain(OF_LOG_ERROR, logModule, message::noContext, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, messages::noContext, typeName);
         return AVERROR(ENOMEM);
     }
     int result = avcodec_parameters_to_context(context.get(), stream->codecpar);
     if (result < 0) {
-        ofLogPlain(OF_LOG_ERROR, logModule, message::noParameters, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, messages::noParameters, typeName);
         return result;
     }
     context->pkt_timebase = stream->time_base;
@@ -138,7 +138,7 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
 
     result = avcodec_open2(context.get(), decoder, nullptr);
     if (result < 0) {
-        ofLogPlain(OF_LOG_ERROR, logModule, message::codecNotOpened, typeName);
+        ofLogPlain(OF_LOG_ERROR, logModule, messages::codecNotOpened, typeName);
         return result;
     }
     *streamIndex = index;

@@ -27,7 +27,7 @@ extern "C" {
 
 namespace {
 // The module name a log channel sees; the console shows each line as it stands.
-const char* const logModule = "ofxFlimVideoPlayer";
+constexpr const char* logModule = "ofxFlimVideoPlayer";
 
 // The longest an idle decoder sleeps unwoken. The sound callback drains the
 // sound queue without waking it (it never touches a lock for that), and the
@@ -35,7 +35,7 @@ const char* const logModule = "ofxFlimVideoPlayer";
 constexpr std::chrono::milliseconds kIdleDecoderWait{5};
 
 // Callers and users see these texts unchanged.
-namespace message {
+namespace messages {
 constexpr const char* noVideoStream = "Could not find a video stream";
 constexpr const char* noRawBuffer = "Could not allocate raw video buffer";
 constexpr const char* buffering = "[ofxFlimVideoPlayer] Buffering ";  // + ring size
@@ -52,7 +52,7 @@ constexpr const char* sizeChanged =
 constexpr const char* audioNotSetUp =
     "[ofxFlimVideoPlayer] audioOut() called, but audio was not set up. you must call either player.setupAudioOut() "
     "or, if you know what you are doing, set player.forceNativeAudioFormat=true";
-}  // namespace message
+}  // namespace messages
 
 // FFmpeg's scaler writes whole vectors: its destination rows are aligned to
 // this and the buffer ends with at least this much to spare.
@@ -151,7 +151,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     AVCodecContext* decoder = nullptr;
     if (ofxFlimUtils::openCodecContext(&index, &decoder, formatContext.get(), AVMEDIA_TYPE_VIDEO) < 0) {
         unload();
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::noVideoStream;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::noVideoStream;
         return false;
     }
     videoCodecContext.reset(decoder);
@@ -169,7 +169,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     const int largestSide = largestPictureSide();
     const bool sizeOk = width > 0 && height > 0 && width <= largestSide && height <= largestSide;
     const int ringSize = static_cast<int>(ofClamp(static_cast<float>(fps * 1.4), 30, 70));
-    if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogPlain(OF_LOG_ERROR, logModule) << message::buffering << ringSize;
+    if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogPlain(OF_LOG_ERROR, logModule) << messages::buffering << ringSize;
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) {
         {
             std::lock_guard<std::mutex> lock(frameMutex);
@@ -189,7 +189,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     }
     if (static_cast<int>(ring.size()) != ringSize || !picturePool) {
         unload();
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::noRawBuffer;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::noRawBuffer;
         return false;
     }
 
@@ -417,7 +417,7 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         if (seekTarget != target) return;
     }
     if (reached > t + halfFrame) {
-        ofLogPlain(OF_LOG_NOTICE, logModule) << message::wentTooFar;
+        ofLogPlain(OF_LOG_NOTICE, logModule) << messages::wentTooFar;
         flush_decoders();
         seekedTo = t - 2.5;
         seek_file(seekedTo);
@@ -429,7 +429,7 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         if (seekTarget != target) return;
         decode_until(t, reached, target);
         if (seekTarget != target) return;
-        ofLogPlain(OF_LOG_NOTICE, logModule) << message::secondTry << t << ", got " << reached;
+        ofLogPlain(OF_LOG_NOTICE, logModule) << messages::secondTry << t << ", got " << reached;
     }
     std::lock_guard<std::mutex> audioLock(audioMutex);
     if (reached == -1) {
@@ -450,7 +450,7 @@ bool ofxFlimVideoPlayer::seek_file(double seconds) {
     const int64_t timestamp = startTime + static_cast<int64_t>(seconds * AV_TIME_BASE);
     const int result = av_seek_frame(formatContext.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {
-        ofLogPlain(OF_LOG_ERROR, logModule) << message::seekFailed << filePath;
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
         return false;
     }
     return true;
@@ -492,7 +492,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
         if (packet->stream_index != videoStreamIndex) continue;
         const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            ofLogPlain(OF_LOG_ERROR, logModule, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
+            ofLogPlain(OF_LOG_ERROR, logModule, messages::decodeError, ofxFlimUtils::errorString(sent).c_str());
             continue;
         }
         receive_video_frames(seekReceive);
@@ -505,7 +505,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
 bool ofxFlimVideoPlayer::ensure_frame() {
     if (frame) return true;
     frame.reset(av_frame_alloc());
-    if (!frame) ofLogPlain(OF_LOG_ERROR, logModule) << message::noFrame;
+    if (!frame) ofLogPlain(OF_LOG_ERROR, logModule) << messages::noFrame;
     return frame != nullptr;
 }
 
@@ -514,7 +514,7 @@ bool ofxFlimVideoPlayer::take_video_frame() {
     const int result = avcodec_receive_frame(videoCodecContext.get(), frame.get());
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return false;
     if (result < 0) {
-        ofLogPlain(OF_LOG_ERROR, logModule, message::decodeError, ofxFlimUtils::errorString(result).c_str());
+        ofLogPlain(OF_LOG_ERROR, logModule, messages::decodeError, ofxFlimUtils::errorString(result).c_str());
         return false;
     }
     return true;
@@ -572,7 +572,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
         }
         const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            ofLogPlain(OF_LOG_ERROR, logModule, message::decodeError, ofxFlimUtils::errorString(sent).c_str());
+            ofLogPlain(OF_LOG_ERROR, logModule, messages::decodeError, ofxFlimUtils::errorString(sent).c_str());
             return true;
         }
         receive_video_frames(Receive{});
@@ -601,7 +601,7 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
     if (frame->width != width || frame->height != height || format != ringFormat) {
         const char* oldName = av_get_pix_fmt_name(AV_PIX_FMT_RGB24);
         const char* newName = av_get_pix_fmt_name(format);
-        ofLogPlain(OF_LOG_ERROR, logModule, message::sizeChanged, width, height, oldName ? oldName : "none", frame->width,
+        ofLogPlain(OF_LOG_ERROR, logModule, messages::sizeChanged, width, height, oldName ? oldName : "none", frame->width,
               frame->height, newName ? newName : "none");
         return false;
     }
@@ -856,7 +856,7 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
         resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioCodecContext->ch_layout.nb_channels,
                                                      outChannelLayout, outSampleRate);
         if (!resampler) {
-            ofLogPlain(OF_LOG_ERROR, logModule) << message::noResampler;
+            ofLogPlain(OF_LOG_ERROR, logModule) << messages::noResampler;
             return false;
         }
     }
@@ -958,7 +958,7 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
                                                                : static_cast<int64_t>(stored.time * outSampleRate);
     if (!loaded || !playing) return result;
     if (!audioSetUp) {
-        ofLogPlain(OF_LOG_WARNING, logModule) << message::audioNotSetUp;
+        ofLogPlain(OF_LOG_WARNING, logModule) << messages::audioNotSetUp;
         return result;
     }
     std::lock_guard<std::mutex> lock(audioMutex);

@@ -84,7 +84,7 @@ std::string Helpers::kuiPath(const std::string& path) {
     fs::path absolute = absoluteFromCurrentDir(candidate);
     if (KuiConfig::logLevel <= OF_LOG_NOTICE) {
         using namespace messages;
-        ofLogPlain(OF_LOG_NOTICE, kLogModule) << kLoadingPath << candidate.string() << kLoadingPathSeparator
+        ofLogPlain(OF_LOG_NOTICE, logModule) << kLoadingPath << candidate.string() << kLoadingPathSeparator
                                               << absolute.string() << kLoadingPathSeparator << path;
     }
     return absolute.string();
@@ -185,7 +185,7 @@ void Helpers::clearCaches() {
     }
     images.clear();
     textures.clear();
-    ofLogPlain(OF_LOG_WARNING, messages::kLogModule) << messages::kClearCacheLeaksFonts;
+    ofLogPlain(OF_LOG_WARNING, messages::logModule) << messages::kClearCacheLeaksFonts;
 }
 
 GLFWcursor* Helpers::getCustomCursorData(short id) {

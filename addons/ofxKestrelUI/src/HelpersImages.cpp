@@ -17,7 +17,7 @@ void Helpers::drawImage(std::string name, float x, float y, float w, float h) {
     if (KuiConfig::useRetinaAssets) rect = atlas.getRectRef(name + "@2x.png");
     if (rect == &TextureAtlas::NOT_FOUND) rect = atlas.getRectRef(name + ".png");
     if (rect == &TextureAtlas::NOT_FOUND) {
-        ofLogPlain(OF_LOG_WARNING, messages::kLogModule)
+        ofLogPlain(OF_LOG_WARNING, messages::logModule)
             << messages::kImageMissingBefore << name << messages::kImageMissingAfter;
         return;
     }

@@ -5,7 +5,7 @@
 // console for them.
 namespace kui::messages {
 
-constexpr const char* kLogModule = "kui";
+constexpr const char* logModule = "kui";
 
 // Helpers::kuiPath, at the toolkit's notice level:
 // "loading path: <candidate> || <absolute> || <as given>"

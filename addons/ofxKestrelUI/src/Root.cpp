@@ -298,7 +298,7 @@ Container* Root::handleKeyPressed(ofKeyEventArgs& key) {
                          << v->height << "\n";
                 }
                 dump << messages::kRule;
-                ofLogPlain(OF_LOG_NOTICE, messages::kLogModule) << dump.str();
+                ofLogPlain(OF_LOG_NOTICE, messages::logModule) << dump.str();
             }
             refreshPointer();
             return this;
@@ -314,7 +314,7 @@ Container* Root::handleKeyPressed(ofKeyEventArgs& key) {
                 }
                 return this;
             case kKeycodeI:
-                ofLogPlain(OF_LOG_NOTICE, messages::kLogModule)
+                ofLogPlain(OF_LOG_NOTICE, messages::logModule)
                     << messages::kRule << "\n"
                     << messages::kDebugPointBefore << __FILE__ << ":" << __LINE__ << messages::kDebugPointAfter
                     << "\n"
@@ -542,7 +542,7 @@ void Root::updateSize() {
         return;
     }
     handleLayout();
-    ofLogPlain(OF_LOG_NOTICE, messages::kLogModule)
+    ofLogPlain(OF_LOG_NOTICE, messages::logModule)
         << messages::kUpdatingWidth << width << messages::kUpdatingHeight << height;
 }
 
@@ -657,7 +657,7 @@ void Root::of_update(ofEventArgs&) {
         if (scale != KuiConfig::scaleFactor) {
             KuiConfig::scaleFactor = scale;
             Helpers::getFontStash()->pixelDensity = scale;
-            ofLogPlain(OF_LOG_NOTICE, messages::kLogModule) << messages::kPixelScaling << scale;
+            ofLogPlain(OF_LOG_NOTICE, messages::logModule) << messages::kPixelScaling << scale;
         }
     }
     handleUpdate();
