@@ -117,5 +117,6 @@ TEST(TranscoderOutput, ImageFilesAreNumberedFromZeroAndAFailedSaveIsReported) {
 
     std::filesystem::remove_all(folderPath);
     EXPECT_FALSE(output.saveImageFrame(picture, 2));
-    EXPECT_EQ(failures.first(), "Could not save the image " + folderPath + "/shots_00002.tiff");
+    // The system's reason follows the path: the folder is gone.
+    EXPECT_EQ(failures.first(), "Could not save the image " + folderPath + "/shots_00002.tiff (No such file or directory)");
 }
