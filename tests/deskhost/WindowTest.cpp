@@ -29,7 +29,7 @@ TEST(DeskhostWindow, MaximiseCoversThePrimaryWorkArea) {
     EXPECT_EQ(wh, h);
 }
 
-TEST(DeskhostWindow, MinimumSizeIsToldToTheWindowManagerAndLeavesTheSizeAlone) {
+TEST(DeskhostWindow, MinimumSizeIsToldToTheWindowManagerAndApplied) {
     // The test screen (1920 x 1080) holds the whole minimum.
     testing_support::TestWindow window(1024, 830, true);
     ASSERT_TRUE(window.ok());
@@ -37,8 +37,8 @@ TEST(DeskhostWindow, MinimumSizeIsToldToTheWindowManagerAndLeavesTheSizeAlone) {
     settle();
     int w = 0, h = 0;
     glfwGetWindowSize(window.glfw(), &w, &h);
-    EXPECT_EQ(w, 1024) << "the limit is for the user's drags only";
-    EXPECT_EQ(h, 830);
+    EXPECT_EQ(w, 1200);
+    EXPECT_EQ(h, 920);
 
     XSizeHints hints{};
     long supplied = 0;

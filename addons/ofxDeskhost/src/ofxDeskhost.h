@@ -30,8 +30,8 @@ bool isWebAddress(const std::string& url);
 
 // The window takes the primary monitor's work area.
 void maximizeWindow(ofAppGLFWWindow& window);
-// The user cannot make the window smaller than width x height (nor than the
-// primary work area, when that is smaller); the window keeps its size.
+// The user cannot make the window smaller than width x height, or than the
+// primary work area when that is smaller; a smaller window grows to it.
 void setMinimumWindowSize(ofAppGLFWWindow& window, int width, int height);
 
 }  // namespace ofxDeskhost

@@ -23,10 +23,9 @@ void maximizeWindow(ofAppGLFWWindow& window) {
 void setMinimumWindowSize(ofAppGLFWWindow& window, int width, int height) {
     GLFWwindow* w = window.getGLFWWindow();
     if (!w) return;
-    // Only what the user can drag the window down to: the window keeps its
-    // size. On a screen whose work area is smaller than the limit the limit
-    // shrinks to the work area, so no window manager pushes the window (and
-    // its lower edge) past the screen.
+    // On a screen whose work area is smaller than the limit the limit
+    // shrinks to the work area, so neither a window manager nor the nudge
+    // below pushes the window (and its lower edge) past the screen.
     int x = 0, y = 0, areaWidth = 0, areaHeight = 0;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
         glfwGetMonitorWorkarea(monitor, &x, &y, &areaWidth, &areaHeight);
@@ -34,6 +33,10 @@ void setMinimumWindowSize(ofAppGLFWWindow& window, int width, int height) {
     if (areaWidth > 0) width = std::min(width, areaWidth);
     if (areaHeight > 0) height = std::min(height, areaHeight);
     glfwSetWindowSizeLimits(w, width, height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    // Window managers apply the limit on the next resize; apply it now too.
+    int cw = 0, ch = 0;
+    glfwGetWindowSize(w, &cw, &ch);
+    if (cw < width || ch < height) glfwSetWindowSize(w, std::max(cw, width), std::max(ch, height));
 }
 
 }  // namespace ofxDeskhost
