@@ -28,7 +28,7 @@ namespace side_panel {
 // Users see these texts unchanged.
 namespace messages {
 inline constexpr const char* kTimingHint = "Snap logo animation to current video position.";
-inline constexpr const char* kRingSizeWarning = "Ring Size locked due to CI specifications.";
+inline constexpr const char* kRingSizeWarning = "Ring Size locked by the brand design rules.";
 }  // namespace messages
 }  // namespace side_panel
 

@@ -200,7 +200,7 @@ TEST_F(SidePanelTest, LogocheckFollowsTheDebugFlagAtEachDraw) {
 }
 
 TEST_F(SidePanelTest, TextsReadWordForWord) {
-    EXPECT_STREQ(side_panel::messages::kRingSizeWarning, "Ring Size locked due to CI specifications.");
+    EXPECT_STREQ(side_panel::messages::kRingSizeWarning, "Ring Size locked by the brand design rules.");
     EXPECT_STREQ(side_panel::messages::kTimingHint, "Snap logo animation to current video position.");
 }
 
