@@ -341,11 +341,13 @@ TEST(PlaybackClockThreads, ReadersNeverPairAPositionWithAnotherTime) {
                 ++readings;
             }
         });
-    std::this_thread::sleep_for(300ms);
+    // Enough readings to meet many publications, however slowly a checked
+    // build or a loaded machine runs the four threads.
+    const bool enoughReadings = waitUntil([&] { return readings > 20000; }, 30s);
     stop = true;
     for (auto& thread : threads) thread.join();
+    EXPECT_TRUE(enoughReadings) << readings << " readings";
     EXPECT_EQ(mismatched, 0) << "of " << readings << " readings";
-    EXPECT_GT(readings, 1000);
 }
 
 // Paused, a seek 6.52 s past the only key picture shows nothing but the old
