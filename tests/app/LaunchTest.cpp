@@ -1,4 +1,4 @@
-// Starts the real executable on the test display, finds its window by title,
+// Starts the real executable on a test display, finds its window by title,
 // checks its size and keeps a screenshot for a person to look at.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -50,12 +50,18 @@ std::string mappedFiles(pid_t pid) {
     return text.str();
 }
 
+// On a screen of its own, 1920 x 1080 as the test run's: the windows of the
+// tests running beside it cannot cover the pixels it looks at.
 TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     const std::string exe = std::string(VELMAR_BINARY_DIR) + "/bin/velmar-tvc";
     ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe;
+    testing_support::OwnVirtualDisplay ownScreen("1920x1080x24");
+    ASSERT_TRUE(ownScreen.isReady()) << "Xvfb did not start";
+    const std::string display = ownScreen.name();
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -71,7 +77,7 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     constexpr auto kLookInterval = std::chrono::milliseconds(100);
     waitUntil(
         [&] {
-            info = findWindow(title);
+            info = findWindow(title, display);
             return info.found || ended;
         },
         std::chrono::seconds(40), stillRunning, kLookInterval);
@@ -84,7 +90,8 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     int shotStatus = -1;
     const bool drawn = info.found && waitUntil(
                                          [&] {
-                                             shotStatus = testing_support::runCommand({"import", "-window", "root", shot});
+                                             shotStatus = testing_support::runCommand(
+                                                 {"import", "-display", display, "-window", "root", shot});
                                              ofPixels screen;
                                              return shotStatus == 0 && ofLoadImage(screen, shot) &&
                                                     screen.getColor(info.width - 5, 5) == ofColor(26) &&
@@ -177,10 +184,9 @@ TEST(Launch, TerminationSignalsRunTheExitThatSavesTheChoices) {
 TEST(Launch, OnAScreenSmallerThanTheMinimumTheWindowCoversTheScreen) {
     const std::string exe = std::string(VELMAR_BINARY_DIR) + "/bin/velmar-tvc";
     ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe;
-    const int number = testing_support::freeDisplayNumber(600 + getpid() % 300);
-    const std::string display = ":" + std::to_string(number);
-    const pid_t server = testing_support::startVirtualDisplay(number, "1366x768x24");
-    ASSERT_GT(server, 0) << "Xvfb did not start";
+    testing_support::OwnVirtualDisplay ownScreen("1366x768x24");
+    ASSERT_TRUE(ownScreen.isReady()) << "Xvfb did not start";
+    const std::string display = ownScreen.name();
 
     pid_t app = fork();
     ASSERT_GE(app, 0);
@@ -209,8 +215,6 @@ TEST(Launch, OnAScreenSmallerThanTheMinimumTheWindowCoversTheScreen) {
         kill(app, SIGTERM);
         waitpid(app, nullptr, 0);
     }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     ASSERT_FALSE(ended) << "the application ended early, status " << endStatus;
     ASSERT_TRUE(info.found);
     EXPECT_EQ(info.width, 1366);

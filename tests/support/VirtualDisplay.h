@@ -2,8 +2,13 @@
 // A virtual X server of a test's own, for what must be seen on a screen of a
 // given size (the test run's display is 1920 x 1080).
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <string>
@@ -38,5 +43,38 @@ inline pid_t startVirtualDisplay(int number, const std::string& screen) {
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }
+
+// A screen of a test's own, ready for clients once constructed, stopped
+// when it goes. A program whose window must be seen whole runs here: on the
+// test run's shared display the windows of tests running beside it may lie
+// over it.
+class OwnVirtualDisplay {
+public:
+    explicit OwnVirtualDisplay(const std::string& screen)
+        : number(freeDisplayNumber(600 + getpid() % 300)), server(startVirtualDisplay(number, screen)) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (server > 0 && !std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A server that found the display taken has ended by now; the socket is another's.
+        ready = server > 0 && std::filesystem::exists(socket) && waitpid(server, nullptr, WNOHANG) == 0;
+    }
+    ~OwnVirtualDisplay() {
+        if (server <= 0) return;
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+    OwnVirtualDisplay(const OwnVirtualDisplay&) = delete;
+    OwnVirtualDisplay& operator=(const OwnVirtualDisplay&) = delete;
+
+    bool isReady() const { return ready; }
+    // The display's name, as DISPLAY and -display take it.
+    std::string name() const { return ":" + std::to_string(number); }
+
+private:
+    int number;
+    pid_t server;
+    bool ready = false;
+};
 
 }  // namespace testing_support
