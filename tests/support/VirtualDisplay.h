@@ -57,7 +57,8 @@ public:
         while (server > 0 && !std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // A server that found the display taken has ended by now; the socket is another's.
-        ready = server > 0 && std::filesystem::exists(socket) && waitpid(server, nullptr, WNOHANG) == 0;
+        if (server > 0 && waitpid(server, nullptr, WNOHANG) == server) server = -1;
+        ready = server > 0 && std::filesystem::exists(socket);
     }
     ~OwnVirtualDisplay() {
         if (server <= 0) return;
