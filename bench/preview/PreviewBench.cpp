@@ -7,7 +7,8 @@
 // update, the preview the application draws, the panels over it, the swap),
 // and which footage picture was on the screen against the picture due at the
 // sound clock's time. Run on a display (xvfb-run with a 1920x1080 screen):
-//   build-bench/bin/velmar_preview_bench [--cache folder] [--seconds N]
+//   build-bench/bin/velmar_preview_bench [--cache folder] [--seconds N] [--type "Short Version"]
+// --type plays another animation type of the menu instead of the Ending.
 // The last line is a summary for scripts/bench.
 #include <algorithm>
 #include <chrono>
@@ -42,13 +43,14 @@ double percentile(std::vector<double> values, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string duration = "10";
+    std::string duration = "10", typeName = "Ending";
     std::filesystem::path cache;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--cache" && hasValue) cache = argv[++i];
         else if (arg == "--seconds" && hasValue) duration = argv[++i];
+        else if (arg == "--type" && hasValue) typeName = argv[++i];
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 1;
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
 
     AppConfig::introduceToPlatform();
     AppDriver driver;
-    if (!driver.start(clip)) {
+    if (!driver.start(clip, typeName)) {
         ofLogError() << "the application did not load the clip";
         return 1;
     }

@@ -36,7 +36,8 @@ public:
         ofxDeskhost::setDialogBackend(nullptr);
     }
 
-    bool start(const std::string& clip) {
+    // typeName: the animation menu's name of the type to choose.
+    bool start(const std::string& clip, const std::string& typeName = "Ending") {
         dialogs = std::make_shared<ofxDeskhost::ScriptedDialogBackend>();
         ofxDeskhost::setDialogBackend(dialogs);
         ofSetSoundBackendFactory([] { return std::make_unique<ofNullSoundOutput>(); });
@@ -49,15 +50,16 @@ public:
         for (int i = 0; i < 300 && !app->footage.isLoaded(); ++i) frames(1);
         if (!app->footage.isLoaded()) return false;
         frames(2);
-        // The Ending, chosen in the side panel's animation menu.
+        // The type, chosen in the side panel's animation menu.
         auto* types = app->sidePanel->animationDropdown;
         for (int i = 0; i < types->getNumOptions(); ++i)
-            if (types->getOption(i)->button->label->text == "Ending") types->setSelectedIndex(i);
+            if (types->getOption(i)->button->label->text == typeName) types->setSelectedIndex(i);
         frames(2);
-        // Said in the report: a figure for another type is no figure for the Ending.
-        if (app->previewRenderer.getType() != VelmarLogoRenderer::Ending)
-            ofLogWarning() << "the application did not take the Ending; rendering "
-                           << VelmarLogoRenderer::config(app->renderCopy.getType()).name << " instead";
+        // Said in the report: a figure for another type is no figure for this one.
+        const std::string taken = VelmarLogoRenderer::config(app->previewRenderer.getType()).name;
+        if (taken != typeName)
+            ofLogWarning() << "the application did not take the " << typeName << "; it shows " << taken
+                           << " instead";
         return true;
     }
     // Where a render's frames spent their time (seconds, summed over frames).
