@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
         [&](ofEventArgs&) {
             drawStarted = ofGetElapsedTimeMicros();
             appDrawn = 0;
-            clockAtDraw = app.footage.getClockTime();
+            // Where the sound has reached, as the footage's update reads it.
+            clockAtDraw = app.footage.getClock().timeAt(PlaybackClock::now());
         },
         OF_EVENT_ORDER_BEFORE_APP);
     ofEventListener after = ofEvents().draw.newListener([&](ofEventArgs&) { appDrawn = ofGetElapsedTimeMicros(); },
@@ -139,11 +140,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<double> intervals, update, preview, panels, swap;
+    size_t slowest = first;
     std::set<int> shownPictures;
     int stale = 0;
     for (size_t i = first; i < last; ++i) {
         const FrameRecord& r = records[i];
-        if (i > first) intervals.push_back((r.swappedAt - records[i - 1].swappedAt) * 1000);
+        if (i > first) {
+            intervals.push_back((r.swappedAt - records[i - 1].swappedAt) * 1000);
+            if (intervals.back() >= *std::max_element(intervals.begin(), intervals.end())) slowest = i;
+        }
         update.push_back(r.update * 1000);
         preview.push_back(r.preview * 1000);
         panels.push_back(r.panels * 1000);
@@ -177,6 +182,11 @@ int main(int argc, char** argv) {
                 "%.2f)\n",
                 mean(update), mean(preview), mean(panels), mean(swap), percentile(update, 0.5),
                 percentile(preview, 0.5), percentile(panels, 0.5), percentile(swap, 0.5));
+    const FrameRecord& late = records[slowest];
+    std::printf("  slowest picture   at %.2f s of the clip: update %.2f, preview %.2f, panels %.2f, swap %.2f, wait "
+                "before it %.2f ms\n",
+                late.due / fps, late.update * 1000, late.preview * 1000, late.panels * 1000, late.swap * 1000,
+                records[slowest - 1].wait * 1000);
     std::printf("SUMMARY preview fps=%.1f median_ms=%.1f worst_ms=%.1f due=%d skipped=%d stale=%d update=%.2f "
                 "preview=%.2f panels=%.2f swap=%.2f width=%d height=%d\n",
                 drawnPerSecond, percentile(intervals, 0.5), percentile(intervals, 1.0), lastDue - firstDue + 1,

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -194,8 +195,12 @@ TEST(VideoPlayerThreads, SeekNeverHoldsUpTheSoundCallback) {
     sound.finish();
     const auto calls = sound.calls();
     EXPECT_NEAR(calls.back().clock.time, 4.8, 1e-6) << "the first sound after the seek starts at the target";
+    // The sound handed out from the target plays on for its block while the
+    // callback is held: the picture is the target's or one within that block,
+    // never the key picture before it.
     player.update();
-    EXPECT_NEAR(player.getShownTime(), 4.8, 1e-6) << "the picture at the target, not the key picture before it";
+    EXPECT_GE(player.getShownTime(), 4.8 - 1e-6) << "the picture at the target, not the key picture before it";
+    EXPECT_LE(player.getShownTime(), 4.8 + sound.blockSeconds() + 0.5 / 25) << "no further than the sound reached";
     EXPECT_GT(seekPackets, 100);
     EXPECT_LT(sound.longestCall(), sound.blockSeconds()) << "over " << calls.size() << " calls";
 }
@@ -320,6 +325,53 @@ TEST(VideoPlayerThreads, SoundBlocksAreNeverFreedOnTheSoundThread) {
     sound.join();
     EXPECT_EQ(freedOnSoundThread, 0) << "of " << freed << " blocks freed";
     EXPECT_GT(freed, 0);
+}
+
+// A sound card that asks for large blocks (4096 frames, 85 ms, two pictures
+// and more at 25 fps) moves the published clock in steps; between them the
+// sound plays on and so do the pictures: a frame loop drawing every 10 ms
+// shows nearly every picture, not every second or third one.
+TEST(VideoPlayerThreads, PicturesFollowTheSoundBetweenLargeBlocks) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(player.load(footage_fixtures::withSound(25, 3)));
+    SoundCallbackThread sound(player, 4096, 48000);
+    std::set<int> shown;
+    ASSERT_TRUE(waitUntil([&] { return player.getClockTime() > 2.5; }, 20s,
+                          [&] {
+                              player.update();
+                              const double time = player.getShownTime();
+                              if (time > 0.5) shown.insert(int(std::lround(time * 25)));
+                          },
+                          10ms));
+    sound.finish();
+    ASSERT_FALSE(shown.empty());
+    const int span = *shown.rbegin() - *shown.begin() + 1;
+    // A loaded machine may delay a frame past a picture now and then; the
+    // blocks alone would leave out about half of them.
+    EXPECT_GE(double(shown.size()), 0.9 * span) << shown.size() << " of " << span << " pictures shown";
+}
+
+// Where the sound has reached: the published time moved on by the time since
+// its publication, up to the end of the block then handed out.
+TEST(PlaybackClock, TimeAtMovesOnWithinTheBlockOnly) {
+    struct Case {
+        double runsFor, elapsed, expected;
+    } cases[] = {
+        {0.0, 0.5, 2.0},      // a clock that stands (a seek's, a pause's)
+        {0.085, -0.01, 2.0},  // a moment before the publication
+        {0.085, 0.04, 2.04},  // within the block
+        {0.085, 0.2, 2.085},  // the block has played out and no other came
+    };
+    for (const Case& c : cases) {
+        PlaybackClock clock;
+        clock.publish(96000, 2.0, c.runsFor);
+        const PlaybackClock::Reading reading = clock.read();
+        EXPECT_EQ(reading.position, 96000);
+        EXPECT_NEAR(reading.timeAt(reading.publishedAt + c.elapsed), c.expected, 1e-9)
+            << "block " << c.runsFor << " s, " << c.elapsed << " s after";
+    }
 }
 
 // The snapshot itself, at the rate only a test can write it: two writers, two

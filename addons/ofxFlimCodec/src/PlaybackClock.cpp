@@ -1,10 +1,21 @@
 #include "PlaybackClock.h"
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
+
+double PlaybackClock::now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double PlaybackClock::Reading::timeAt(double moment) const {
+    return time + std::clamp(moment - publishedAt, 0.0, runsFor);
+}
 
 // Every access is sequentially consistent: a reader that saw any store of a
 // write sees the odd sequence that came before it, or a later one.
-void PlaybackClock::publish(int64_t newPosition, double newTime) {
+void PlaybackClock::publish(int64_t newPosition, double newTime, double newRunsFor) {
+    const double stamp = now();
     uint32_t current = sequence.load();
     for (;;) {
         if (current & 1u) {
@@ -16,6 +27,8 @@ void PlaybackClock::publish(int64_t newPosition, double newTime) {
     }
     position.store(newPosition);
     time.store(newTime);
+    publishedAt.store(stamp);
+    runsFor.store(newRunsFor);
     sequence.store(current + 2);
 }
 
@@ -26,7 +39,7 @@ PlaybackClock::Reading PlaybackClock::read() const {
             std::this_thread::yield();
             continue;
         }
-        Reading reading{position.load(), time.load()};
+        Reading reading{position.load(), time.load(), publishedAt.load(), runsFor.load()};
         if (sequence.load() == before) return reading;
     }
 }

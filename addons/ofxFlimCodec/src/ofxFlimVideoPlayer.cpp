@@ -686,8 +686,14 @@ void ofxFlimVideoPlayer::update_loaded() {
         }
         if (ring.empty()) return;
         // Read again under the lock: a seek that ended meanwhile has moved the clock.
-        const double clockTime = clock.read().time;
-        const ofxFlimVideoData* nearest = ring[nearest_slot_vlocked(clockTime)].get();
+        const PlaybackClock::Reading reading = clock.read();
+        const double clockTime = reading.time;
+        // The sound clock moves in blocks (11.6 ms at 512 frames and 44.1 kHz)
+        // while the sound plays on evenly: the picture is the one nearest
+        // where the sound has reached, or a window frame that reads the clock
+        // just before a block could step past a picture it never showed.
+        const double soundTime = playing ? reading.timeAt(PlaybackClock::now()) : clockTime;
+        const ofxFlimVideoData* nearest = ring[nearest_slot_vlocked(soundTime)].get();
         if (nearest->pts != -1 && nearest->pts != shownPts &&
             av_frame_ref(pictureToShow.get(), nearest->picture.get()) >= 0) {
             newPts = nearest->pts;
@@ -946,7 +952,8 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::silent_clock_alocked(float* o
     result.samplePosition = now;
     result.time = static_cast<double>(now) / rate;
     const ClockKind kind = clockKind();
-    clock.publish(kind == ClockKind::Silent ? now : clock_from_seconds(result.time, kind), result.time);
+    clock.publish(kind == ClockKind::Silent ? now : clock_from_seconds(result.time, kind), result.time,
+                  static_cast<double>(result.frames) / rate);
     return result;
 }
 
