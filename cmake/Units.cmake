@@ -26,12 +26,6 @@ endfunction()
 # With VELMAR_THREADS_TESTS_ONLY a suite keeps only the test files that hold
 # a concurrency suite (named "...Threads") and its support sources, and is
 # not built when none does: the thread-checker build compiles no more.
-# GoogleTest's headers take two seconds to parse, a third of many test
-# files' compile: each suite parses them once.
-function(velmar_precompile_test_headers target)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-endfunction()
-
 function(velmar_add_test_suite name dir)
   cmake_parse_arguments(T "" "COST" "DEPS" ${ARGN})
   if(VELMAR_TEST_SUITES AND NOT name IN_LIST VELMAR_TEST_SUITES)
@@ -65,7 +59,6 @@ function(velmar_add_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  velmar_precompile_test_headers(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     DISCOVERY_MODE PRE_TEST

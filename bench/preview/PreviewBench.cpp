@@ -57,8 +57,6 @@ int main(int argc, char** argv) {
         }
     }
     if (cache.empty()) cache = std::filesystem::temp_directory_path() / "velmar-preview-bench";
-    cache = std::filesystem::absolute(cache);
-    std::filesystem::create_directories(cache);
     const std::string clip = benchClip1080p25(cache, duration);
     if (clip.empty()) {
         ofLogError() << "could not make the clip";

@@ -26,8 +26,12 @@ inline int runProgram(const std::vector<std::string>& argv) {
 }
 
 // A 1080p 25 fps H.264 clip of the given seconds with a stereo 48 kHz AAC
-// tone, in the cache folder; empty when it could not be made.
-inline std::string benchClip1080p25(const std::filesystem::path& cache, const std::string& seconds) {
+// tone, in the cache folder (made if need be); empty when it could not be made.
+inline std::string benchClip1080p25(const std::filesystem::path& folder, const std::string& seconds) {
+    const std::filesystem::path cache = std::filesystem::absolute(folder);
+    std::error_code error;
+    std::filesystem::create_directories(cache, error);
+    if (error) return {};
     const std::string clip = (cache / ("clip-1080p25-" + seconds + "s.mp4")).string();
     if (std::filesystem::exists(clip)) return clip;
     const std::string partial = clip + ".part.mp4";

@@ -85,10 +85,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmar-transcoder-bench";
     std::filesystem::create_directories(dir);
-    if (cache.empty()) cache = dir;
-    cache = std::filesystem::absolute(cache);
-    std::filesystem::create_directories(cache);
-    const std::string clip = benchClip1080p25(cache, duration);
+    const std::string clip = benchClip1080p25(cache.empty() ? dir : cache, duration);
     if (clip.empty()) {
         ofLogError() << "could not make the clip";
         return 1;
