@@ -6,7 +6,6 @@
 #include <chrono>
 #include <random>
 #include <string>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -329,28 +328,32 @@ TEST(VideoPlayerThreads, SoundBlocksAreNeverFreedOnTheSoundThread) {
 
 // A sound card that asks for large blocks (4096 frames, 85 ms, two pictures
 // and more at 25 fps) moves the published clock in steps; between them the
-// sound plays on and so do the pictures: a frame loop drawing every 10 ms
-// shows nearly every picture, not every second or third one.
-TEST(VideoPlayerThreads, PicturesFollowTheSoundBetweenLargeBlocks) {
+// sound plays on and so do the pictures. A frame drawn 60 ms after a block
+// was handed out shows the picture nearest where the sound has reached, not
+// the one nearest the block's start. The sleep only bounds the time from
+// below and the block from above, so a loaded machine changes nothing.
+TEST(VideoPlayerSound, PicturesFollowTheSoundBetweenLargeBlocks) {
     player_support::glWindow();
     ofxFlimVideoPlayer player;
     player.setupAudioOut(2, 48000);
     ASSERT_TRUE(player.load(footage_fixtures::withSound(25, 3)));
-    SoundCallbackThread sound(player, 4096, 48000);
-    std::set<int> shown;
-    ASSERT_TRUE(waitUntil([&] { return player.getClockTime() > 2.5; }, 20s,
-                          [&] {
-                              player.update();
-                              const double time = player.getShownTime();
-                              if (time > 0.5) shown.insert(int(std::lround(time * 25)));
-                          },
-                          10ms));
-    sound.finish();
-    ASSERT_FALSE(shown.empty());
-    const int span = *shown.rbegin() - *shown.begin() + 1;
-    // A loaded machine may delay a frame past a picture now and then; the
-    // blocks alone would leave out about half of them.
-    EXPECT_GE(double(shown.size()), 0.9 * span) << shown.size() << " of " << span << " pictures shown";
+    constexpr int blockFrames = 4096;
+    constexpr double block = blockFrames / 48000.0, picture = 1.0 / 25;
+    std::vector<float> out(blockFrames * 2);
+    ASSERT_TRUE(waitUntil([&] { return player.getClockTime() > 0.5; }, 20s, [&] {
+        player.audioOut(out.data(), blockFrames, 2);
+        player.update();
+    }));
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(player.audioOut(out.data(), blockFrames, 2).frames, blockFrames);
+        const double handedOutAt = player.getClockTime();
+        std::this_thread::sleep_for(60ms);
+        player.update();
+        // The sound has reached between 60 ms and one block past the block's
+        // start; its nearest picture lies within half a picture of that.
+        EXPECT_GE(player.getShownTime(), handedOutAt + 0.06 - picture / 2 - 1e-6) << "round " << round;
+        EXPECT_LE(player.getShownTime(), handedOutAt + block + picture / 2 + 1e-6) << "round " << round;
+    }
 }
 
 // Where the sound has reached: the published time moved on by the time since

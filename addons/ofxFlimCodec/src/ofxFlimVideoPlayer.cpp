@@ -990,7 +990,7 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
         result.samplePosition = front->samplePosition + offset;
         result.time = front->time + static_cast<double>(offset) / rate;
         clock.publish(static_cast<int64_t>(front->pts + offset / static_cast<double>(rate) / av_q2d(audioTimeBase)),
-                      result.time);
+                      result.time, static_cast<double>(frames) / rate);
     } else if (soundHasEnded(now) && seekTarget < 0) {
         // The sound track has ended before the pictures: the clock goes on
         // silently to the footage's end.
