@@ -98,15 +98,13 @@ int main(int argc, char** argv) {
     const auto pressed = std::chrono::steady_clock::now();
     const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count(); };
     double lastClock = 0;
-    bool wrapped = false;
     // Until the clip has played through once (it loops), with a deadline for
     // footage that never starts.
     while (since() < clipSeconds * 3 + 10) {
         ofGetMainLoop()->stepFrame(true);
         const ofFrameTimes t = ofGetLastFrameTimes();
         const double clock = app.footage.getClockTime();
-        if (clock + 1.0 < lastClock) wrapped = true;
-        if (wrapped) break;
+        if (clock + 1.0 < lastClock) break;  // looped back to the start
         lastClock = std::max(lastClock, clock);
         if (!t.shown || !app.footage.getIsPlaying()) continue;
         FrameRecord r;
@@ -138,14 +136,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<double> intervals, update, preview, panels, swap;
-    size_t slowest = first;
+    size_t slowest = first + 1;  // the picture after the longest gap
     std::set<int> shownPictures;
     int stale = 0;
     for (size_t i = first; i < last; ++i) {
         const FrameRecord& r = records[i];
         if (i > first) {
             intervals.push_back((r.swappedAt - records[i - 1].swappedAt) * 1000);
-            if (intervals.back() >= *std::max_element(intervals.begin(), intervals.end())) slowest = i;
+            if (r.swappedAt - records[i - 1].swappedAt >
+                records[slowest].swappedAt - records[slowest - 1].swappedAt)
+                slowest = i;
         }
         update.push_back(r.update * 1000);
         preview.push_back(r.preview * 1000);
