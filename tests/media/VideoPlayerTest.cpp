@@ -308,6 +308,35 @@ TEST(VideoPlayerClocks, SilentClockStopsAtTheDuration) {
     EXPECT_EQ(total, 44100 - static_cast<int>(44100 * 0.98));
 }
 
+// A seek that lands while update moves the frame clock on, between its
+// reading of the clock and its publishing of the new time, stays: the
+// advance is dropped rather than put back over the seek's target.
+TEST(VideoPlayerClocks, FrameClockAdvanceNeverUndoesASeek) {
+    ManualPlayer m(0.04);
+    ASSERT_TRUE(m.load(footage_fixtures::silent(25, 3)));
+    for (int i = 0; i < 51; ++i) m.step();
+    ASSERT_GT(m.player.getClockTime(), 1.9);
+    ASSERT_GT(shownPicture(m.player).index, 45);
+
+    // The frame time is read between the two: the seek runs to its end there.
+    bool seekLanded = false;
+    m.player.frameTime = [&] {
+        if (!seekLanded) {
+            m.player.setPositionMS(0);
+            pump(m.player);
+            seekLanded = true;
+        }
+        return 0.04;
+    };
+    m.player.update();
+    ASSERT_TRUE(seekLanded);
+    EXPECT_NEAR(m.player.getClockTime(), 0.0, 1e-9) << "the seek's target, not the old time moved on";
+    m.step();
+    m.step();
+    EXPECT_LE(shownPicture(m.player).index, 2);
+    EXPECT_NEAR(m.player.getClockTime(), 0.08, 1e-9);
+}
+
 // Fixed-size pulls of the steady sound (0.5 left, -0.25 right) at three volumes.
 TEST(VideoPlayerSound, VolumeScalesTheSamplesAndZeroLeavesTheBuffer) {
     for (float volume : {1.0f, 0.5f, 0.0f}) {

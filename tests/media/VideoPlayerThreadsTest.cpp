@@ -379,6 +379,26 @@ TEST(PlaybackClock, TimeAtMovesOnWithinTheBlockOnly) {
 
 // The snapshot itself, at the rate only a test can write it: two writers, two
 // readers, every reading a pair one writer published.
+// A clock moved on from a reading is published only if nothing else was
+// published since that reading.
+TEST(PlaybackClock, PublishOverAnOlderReadingIsDropped) {
+    PlaybackClock clock;
+    clock.publish(100, 1.0);
+    const PlaybackClock::Reading first = clock.read();
+    EXPECT_TRUE(clock.publishOver(first, 140, 1.4));
+    EXPECT_EQ(clock.read().position, 140);
+
+    // Read again, then overtaken by another publication: the move is dropped.
+    const PlaybackClock::Reading stale = clock.read();
+    clock.publish(0, 0.0);
+    EXPECT_FALSE(clock.publishOver(stale, 180, 1.8));
+    EXPECT_EQ(clock.read().position, 0);
+    EXPECT_EQ(clock.read().time, 0.0);
+    // Nor can the first reading be used twice.
+    EXPECT_FALSE(clock.publishOver(first, 220, 2.2));
+    EXPECT_EQ(clock.read().position, 0);
+}
+
 TEST(PlaybackClockThreads, ReadersNeverPairAPositionWithAnotherTime) {
     PlaybackClock clock;
     std::atomic<bool> stop{false};

@@ -32,6 +32,19 @@ void PlaybackClock::publish(int64_t newPosition, double newTime, double newRunsF
     sequence.store(current + 2);
 }
 
+bool PlaybackClock::publishOver(const Reading& from, int64_t newPosition, double newTime, double newRunsFor) {
+    const double stamp = now();
+    uint32_t expected = from.sequence;
+    // Fails if another write has begun or ended since the reading.
+    if (!sequence.compare_exchange_strong(expected, from.sequence + 1)) return false;
+    position.store(newPosition);
+    time.store(newTime);
+    publishedAt.store(stamp);
+    runsFor.store(newRunsFor);
+    sequence.store(from.sequence + 2);
+    return true;
+}
+
 PlaybackClock::Reading PlaybackClock::read() const {
     for (;;) {
         const uint32_t before = sequence.load();
@@ -39,7 +52,7 @@ PlaybackClock::Reading PlaybackClock::read() const {
             std::this_thread::yield();
             continue;
         }
-        Reading reading{position.load(), time.load(), publishedAt.load(), runsFor.load()};
+        Reading reading{position.load(), time.load(), publishedAt.load(), runsFor.load(), before};
         if (sequence.load() == before) return reading;
     }
 }

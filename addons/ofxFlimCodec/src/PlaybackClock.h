@@ -17,6 +17,8 @@ public:
         // the published time stands still.
         double publishedAt = 0;
         double runsFor = 0;
+        // Which publication this is: a later one has a larger number.
+        uint32_t sequence = 0;
         // The time the sound has reached at a moment: the published time,
         // moved on by the time since, at most to the end of its block.
         double timeAt(double moment) const;
@@ -25,6 +27,10 @@ public:
     // runsFor: the length of the sound handed out from this time on (0 for
     // a clock that stands, such as a seek's).
     void publish(int64_t position, double time, double runsFor = 0);
+    // Publishes only if nothing was published since `from` was read, so a
+    // clock moved on from an old reading never overwrites a newer one (such
+    // as a seek's); false when it didn't.
+    bool publishOver(const Reading& from, int64_t position, double time, double runsFor = 0);
     Reading read() const;
     // The steady clock the publications are stamped with, in seconds.
     static double now();

@@ -725,8 +725,11 @@ void ofxFlimVideoPlayer::update_loaded() {
     }
 
     if (kind == ClockKind::Frame && playing) {
-        const double advanced = clock.read().time + frameTime();
-        clock.publish(clock_from_seconds(advanced, ClockKind::Frame), advanced);
+        // Moved on from one reading and published only over it: a seek that
+        // lands in between keeps its target.
+        const PlaybackClock::Reading from = clock.read();
+        const double advanced = from.time + frameTime();
+        clock.publishOver(from, clock_from_seconds(advanced, ClockKind::Frame), advanced);
     }
 }
 
