@@ -308,6 +308,43 @@ TEST(VideoPlayerClocks, SilentClockStopsAtTheDuration) {
     EXPECT_EQ(total, 44100 - static_cast<int>(44100 * 0.98));
 }
 
+// Audio Setup applied with another rate while footage plays: the clock goes
+// on from the time it had reached, counting in the new rate, on the sound
+// clock and on the silent clock alike. What is due is the test's own sum of
+// the sound handed out: about 3 s in 512-frame blocks at 44.1 kHz, then about
+// 2 s at 48 kHz.
+TEST(VideoPlayerClocks, ClockKeepsItsTimeWhenTheOutputRateChanges) {
+    for (const bool withSound : {true, false}) {
+        SCOPED_TRACE(withSound ? "sound clock" : "silent clock");
+        ManualPlayer m;
+        m.player.setupAudioOut(2, 44100);
+        ASSERT_TRUE(m.load(withSound ? footage_fixtures::withSound(25, 6) : footage_fixtures::silent(25, 6)));
+        constexpr int block = 512;
+        std::vector<float> out(block * 2);
+        const auto pull = [&] {
+            m.step();
+            return m.player.audioOut(out.data(), block, 2);
+        };
+        int64_t handedOutAt44k = 0, handedOutAt48k = 0;
+        for (int i = 0; i < 258; ++i) handedOutAt44k += pull().frames;
+        m.player.setupAudioOut(2, 48000);
+        for (int i = 0; i < 188; ++i) handedOutAt48k += pull().frames;
+        // Nearly every block was handed out whole.
+        ASSERT_GE(handedOutAt44k, 250 * block);
+        ASSERT_GE(handedOutAt48k, 180 * block);
+
+        const double due = handedOutAt44k / 44100.0 + handedOutAt48k / 48000.0;
+        const auto next = pull();
+        // The sound clock gives the position where the block starts, the
+        // silent clock the one after its advance.
+        const int64_t position = next.samplePosition - (withSound ? 0 : next.frames);
+        EXPECT_NEAR(static_cast<double>(position), due * 48000, block)
+            << "position " << position << " where " << std::llround(due * 48000) << " was due";
+        EXPECT_NEAR(next.time, static_cast<double>(next.samplePosition) / 48000, 1e-3);
+        EXPECT_NEAR(m.player.getClockTime(), due, static_cast<double>(block) / 48000);
+    }
+}
+
 // A seek that lands while update moves the frame clock on, between its
 // reading of the clock and its publishing of the new time, stays: the
 // advance is dropped rather than put back over the seek's target.

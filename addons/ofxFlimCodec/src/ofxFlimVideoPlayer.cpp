@@ -840,37 +840,54 @@ bool ofxFlimVideoPlayer::setupAudioOut(int channels, int sampleRate) {
     const ClockKind before = clockKind();
     audioSetUp = true;
     forceNativeAudioFormat = false;
-    if (channels != outChannels || sampleRate != outSampleRate) {
+    const bool formatChanged = channels != outChannels || sampleRate != outSampleRate;
+    if (formatChanged) {
         outChannels = channels;
         outSampleRate = sampleRate;
         av_channel_layout_uninit(&outChannelLayout);
         av_channel_layout_default(&outChannelLayout, channels);
-        if (resampler) resamplerChanged = true;
+        resamplerChanged = true;
     }
-    // The clock keeps its time when its unit changes.
     const ClockKind after = clockKind();
-    if (loaded && before != after) {
-        const double seconds = clock.read().time;
-        clock.publish(clock_from_seconds(seconds, after), seconds);
+    if (!loaded || (before == after && !formatChanged)) return true;
+    // The clock keeps its time when its unit changes (the silent clock's
+    // unit is the output rate's frames).
+    const PlaybackClock::Reading reading = clock.read();
+    clock.publish(clock_from_seconds(reading.time, after), reading.time);
+    if (formatChanged && after == ClockKind::Audio) {
+        // The queued sound is in the old format: it is made again in the new
+        // one from where the sound handed out so far has reached, as a seek
+        // there makes it (unless a seek is pending anyway). Until then the
+        // sound callback finds nothing to play.
+        clear_audio_queue_alocked();
+        const double reached = reading.time + reading.runsFor;
+        int64_t none = -1;
+        seekTarget.compare_exchange_strong(none, clock_from_seconds(reached, after));
+        apply_stage(PlaybackEvent::PositionRequested);
+        wake_decoder();
     }
     return true;
 }
 
 bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
-    if (resamplerChanged && resampler) {
+    const int channels = outChannels;
+    const int rate = outSampleRate;
+    if (resamplerChanged) {
         resamplerChanged = false;
+        // Sound made from here on counts in the new rate's frames from the same time.
+        if (resampler && nextSamplePosition >= 0)
+            nextSamplePosition = std::llround(static_cast<double>(nextSamplePosition) * rate / resamplerRate);
         resampler.reset();
     }
     if (!resampler) {
         resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioCodecContext->ch_layout.nb_channels,
-                                                     outChannelLayout, outSampleRate);
+                                                     outChannelLayout, rate);
         if (!resampler) {
             ofLogPlain(OF_LOG_ERROR, logModule) << messages::noResampler;
             return false;
         }
+        resamplerRate = rate;
     }
-    const int channels = outChannels;
-    const int rate = outSampleRate;
     const int room =
         std::min(maxBlockFloats / channels, std::max(1, swr_get_out_samples(resampler.get(), frame->nb_samples)));
     // A block the sound callback has played is reused (its node and its

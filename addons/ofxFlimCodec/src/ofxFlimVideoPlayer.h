@@ -251,6 +251,7 @@ private:
     ofxFlimPacketPtr packet;
     ofxFlimFramePtr frame;
     ofxFlimResamplerPtr resampler;
+    int resamplerRate = 0;  // the output rate the resampler was made for
     int64_t nextSamplePosition = 0;
     // After a seek, sound before this time (s) is dropped so the first block
     // starts at the target; -1 once a block has been queued.
