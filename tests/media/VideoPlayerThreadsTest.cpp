@@ -204,6 +204,32 @@ TEST(VideoPlayerThreads, SeekNeverHoldsUpTheSoundCallback) {
     EXPECT_LT(sound.longestCall(), sound.blockSeconds()) << "over " << calls.size() << " calls";
 }
 
+// Sound is decoded and resampled without the audio lock: the sound callback
+// waits at most for a block to be handed over, never for the decoding. Each
+// sound frame's decoding is made to take 80 ms here, far longer than the
+// callback's block (10.7 ms); the longest call, timed from outside, stays far
+// below it however loaded the machine.
+TEST(VideoPlayerThreads, SoundDecodingNeverHoldsUpTheSoundCallback) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    constexpr std::chrono::duration<double> slowDecode = 80ms;
+    std::atomic<int> slowDecodes{0};
+    player.onSoundDecode = [&] {
+        std::this_thread::sleep_for(slowDecode);
+        ++slowDecodes;
+    };
+    ASSERT_TRUE(player.load(footage_fixtures::withSound(25, 2)));
+    SoundCallbackThread sound(player, 512, 48000);
+    ASSERT_TRUE(waitUntil([&] { return slowDecodes >= 6; }, 10s, [&] { player.update(); }));
+    sound.finish();
+    const auto calls = sound.calls();
+    // The callback called all along, during the slow decodes too.
+    ASSERT_GE(calls.size(), 12u);
+    EXPECT_LT(sound.longestCall(), slowDecode.count() / 2) << "over " << calls.size() << " calls";
+    EXPECT_LE(player.getLongestAudioLockWait(), sound.longestCall());
+}
+
 // Footage whose sound ends after one of its three seconds plays every picture
 // in order at real time, its sound heard for that first second, and ends only
 // at its last picture.

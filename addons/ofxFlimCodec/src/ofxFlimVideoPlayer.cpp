@@ -93,6 +93,7 @@ ofxFlimVideoPlayer::ofxFlimVideoPlayer() {
 ofxFlimVideoPlayer::~ofxFlimVideoPlayer() {
     unload();
     ofxFlimUtils::releaseChannelLayout(outChannelLayout);
+    ofxFlimUtils::releaseChannelLayout(resamplerLayout);
 }
 
 ofxFlimVideoPlayer::ClockKind ofxFlimVideoPlayer::clockKind() const {
@@ -293,6 +294,8 @@ void ofxFlimVideoPlayer::unload() {
     picturePool = nullptr;
     formatContext.reset();
     resampler.reset();
+    blockInHand.clear();
+    ofxFlimUtils::releaseChannelLayout(resamplerLayout);
     scaler.clear();
     durationMs = 0;
     width = height = 0;
@@ -431,10 +434,12 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         if (seekTarget != target) return;
         ofLogPlain(OF_LOG_NOTICE, logModule) << messages::secondTry << t << ", got " << reached;
     }
-    std::lock_guard<std::mutex> audioLock(audioMutex);
     if (reached == -1) {
         seek_file(seekedTo);
         flush_decoders();
+    }
+    std::lock_guard<std::mutex> audioLock(audioMutex);
+    if (reached == -1) {
         restart_sound_alocked(0);
         clock.publish(0, 0);
     } else {
@@ -581,16 +586,13 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
 }
 
 bool ofxFlimVideoPlayer::decode_audio_packet() {
-    std::lock_guard<std::mutex> lock(audioMutex);
-    return decode_audio_packet_alocked();
-}
-
-bool ofxFlimVideoPlayer::decode_audio_packet_alocked() {
+    // Without the audio lock: each block is only handed over under it.
     if (!ensure_frame()) return false;
     if (avcodec_send_packet(audioCodecContext.get(), packet.get()) < 0) return false;
     bool got = false;
     while (avcodec_receive_frame(audioCodecContext.get(), frame.get()) >= 0) {
-        got = queue_decoded_audio_frame_alocked() || got;
+        if (onSoundDecode) onSoundDecode();
+        got = queue_decoded_audio_frame() || got;
         av_frame_unref(frame.get());
     }
     return got;
@@ -846,7 +848,7 @@ bool ofxFlimVideoPlayer::setupAudioOut(int channels, int sampleRate) {
         outSampleRate = sampleRate;
         av_channel_layout_uninit(&outChannelLayout);
         av_channel_layout_default(&outChannelLayout, channels);
-        resamplerChanged = true;
+        ++outFormat;
     }
     const ClockKind after = clockKind();
     if (!loaded || (before == after && !formatChanged)) return true;
@@ -869,19 +871,37 @@ bool ofxFlimVideoPlayer::setupAudioOut(int channels, int sampleRate) {
     return true;
 }
 
-bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
-    const int channels = outChannels;
-    const int rate = outSampleRate;
-    if (resamplerChanged) {
-        resamplerChanged = false;
+bool ofxFlimVideoPlayer::queue_decoded_audio_frame() {
+    // The output format and a block to fill are taken under the audio lock;
+    // the resampling happens outside it.
+    int channels = 0, rate = 0;
+    uint32_t format = 0;
+    AVRational timeBase{1, 1};
+    {
+        std::lock_guard<std::mutex> lock(audioMutex);
+        format = outFormat;
+        channels = outChannels;
+        rate = outSampleRate;
+        timeBase = audioTimeBase;
+        if (format != resamplerFormat || !resampler) {
+            ofxFlimUtils::releaseChannelLayout(resamplerLayout);
+            av_channel_layout_copy(&resamplerLayout, &outChannelLayout);
+        }
+        // A block the sound callback has played is reused (its node and its
+        // samples' memory); a new one is made only when none is spent.
+        if (blockInHand.empty() && !spentAudioBlocks.empty())
+            blockInHand.splice(blockInHand.end(), spentAudioBlocks, spentAudioBlocks.begin());
+    }
+    if (format != resamplerFormat) {
         // Sound made from here on counts in the new rate's frames from the same time.
         if (resampler && nextSamplePosition >= 0)
             nextSamplePosition = std::llround(static_cast<double>(nextSamplePosition) * rate / resamplerRate);
         resampler.reset();
+        resamplerFormat = format;
     }
     if (!resampler) {
         resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioCodecContext->ch_layout.nb_channels,
-                                                     outChannelLayout, rate);
+                                                     resamplerLayout, rate);
         if (!resampler) {
             ofLogPlain(OF_LOG_ERROR, logModule) << messages::noResampler;
             return false;
@@ -890,10 +910,8 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
     }
     const int room =
         std::min(maxBlockFloats / channels, std::max(1, swr_get_out_samples(resampler.get(), frame->nb_samples)));
-    // A block the sound callback has played is reused (its node and its
-    // samples' memory); a new one is made only when none is spent.
-    if (spentAudioBlocks.empty()) spentAudioBlocks.push_back(std::make_unique<ofxFlimAudioData>());
-    ofxFlimAudioData* block = spentAudioBlocks.front().get();
+    if (blockInHand.empty()) blockInHand.push_back(std::make_unique<ofxFlimAudioData>());
+    ofxFlimAudioData* block = blockInHand.front().get();
     block->samples.resize(static_cast<size_t>(room) * channels);
     uint8_t* destination = reinterpret_cast<uint8_t*>(block->samples.data());
     int converted = swr_convert(resampler.get(), &destination, room,
@@ -902,13 +920,13 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
     block->count = converted * channels;
     block->readIndex = 0;
 
-    const double timeBase = av_q2d(audioTimeBase);
+    const double secondsPerTick = av_q2d(timeBase);
     const int64_t pts = timestampOf(frame.get());
     if (pts != AV_NOPTS_VALUE) {
-        int64_t relative = pts - originIn(audioTimeBase);
+        int64_t relative = pts - originIn(timeBase);
         if (soundStartAfterSeek >= 0) {
             // The first sound after a seek starts at the target, not before it.
-            const double blockStart = static_cast<double>(relative) * timeBase;
+            const double blockStart = static_cast<double>(relative) * secondsPerTick;
             const int skip = static_cast<int>(std::min<double>(
                 converted, std::max(0.0, std::round((soundStartAfterSeek - blockStart) * rate))));
             if (skip >= converted) return true;
@@ -917,26 +935,31 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame_alocked() {
                           block->samples.begin() + static_cast<long>(converted) * channels, block->samples.begin());
                 converted -= skip;
                 block->count = converted * channels;
-                relative += static_cast<int64_t>(std::llround(skip / static_cast<double>(rate) / timeBase));
+                relative += static_cast<int64_t>(std::llround(skip / static_cast<double>(rate) / secondsPerTick));
                 if (nextSamplePosition < 0)
                     nextSamplePosition = static_cast<int64_t>(std::llround(soundStartAfterSeek * rate));
             }
             soundStartAfterSeek = -1;
         }
         if (nextSamplePosition < 0)
-            nextSamplePosition = static_cast<int64_t>(static_cast<double>(rate) * relative * timeBase);
+            nextSamplePosition = static_cast<int64_t>(static_cast<double>(rate) * relative * secondsPerTick);
         block->pts = relative;
-        block->time = relative * timeBase;
+        block->time = relative * secondsPerTick;
     } else {
         // No timestamp: continue from the block before.
         if (nextSamplePosition < 0) nextSamplePosition = 0;
         block->time = static_cast<double>(nextSamplePosition) / rate;
-        block->pts = static_cast<int64_t>(block->time / timeBase);
+        block->pts = static_cast<int64_t>(block->time / secondsPerTick);
     }
     block->samplePosition = nextSamplePosition;
     nextSamplePosition += converted;
+
+    std::lock_guard<std::mutex> lock(audioMutex);
+    // Made in a format given up meanwhile: setupAudioOut has the sound made
+    // again in the new one, and the block stays in hand for reuse.
+    if (outFormat != format) return false;
     queuedFrames += converted;
-    audioQueue.splice(audioQueue.end(), spentAudioBlocks, spentAudioBlocks.begin());
+    audioQueue.splice(audioQueue.end(), blockInHand, blockInHand.begin());
     return true;
 }
 
@@ -988,7 +1011,13 @@ ofxFlimVideoPlayer::AudioClock ofxFlimVideoPlayer::audioOut(float* out, int fram
         ofLogPlain(OF_LOG_WARNING, logModule) << messages::audioNotSetUp;
         return result;
     }
-    std::lock_guard<std::mutex> lock(audioMutex);
+    std::unique_lock<std::mutex> lock(audioMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        const double waitStart = PlaybackClock::now();
+        lock.lock();
+        const double waited = PlaybackClock::now() - waitStart;
+        if (waited > longestAudioLockWait) longestAudioLockWait = waited;
+    }
     // Unloaded meanwhile, or a seek is decoding: nothing to play yet.
     if (!loaded || stage.get() == PlaybackStage::Seeking) return result;
     const int rate = outSampleRate;

@@ -18,7 +18,9 @@
 //   _alocked (audio lock).
 // - The clock is one snapshot (PlaybackClock): its position and its time are
 //   published together by whichever thread runs it (audioOut, update for the
-//   frame clock, a seek) and read together by every other.
+//   frame clock, a seek) and read together by every other. update moves the
+//   frame clock on only over the reading it started from, so a seek that
+//   lands in between keeps its target.
 // - Where playback stands between seeks, the end of the file and a loop's
 //   rewind is one value (PlaybackState), moved on by each thread through the
 //   same table of transitions.
@@ -26,6 +28,16 @@
 //   while it copies samples, and delivers nothing while a seek decodes. It
 //   never frees memory either: blocks it has played go to a spent list that
 //   the decoder thread refills and reuses, and a seek or unload frees.
+// - The sound decoder and the resampler belong to the decoder thread alone,
+//   which decodes and resamples into a block in its hand without the audio
+//   lock, taking the lock only to pick up the output format and a spent
+//   block and to hand the filled block over. So nobody holds the audio lock
+//   for longer than a splice or a few values: setupAudioOut (main thread)
+//   changes the format under it and, when the rate or channels change, empties
+//   the queue and asks for a seek to where the sound has reached, so the
+//   sound is made again in the new format; a block the decoder was filling
+//   in the old format is not handed over. A seek restarts the sound under it
+//   after its decoding and file seeks are done; unload joins the thread first.
 // - update never waits for a seek: while one decodes, the picture shown stays.
 //
 // With nothing to decode the decoder thread sleeps until the main thread
@@ -111,6 +123,9 @@ public:
     // Called on the decoder thread after each packet a seek's search decodes
     // (a test stands in for slow footage here).
     std::function<void()> onSeekDecode;
+    // Called on the decoder thread for each sound frame decoded, before it
+    // is resampled (a test stands in for heavy sound here).
+    std::function<void()> onSoundDecode;
     // Called on the freeing thread for each sound block freed.
     std::function<void()> onAudioBlockFreed;
 
@@ -158,6 +173,8 @@ public:
     // The clock (position in its unit and seconds, taken together), its
     // seconds, and the time of the picture in the texture (-1 for none).
     PlaybackClock::Reading getClock() const { return clock.read(); }
+    // The longest audioOut has waited for the audio lock, in seconds.
+    double getLongestAudioLockWait() const { return longestAudioLockWait; }
     double getClockTime() const { return clock.read().time; }
     double getShownTime() const { return shownTime; }
     int getRingSize() const;
@@ -176,7 +193,6 @@ private:
     void restart_sound_alocked(double from);
     bool decode_next_frame();
     bool decode_audio_packet();
-    bool decode_audio_packet_alocked();
     // Take every picture the video decoder has ready into the ring, locking
     // the ring for each picture unless the caller holds it, and stopping early
     // once stopWhen says so.
@@ -192,7 +208,7 @@ private:
     bool take_video_frame();
     bool decode_until(double t, double& reached, int64_t target);
     bool queue_decoded_video_frame_vlocked();
-    bool queue_decoded_audio_frame_alocked();
+    bool queue_decoded_audio_frame();
     AudioClock silent_clock_alocked(float* out, int frames, int channels, double seconds, AudioClock result);
     // Moves the playback stage on; the clock's end without loop stops playing.
     void apply_stage(PlaybackEvent event);
@@ -232,15 +248,19 @@ private:
     int ringWrite = 0;
 
     // --- Guarded by audioMutex (the audio lock): the sound queue and the
-    // output format. A seek takes it only briefly, inside the ring lock.
-    // Blocks move between the queue and the spent list by splicing, so the
-    // sound callback neither allocates nor frees.
+    // output format. Every holder only splices blocks or swaps a few values:
+    // the sound callback never waits longer than that. A seek takes it
+    // inside the ring lock.
+    // Blocks move between the queue, the spent list and the decoder's hand
+    // by splicing, so the sound callback neither allocates nor frees.
     std::mutex audioMutex;
     std::list<std::unique_ptr<ofxFlimAudioData>> audioQueue;
     std::list<std::unique_ptr<ofxFlimAudioData>> spentAudioBlocks;
     AVChannelLayout outChannelLayout = AV_CHANNEL_LAYOUT_STEREO;
     AVRational audioTimeBase{1, 1};
-    bool resamplerChanged = false;
+    // Counts the changes of the output format; a block made in an older one
+    // is not handed over.
+    uint32_t outFormat = 0;
 
     // --- Guarded by wakeMutex: a request that the idle decoder thread look again.
     std::mutex wakeMutex;
@@ -250,8 +270,13 @@ private:
     // --- Decoder thread only.
     ofxFlimPacketPtr packet;
     ofxFlimFramePtr frame;
+    // The sound decoder (audioCodecContext), the resampler and the block
+    // being filled: decoded, resampled and filled without the audio lock.
     ofxFlimResamplerPtr resampler;
-    int resamplerRate = 0;  // the output rate the resampler was made for
+    AVChannelLayout resamplerLayout{};  // the output format it was made for
+    int resamplerRate = 0;
+    uint32_t resamplerFormat = 0;
+    std::list<std::unique_ptr<ofxFlimAudioData>> blockInHand;  // at most one
     int64_t nextSamplePosition = 0;
     // After a seek, sound before this time (s) is dropped so the first block
     // starts at the target; -1 once a block has been queued.
@@ -288,6 +313,8 @@ private:
     std::atomic<double> videoLag{0};
     std::atomic<bool> skipRequest{false};
     std::atomic<bool> wantFrames{false};
+    // Written by the sound callback only.
+    std::atomic<double> longestAudioLockWait{0};
 
     // --- Shared by the threads, each one value read and written whole.
     PlaybackClock clock;
