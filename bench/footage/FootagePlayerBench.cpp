@@ -1,7 +1,9 @@
 // Plays a 10-second clip with sound (1080p 60 fps unless told otherwise)
 // through the footage player at real time (sound pulled by a thread at 48 kHz
 // in 512-frame blocks, pictures taken at one update per picture) and reports
-// the pictures the player failed to have ready and the process's peak
+// the pictures the player failed to have ready, the sound callback's longest
+// call and its longest wait for the player's audio lock (the decoder thread
+// hands sound over under it), and the process's peak
 // resident memory against the size of one decoded picture; then compares the
 // player's decode throughput with `ffmpeg -threads 1 -i clip -f null -` on
 // the same clip.
@@ -266,7 +268,7 @@ int main(int argc, char** argv) {
 
     // Real time.
     int updates = 0, staleUpdates = 0, lateUpdates = 0, crudeStale = 0;
-    double loadSeconds = 0, decoderThreadCpu = -1, showing = 0;
+    double loadSeconds = 0, decoderThreadCpu = -1, showing = 0, longestSoundCall = 0, longestSoundLockWait = 0;
     long peakResidentKb = 0;
     std::set<long> shown, dropped;
     {
@@ -280,7 +282,9 @@ int main(int argc, char** argv) {
             std::vector<float> out(512 * 2);
             auto next = Clock::now();
             while (!stop) {
+                const auto callStart = Clock::now();
                 if (player.audioOut(out.data(), 512, 2).frames > 0) soundStarted = true;
+                longestSoundCall = std::max(longestSoundCall, secondsSince(callStart));
                 next += std::chrono::microseconds(512 * 1000000LL / 48000);
                 std::this_thread::sleep_until(next);
             }
@@ -316,6 +320,7 @@ int main(int argc, char** argv) {
         peakResidentKb = peakResidentKilobytes();
         stop = true;
         sound.join();
+        longestSoundLockWait = player.getLongestAudioLockWait();
     }
     const int neverAskedFor = pictures - static_cast<int>(shown.size()) - static_cast<int>(dropped.size());
     std::printf("load (opening, probing, the ring's memory): %.0f ms\n", loadSeconds * 1000);
@@ -330,6 +335,9 @@ int main(int argc, char** argv) {
                 crudeStale, pictures - static_cast<int>(shown.size()));
     std::printf("           update (choosing, converting to RGB, uploading): %.2f ms on average\n",
                 showing * 1000 / std::max(1, updates));
+    std::printf("sound callback (512 frames, 10.7 ms): longest call %.3f ms, longest wait for the audio lock %.3f ms "
+                "(goal < 0.2 ms)\n",
+                longestSoundCall * 1000, longestSoundLockWait * 1000);
     // One decoded picture in the footage's own format (YUV 4:2:0).
     const double pictureMb = width * height * 1.5 / (1024.0 * 1024.0);
     std::printf("peak resident memory while playing: %.0f MB = %.1f decoded pictures of %.1f MB\n",
