@@ -860,8 +860,9 @@ bool ofxFlimVideoPlayer::setupAudioOut(int channels, int sampleRate) {
         // The queued sound is in the old format: it is made again in the new
         // one from where the sound handed out so far has reached, as a seek
         // there makes it (unless a seek is pending anyway). Until then the
-        // sound callback finds nothing to play.
-        clear_audio_queue_alocked();
+        // sound callback finds nothing to play. The blocks are kept for reuse.
+        spentAudioBlocks.splice(spentAudioBlocks.end(), audioQueue);
+        queuedFrames = 0;
         const double reached = reading.time + reading.runsFor;
         int64_t none = -1;
         seekTarget.compare_exchange_strong(none, clock_from_seconds(reached, after));
