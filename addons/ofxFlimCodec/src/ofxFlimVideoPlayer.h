@@ -113,6 +113,9 @@ public:
     std::function<void()> onSeekDecode;
     // Called on the freeing thread for each sound block freed.
     std::function<void()> onAudioBlockFreed;
+    // Called on the decoder thread each time the decoders are flushed, as
+    // every seek does.
+    std::function<void()> onDecodersFlushed;
 
     bool load(std::string path, bool unusedFlag = true);
     void unload();
@@ -173,6 +176,11 @@ private:
     void wake_decoder();
     void update_loaded();
     void seek_vlocked(int64_t target);
+    // A new position while paused: shown from the ring or decoded on to when
+    // it lies there or just ahead; false when only a seek reaches it.
+    bool reach_without_seek(int64_t target);
+    void show_from_ring_vlocked(int64_t target);
+    bool start_sound_at_alocked(double seconds, double from);
     void restart_sound_alocked(double from);
     bool decode_next_frame();
     bool decode_audio_packet();
