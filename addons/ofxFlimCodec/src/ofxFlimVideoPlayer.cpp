@@ -380,24 +380,43 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
 }
 
 bool ofxFlimVideoPlayer::reach_without_seek(int64_t target) {
-    PositionPlan plan;
-    {
-        std::lock_guard<std::mutex> frameLock(frameMutex);
-        RingState state;
-        state.slotTimes.reserve(ring.size());
-        for (const auto& slot : ring) state.slotTimes.push_back(slot->time);
-        state.newest = ringWrite;
-        const PlaybackStage now = stage.get();
-        state.decoderGoesOn = !fileHasEnded(now) && now != PlaybackStage::Seeking;
-        plan = planPosition(state, seconds_from_clock(target), 1.0 / fps, !playing);
-        if (plan.way == PositionWay::FromRing) {
-            show_from_ring_vlocked(target);
-            return true;
-        }
+    std::lock_guard<std::mutex> frameLock(frameMutex);
+    RingState state;
+    state.slotTimes.reserve(ring.size());
+    for (const auto& slot : ring) state.slotTimes.push_back(slot->time);
+    state.newest = ringWrite;
+    const PlaybackStage now = stage.get();
+    state.decoderGoesOn = !fileHasEnded(now) && now != PlaybackStage::Seeking;
+    switch (planPosition(state, seconds_from_clock(target), 1.0 / fps, !playing).way) {
+        case PositionWay::FromRing: show_from_ring_vlocked(target); return true;
+        case PositionWay::DecodeOn: decode_on_vlocked(target); return true;
+        case PositionWay::Seek: return false;
     }
-    // Just ahead of the newest picture: the request stays while the decoder
-    // reads on towards it, and the ring serves it once it is there.
-    return plan.way == PositionWay::DecodeOn && decode_next_frame();
+    return false;
+}
+
+void ofxFlimVideoPlayer::decode_on_vlocked(int64_t target) {
+    // Just past the newest picture: the decoder reads on to the target from
+    // where it stands, holding the ring as a seek does, so the picture shown
+    // stays until the target's is there.
+    const double t = seconds_from_clock(target);
+    bool reached = false;
+    {
+        apply_stage(PlaybackEvent::SeekStarted);
+        struct SeekEnd {
+            ofxFlimVideoPlayer& player;
+            ~SeekEnd() { player.apply_stage(PlaybackEvent::SeekEnded); }
+        } seekEnd{*this};
+        double reachedTime = -1;
+        reached = decode_until(t, reachedTime, target);
+    }
+    if (seekTarget != target) return;  // a newer target wins
+    // Nothing more to decode (the end of the file): the seek decides.
+    if (!reached) {
+        seek_vlocked(target);
+        return;
+    }
+    show_from_ring_vlocked(target);
 }
 
 void ofxFlimVideoPlayer::show_from_ring_vlocked(int64_t target) {

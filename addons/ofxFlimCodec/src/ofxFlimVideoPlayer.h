@@ -108,8 +108,9 @@ public:
     // run_decoder_pass(); the frame clock reads frameTime (ofGetLastFrameTime).
     bool startDecoderThread = true;
     std::function<double()> frameTime;
-    // Called on the decoder thread after each packet a seek's search decodes
-    // (a test stands in for slow footage here).
+    // Called on the decoder thread after each packet a seek's search, or a
+    // paused decode on to a new position, decodes (a test stands in for slow
+    // footage here).
     std::function<void()> onSeekDecode;
     // Called on the freeing thread for each sound block freed.
     std::function<void()> onAudioBlockFreed;
@@ -180,6 +181,7 @@ private:
     // it lies there or just ahead; false when only a seek reaches it.
     bool reach_without_seek(int64_t target);
     void show_from_ring_vlocked(int64_t target);
+    void decode_on_vlocked(int64_t target);
     bool start_sound_at_alocked(double seconds, double from);
     void restart_sound_alocked(double from);
     bool decode_next_frame();
