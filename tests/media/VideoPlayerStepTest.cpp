@@ -92,6 +92,30 @@ TEST(VideoPlayerStep, BackShowsEachPreviousPictureAndTheSoundFollowsOnPlay) {
     EXPECT_EQ(shownPicture(p.m.player).index, 120);
 }
 
+// A step made while a far seek decodes cuts it short; the sound that seek
+// passed over is read again before playing resumes, which starts at the
+// step's picture.
+TEST(VideoPlayerStep, AStepThatCutsASeekShortPlaysOnFromItsPicture) {
+    PausedPastTheKey p;
+    int videoPackets = 0;
+    p.m.player.onSeekDecode = [&] {
+        if (++videoPackets == 130) p.m.player.setPositionMS(5040);
+    };
+    p.m.player.setPositionMS(6800);
+    p.m.step();
+    ASSERT_EQ(videoPackets, 130) << "the seek was not cut short";
+    EXPECT_EQ(shownPicture(p.m.player).index, 126);
+    EXPECT_NEAR(p.m.player.getClockTime(), 5.04, 1e-6);
+
+    p.m.player.setPaused(false);
+    pump(p.m.player);
+    const auto clock = p.pull();
+    EXPECT_EQ(clock.frames, blockFrames);
+    EXPECT_NEAR(clock.time, 5.04, 1.0 / rate);
+    p.m.player.update();
+    EXPECT_EQ(shownPicture(p.m.player).index, 126);
+}
+
 // Which new positions are reached without a seek: only while paused, and only
 // in the ring or a short way past its newest picture; every one shows the
 // exact picture.

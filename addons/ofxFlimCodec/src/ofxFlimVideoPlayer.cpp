@@ -426,8 +426,7 @@ void ofxFlimVideoPlayer::show_from_ring_vlocked(int64_t target) {
     apply_stage(PlaybackEvent::ShownFromRing);
     {
         std::lock_guard<std::mutex> audioLock(audioMutex);
-        const double from = clock.read().time;
-        if (clockKind() == ClockKind::Audio && !start_sound_at_alocked(t, from))
+        if (clockKind() == ClockKind::Audio && !start_sound_at_alocked(t))
             apply_stage(PlaybackEvent::SoundLeftBehind);
         clock.publish(target, t);
     }
@@ -436,19 +435,23 @@ void ofxFlimVideoPlayer::show_from_ring_vlocked(int64_t target) {
     seekTarget.compare_exchange_strong(expected, -1);
 }
 
-bool ofxFlimVideoPlayer::start_sound_at_alocked(double seconds, double from) {
+bool ofxFlimVideoPlayer::start_sound_at_alocked(double seconds) {
     // The queue is made to start at seconds, as a seek there leaves it: sound
     // queued before it is dropped, and so is sound before it still to be
-    // decoded. Sound before the queue was dropped earlier; only a seek reads
-    // it again.
+    // decoded. Sound from before the first held or still to come was dropped
+    // earlier (played, or passed over by a seek); only a seek reads it again.
     const double halfFrame = 0.5 / fps;
     const int rate = outSampleRate;
     const int channels = outChannels;
     const auto startOf = [&](const ofxFlimAudioData& block) {
         return block.time + static_cast<double>(block.readIndex / channels) / rate;
     };
-    if (audioQueue.empty() ? seconds < from - halfFrame : startOf(*audioQueue.front()) > seconds + halfFrame)
-        return false;
+    // Decoding goes on from the target of the last seek until a block has
+    // been queued since, and from the end of the last block after that.
+    double soundFrom = static_cast<double>(std::max<int64_t>(0, nextSamplePosition)) / rate;
+    if (soundStartAfterSeek >= 0) soundFrom = soundStartAfterSeek;
+    if (!audioQueue.empty()) soundFrom = startOf(*audioQueue.front());
+    if (soundFrom > seconds + halfFrame) return false;
     while (!audioQueue.empty()) {
         ofxFlimAudioData* block = audioQueue.front().get();
         const int unread = (block->count - block->readIndex) / channels;

@@ -182,7 +182,7 @@ private:
     bool reach_without_seek(int64_t target);
     void show_from_ring_vlocked(int64_t target);
     void decode_on_vlocked(int64_t target);
-    bool start_sound_at_alocked(double seconds, double from);
+    bool start_sound_at_alocked(double seconds);
     void restart_sound_alocked(double from);
     bool decode_next_frame();
     bool decode_audio_packet();
