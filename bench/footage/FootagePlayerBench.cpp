@@ -15,7 +15,7 @@
 //     on the same footage, paused 5 s past the only key picture: a step one
 //     picture forward and then one back, as the arrow keys make them, from
 //     the request to the new picture on show, next to the paused seek to 5 s
-//     that came before them
+//     that came before them; then play, to the first sound
 //
 // A picture counts as dropped when an update showed an older picture than
 // the one nearest the clock during that update: the player didn't have it
@@ -271,6 +271,7 @@ void settle(ofxFlimVideoPlayer& player, double seconds) {
 
 struct StepTimes {
     double seek = -1, forward = -1, back = -1;
+    double resume = -1;  // play after the step back, to the first sound
 };
 
 // A paused seek to 5 s, then a step forward and a step back, with the sound
@@ -280,12 +281,12 @@ StepTimes stepSeconds(const std::string& clip) {
     ofxFlimVideoPlayer player;
     player.setupAudioOut(2, 48000);
     if (!player.load(clip)) return times;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, sounded{false};
     std::thread sound([&] {
         std::vector<float> out(512 * 2);
         auto next = Clock::now();
         while (!stop) {
-            player.audioOut(out.data(), 512, 2);
+            if (player.audioOut(out.data(), 512, 2).frames > 0) sounded = true;
             next += std::chrono::microseconds(512 * 1000000LL / 48000);
             std::this_thread::sleep_until(next);
         }
@@ -306,6 +307,17 @@ StepTimes stepSeconds(const std::string& clip) {
         settle(player, 0.3);
         times.back = secondsToShow(player, static_cast<int64_t>(player.getPositionMS() - frame), 5.0);
     }
+    if (times.back >= 0) {
+        settle(player, 0.3);
+        sounded = false;
+        const auto start = Clock::now();
+        player.setPaused(false);
+        while (!sounded && secondsSince(start) < 60) {
+            player.update();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (sounded) times.resume = secondsSince(start);
+    }
     stop = true;
     sound.join();
     return times;
@@ -319,8 +331,8 @@ int stepBench(const std::string& folderGiven) {
     GLFWwindow* window = openHiddenWindow();
     if (!window) return 1;
     const int attempts = 5;
-    StepTimes best{1e9, 1e9, 1e9};
-    std::string seekEach, forwardEach, backEach;
+    StepTimes best{1e9, 1e9, 1e9, 1e9};
+    std::string seekEach, forwardEach, backEach, resumeEach;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const StepTimes times = stepSeconds(clip);
         if (times.back < 0) {
@@ -331,6 +343,8 @@ int stepBench(const std::string& folderGiven) {
         best.seek = std::min(best.seek, times.seek);
         best.forward = std::min(best.forward, times.forward);
         best.back = std::min(best.back, times.back);
+        best.resume = std::min(best.resume, times.resume < 0 ? 1e9 : times.resume);
+        resumeEach += " " + std::to_string(std::lround(times.resume * 1000));
         seekEach += " " + std::to_string(std::lround(times.seek * 1000));
         forwardEach += " " + std::to_string(std::lround(times.forward * 1000));
         backEach += " " + std::to_string(std::lround(times.back * 1000));
@@ -341,8 +355,10 @@ int stepBench(const std::string& folderGiven) {
     std::printf("  step forward 5.00 -> 5.04 s: %.0f ms (each:%s) (goal <= 34 ms)\n", best.forward * 1000,
                 forwardEach.c_str());
     std::printf("  step back 5.04 -> 5.00 s: %.0f ms (each:%s)\n", best.back * 1000, backEach.c_str());
-    std::printf("SUMMARY steps forward_ms=%.1f back_ms=%.1f seek_ms=%.1f\n", best.forward * 1000, best.back * 1000,
-                best.seek * 1000);
+    std::printf("  play after the step back, to the first sound: %.0f ms (each:%s)\n", best.resume * 1000,
+                resumeEach.c_str());
+    std::printf("SUMMARY steps forward_ms=%.1f back_ms=%.1f seek_ms=%.1f resume_ms=%.1f\n", best.forward * 1000,
+                best.back * 1000, best.seek * 1000, best.resume * 1000);
     glfwDestroyWindow(window);
     glfwTerminate();
     if (folderGiven.empty()) run({"rm", "-rf", folder});
