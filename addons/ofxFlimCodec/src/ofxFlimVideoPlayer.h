@@ -27,6 +27,12 @@
 //   never frees memory either: blocks it has played go to a spent list that
 //   the decoder thread refills and reuses, and a seek or unload frees.
 // - update never waits for a seek: while one decodes, the picture shown stays.
+// - Paused, a new position whose picture the ring holds (a step to the next
+//   or the previous picture) is shown without a seek, and one a short way
+//   past the newest picture is decoded on to from where the decoder stands;
+//   the sound queue then starts at the new position. A step back before the
+//   queued sound leaves the seek that reads the sound again owed: the sound
+//   callback delivers nothing until playing resumes and that seek is done.
 //
 // With nothing to decode the decoder thread sleeps until the main thread
 // wakes it (each update, a seek, play, unload) or a few milliseconds pass,
