@@ -155,6 +155,43 @@ GLFWwindow* openHiddenWindow() {
     return window;
 }
 
+// Calls audioOut in 512-frame blocks at 48 kHz from its own thread, as the
+// application's sound thread does, until destroyed.
+class SoundThread {
+public:
+    explicit SoundThread(ofxFlimVideoPlayer& player) : player(player) {
+        thread = std::thread([this] {
+            std::vector<float> out(512 * 2);
+            auto next = Clock::now();
+            while (!stop) {
+                if (this->player.audioOut(out.data(), 512, 2).frames > 0) sounded = true;
+                next += std::chrono::microseconds(512 * 1000000LL / 48000);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    ~SoundThread() {
+        stop = true;
+        thread.join();
+    }
+    std::atomic<bool> sounded{false};  // some call delivered sound
+
+private:
+    ofxFlimVideoPlayer& player;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// The 8 s 1080p25 clip whose only key picture is the first (the ffmpeg
+// command line's default: one every 250 pictures), in folderGiven or else in
+// a new folder (named in folder); empty if ffmpeg fails.
+std::string oneKeyClip(const std::string& folderGiven, std::string& folder) {
+    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
+    folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
+    const std::string clip = folder + "/clip-1920x1080-25-one-key.mp4";
+    return makeClip(clip, "1920x1080", 25, 8, 250) ? clip : std::string();
+}
+
 // Seconds from a paused seek to 6 s until the player shows the picture at 6 s,
 // updating as often as it can with the sound thread calling as the
 // application's does; -1 if it never does. Any other picture shown on the way
@@ -163,16 +200,7 @@ double pausedSeekSeconds(const std::string& clip, int& strays) {
     ofxFlimVideoPlayer player;
     player.setupAudioOut(2, 48000);
     if (!player.load(clip)) return -1;
-    std::atomic<bool> stop{false};
-    std::thread sound([&] {
-        std::vector<float> out(512 * 2);
-        auto next = Clock::now();
-        while (!stop) {
-            player.audioOut(out.data(), 512, 2);
-            next += std::chrono::microseconds(512 * 1000000LL / 48000);
-            std::this_thread::sleep_until(next);
-        }
-    });
+    SoundThread sound(player);
     player.setPaused(true);
     const auto settle = Clock::now();
     while (player.getShownTime() != 0 && secondsSince(settle) < 10) {
@@ -192,17 +220,13 @@ double pausedSeekSeconds(const std::string& clip, int& strays) {
         if (shownTime != 0) ++strays;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    stop = true;
-    sound.join();
     return taken;
 }
 
 int pausedSeekBench(const std::string& folderGiven) {
-    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
-    const std::string folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
-    const std::string clip = folder + "/clip-1920x1080-25-one-key.mp4";
-    // The ffmpeg command line's default: one key picture every 250 pictures.
-    if (!makeClip(clip, "1920x1080", 25, 8, 250)) return 1;
+    std::string folder;
+    const std::string clip = oneKeyClip(folderGiven, folder);
+    if (clip.empty()) return 1;
     GLFWwindow* window = openHiddenWindow();
     if (!window) return 1;
     // By turns, so a change in the machine's load weighs on both alike.
@@ -281,16 +305,7 @@ StepTimes stepSeconds(const std::string& clip) {
     ofxFlimVideoPlayer player;
     player.setupAudioOut(2, 48000);
     if (!player.load(clip)) return times;
-    std::atomic<bool> stop{false}, sounded{false};
-    std::thread sound([&] {
-        std::vector<float> out(512 * 2);
-        auto next = Clock::now();
-        while (!stop) {
-            if (player.audioOut(out.data(), 512, 2).frames > 0) sounded = true;
-            next += std::chrono::microseconds(512 * 1000000LL / 48000);
-            std::this_thread::sleep_until(next);
-        }
-    });
+    SoundThread sound(player);
     player.setPaused(true);
     const auto loaded = Clock::now();
     while (player.getShownTime() != 0 && secondsSince(loaded) < 10) {
@@ -309,25 +324,22 @@ StepTimes stepSeconds(const std::string& clip) {
     }
     if (times.back >= 0) {
         settle(player, 0.3);
-        sounded = false;
+        sound.sounded = false;
         const auto start = Clock::now();
         player.setPaused(false);
-        while (!sounded && secondsSince(start) < 60) {
+        while (!sound.sounded && secondsSince(start) < 60) {
             player.update();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        if (sounded) times.resume = secondsSince(start);
+        if (sound.sounded) times.resume = secondsSince(start);
     }
-    stop = true;
-    sound.join();
     return times;
 }
 
 int stepBench(const std::string& folderGiven) {
-    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
-    const std::string folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
-    const std::string clip = folder + "/clip-1920x1080-25-one-key.mp4";
-    if (!makeClip(clip, "1920x1080", 25, 8, 250)) return 1;
+    std::string folder;
+    const std::string clip = oneKeyClip(folderGiven, folder);
+    if (clip.empty()) return 1;
     GLFWwindow* window = openHiddenWindow();
     if (!window) return 1;
     const int attempts = 5;
