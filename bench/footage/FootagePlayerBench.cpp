@@ -13,6 +13,11 @@
 //     with the ffmpeg command line's defaults (one key picture every 250),
 //     from the click to the target's picture on show, against
 //     `ffmpeg -ss 6 -i clip -frames:v 1 -f null -` decoding to the same picture
+//   footage_player_bench --steps [folder for the clip, kept]
+//     on the same footage, paused 5 s past the only key picture: a step one
+//     picture forward and then one back, as the arrow keys make them, from
+//     the request to the new picture on show, next to the paused seek to 5 s
+//     that came before them; then play, to the first sound
 //
 // A picture counts as dropped when an update showed an older picture than
 // the one nearest the clock during that update: the player didn't have it
@@ -152,6 +157,43 @@ GLFWwindow* openHiddenWindow() {
     return window;
 }
 
+// Calls audioOut in 512-frame blocks at 48 kHz from its own thread, as the
+// application's sound thread does, until destroyed.
+class SoundThread {
+public:
+    explicit SoundThread(ofxFlimVideoPlayer& player) : player(player) {
+        thread = std::thread([this] {
+            std::vector<float> out(512 * 2);
+            auto next = Clock::now();
+            while (!stop) {
+                if (this->player.audioOut(out.data(), 512, 2).frames > 0) sounded = true;
+                next += std::chrono::microseconds(512 * 1000000LL / 48000);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    ~SoundThread() {
+        stop = true;
+        thread.join();
+    }
+    std::atomic<bool> sounded{false};  // some call delivered sound
+
+private:
+    ofxFlimVideoPlayer& player;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// The 8 s 1080p25 clip whose only key picture is the first (the ffmpeg
+// command line's default: one every 250 pictures), in folderGiven or else in
+// a new folder (named in folder); empty if ffmpeg fails.
+std::string oneKeyClip(const std::string& folderGiven, std::string& folder) {
+    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
+    folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
+    const std::string clip = folder + "/clip-1920x1080-25-one-key.mp4";
+    return makeClip(clip, "1920x1080", 25, 8, 250) ? clip : std::string();
+}
+
 // Seconds from a paused seek to 6 s until the player shows the picture at 6 s,
 // updating as often as it can with the sound thread calling as the
 // application's does; -1 if it never does. Any other picture shown on the way
@@ -160,16 +202,7 @@ double pausedSeekSeconds(const std::string& clip, int& strays) {
     ofxFlimVideoPlayer player;
     player.setupAudioOut(2, 48000);
     if (!player.load(clip)) return -1;
-    std::atomic<bool> stop{false};
-    std::thread sound([&] {
-        std::vector<float> out(512 * 2);
-        auto next = Clock::now();
-        while (!stop) {
-            player.audioOut(out.data(), 512, 2);
-            next += std::chrono::microseconds(512 * 1000000LL / 48000);
-            std::this_thread::sleep_until(next);
-        }
-    });
+    SoundThread sound(player);
     player.setPaused(true);
     const auto settle = Clock::now();
     while (player.getShownTime() != 0 && secondsSince(settle) < 10) {
@@ -189,17 +222,13 @@ double pausedSeekSeconds(const std::string& clip, int& strays) {
         if (shownTime != 0) ++strays;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    stop = true;
-    sound.join();
     return taken;
 }
 
 int pausedSeekBench(const std::string& folderGiven) {
-    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
-    const std::string folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
-    const std::string clip = folder + "/clip-1920x1080-25-one-key.mp4";
-    // The ffmpeg command line's default: one key picture every 250 pictures.
-    if (!makeClip(clip, "1920x1080", 25, 8, 250)) return 1;
+    std::string folder;
+    const std::string clip = oneKeyClip(folderGiven, folder);
+    if (clip.empty()) return 1;
     GLFWwindow* window = openHiddenWindow();
     if (!window) return 1;
     // By turns, so a change in the machine's load weighs on both alike.
@@ -242,10 +271,119 @@ int pausedSeekBench(const std::string& folderGiven) {
     return 0;
 }
 
+// Requests a position as the arrow keys do (one picture from the position in
+// whole milliseconds) and returns the seconds until the picture at wanted is
+// on show, updating as often as it can; -1 if it never is.
+double secondsToShow(ofxFlimVideoPlayer& player, int64_t targetMs, double wanted) {
+    const auto start = Clock::now();
+    player.setPositionMS(targetMs);
+    while (secondsSince(start) < 60) {
+        player.update();
+        if (std::fabs(player.getShownTime() - wanted) < 1e-6) return secondsSince(start);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return -1;
+}
+
+// Lets the decoder do what it does after a new position while paused, with
+// the application's updates.
+void settle(ofxFlimVideoPlayer& player, double seconds) {
+    const auto start = Clock::now();
+    while (secondsSince(start) < seconds) {
+        player.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
+}
+
+struct StepTimes {
+    double seek = -1, forward = -1, back = -1;
+    double resume = -1;  // play after the step back, to the first sound
+};
+
+// A paused seek to 5 s, then a step forward and a step back, with the sound
+// thread calling as the application's does.
+StepTimes stepSeconds(const std::string& clip) {
+    StepTimes times;
+    ofxFlimVideoPlayer player;
+    player.setupAudioOut(2, 48000);
+    if (!player.load(clip)) return times;
+    SoundThread sound(player);
+    player.setPaused(true);
+    const auto loaded = Clock::now();
+    while (player.getShownTime() != 0 && secondsSince(loaded) < 10) {
+        player.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double frame = 1000.0 / player.getFps();
+    times.seek = secondsToShow(player, 5000, 5.0);
+    if (times.seek >= 0) {
+        settle(player, 0.3);
+        times.forward = secondsToShow(player, static_cast<int64_t>(player.getPositionMS() + frame), 5.04);
+    }
+    if (times.forward >= 0) {
+        settle(player, 0.3);
+        times.back = secondsToShow(player, static_cast<int64_t>(player.getPositionMS() - frame), 5.0);
+    }
+    if (times.back >= 0) {
+        settle(player, 0.3);
+        sound.sounded = false;
+        const auto start = Clock::now();
+        player.setPaused(false);
+        while (!sound.sounded && secondsSince(start) < 60) {
+            player.update();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (sound.sounded) times.resume = secondsSince(start);
+    }
+    return times;
+}
+
+int stepBench(const std::string& folderGiven) {
+    std::string folder;
+    const std::string clip = oneKeyClip(folderGiven, folder);
+    if (clip.empty()) return 1;
+    GLFWwindow* window = openHiddenWindow();
+    if (!window) return 1;
+    const int attempts = 5;
+    StepTimes best{1e9, 1e9, 1e9, 1e9};
+    std::string seekEach, forwardEach, backEach, resumeEach;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const StepTimes times = stepSeconds(clip);
+        if (times.back < 0) {
+            std::fprintf(stderr, "the player never showed the picture of a step (seek %.3f, forward %.3f s)\n",
+                         times.seek, times.forward);
+            return 1;
+        }
+        best.seek = std::min(best.seek, times.seek);
+        best.forward = std::min(best.forward, times.forward);
+        best.back = std::min(best.back, times.back);
+        best.resume = std::min(best.resume, times.resume < 0 ? 1e9 : times.resume);
+        resumeEach += " " + std::to_string(std::lround(times.resume * 1000));
+        seekEach += " " + std::to_string(std::lround(times.seek * 1000));
+        forwardEach += " " + std::to_string(std::lround(times.forward * 1000));
+        backEach += " " + std::to_string(std::lround(times.back * 1000));
+    }
+    std::printf("paused 5 s past the only key picture (1080p25), request to the picture on show, best of %d:\n",
+                attempts);
+    std::printf("  paused seek to 5 s: %.0f ms (each:%s)\n", best.seek * 1000, seekEach.c_str());
+    std::printf("  step forward 5.00 -> 5.04 s: %.0f ms (each:%s) (goal <= 34 ms)\n", best.forward * 1000,
+                forwardEach.c_str());
+    std::printf("  step back 5.04 -> 5.00 s: %.0f ms (each:%s)\n", best.back * 1000, backEach.c_str());
+    std::printf("  play after the step back, to the first sound: %.0f ms (each:%s)\n", best.resume * 1000,
+                resumeEach.c_str());
+    std::printf("SUMMARY steps forward_ms=%.1f back_ms=%.1f seek_ms=%.1f resume_ms=%.1f\n", best.forward * 1000,
+                best.back * 1000, best.seek * 1000, best.resume * 1000);
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    if (folderGiven.empty()) run({"rm", "-rf", folder});
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--paused-seek") return pausedSeekBench(argc > 2 ? argv[2] : "");
+    if (argc > 1 && std::string(argv[1]) == "--steps") return stepBench(argc > 2 ? argv[2] : "");
     const int width = argc > 3 ? std::atoi(argv[1]) : 1920;
     const int height = argc > 3 ? std::atoi(argv[2]) : 1080;
     const int fps = argc > 3 ? std::atoi(argv[3]) : 60;

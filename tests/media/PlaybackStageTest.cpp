@@ -66,6 +66,19 @@ TEST(PlaybackStage, TransitionTable) {
         // Unloading forgets everything.
         {S::Rewinding, E::Unloaded, true, S::Decoding, false},
         {S::Seeking, E::Unloaded, false, S::Decoding, false},
+        // A position shown from the ring leaves the decoder where it stands:
+        // an end it reached lies ahead of the clock again, to be acted on.
+        {S::Ended, E::ShownFromRing, false, S::AtEnd, false},
+        {S::Rewinding, E::ShownFromRing, true, S::AtEnd, false},
+        {S::AtEnd, E::ShownFromRing, false, S::AtEnd, false},
+        {S::Decoding, E::ShownFromRing, false, S::Decoding, false},
+        {S::SoundEnded, E::ShownFromRing, false, S::SoundEnded, false},
+        {S::Seeking, E::ShownFromRing, false, S::Seeking, false},
+        // Shown before the queued sound: the sound waits for the seek owed.
+        {S::Decoding, E::SoundLeftBehind, false, S::Seeking, false},
+        {S::AtEnd, E::SoundLeftBehind, false, S::Seeking, false},
+        {S::Seeking, E::SoundLeftBehind, false, S::Seeking, false},
+        {S::Seeking, E::SeekEnded, false, S::Decoding, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << nameOf(row.from) << " + event " << static_cast<int>(row.event)

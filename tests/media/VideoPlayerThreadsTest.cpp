@@ -498,3 +498,52 @@ TEST(VideoPlayerThreads, PausedSeekFarFromTheKeyPictureShowsOnlyItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paused 5 s past the only key picture, with the decoder thread and the sound
+// thread running: steps forward and back each show exactly their picture
+// without a seek; playing then, the first sound heard starts at the picture
+// shown.
+TEST(VideoPlayerThreads, PausedStepsShowEachPictureWithoutASeek) {
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    std::atomic<int> flushes{0};
+    player.onDecodersFlushed = [&] { ++flushes; };
+    player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(player.load(footage_fixtures::sparseKeys(7)));
+    SoundCallbackThread sound(player, 512, 48000);
+    player.setPaused(true);
+    const auto update = [&] { player.update(); };
+    ASSERT_TRUE(waitUntil([&] { return shownPicture(player).index == 0; }, 10s, update));
+    player.setPositionMS(5000);
+    ASSERT_TRUE(waitUntil([&] { return shownPicture(player).index == 125; }, 20s, update));
+
+    const int flushesBefore = flushes;
+    int expected = 125;
+    for (const int direction : {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1}) {
+        expected += direction;
+        player.setPositionMS(player.getPositionMS() + direction * 40);
+        EXPECT_TRUE(waitUntil([&] { return shownPicture(player).index == expected; }, 10s, update))
+            << "wanted " << expected << ", shown " << shownPicture(player).index;
+    }
+    EXPECT_EQ(flushes, flushesBefore);
+
+    const size_t callsBefore = sound.calls().size();
+    player.setPaused(false);
+    ofxFlimVideoPlayer::AudioClock first;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto calls = sound.calls();
+            for (size_t i = callsBefore; i < calls.size(); ++i)
+                if (calls[i].clock.frames > 0) {
+                    first = calls[i].clock;
+                    return true;
+                }
+            return false;
+        },
+        20s, update));
+    EXPECT_NEAR(first.time, 5.28, 0.001);
+}
+
+}  // namespace

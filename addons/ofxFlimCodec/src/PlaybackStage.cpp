@@ -28,6 +28,11 @@ PlaybackStep nextPlaybackStage(PlaybackStage stage, PlaybackEvent event, bool lo
             if (stage == S::Rewinding) step.stage = S::Ended;
             break;
         case PlaybackEvent::Unloaded: step.stage = S::Decoding; break;
+        case PlaybackEvent::ShownFromRing:
+            // The decoder still stands at the end of the file, now ahead of the clock.
+            if (stage == S::Ended || stage == S::Rewinding) step.stage = S::AtEnd;
+            break;
+        case PlaybackEvent::SoundLeftBehind: step.stage = S::Seeking; break;
     }
     return step;
 }

@@ -12,7 +12,8 @@ enum class PlaybackStage : uint8_t {
     AtEnd,       // every picture up to the end is decoded; the clock has yet to reach it
     Ended,       // at the end, and the end has been acted on (or set aside by a new position)
     Rewinding,   // looping: the decoder rewinds once the queued sound has played out
-    Seeking,     // a seek decodes: the sound callback delivers nothing meanwhile
+    Seeking,     // a seek decodes, or one is owed before playback resumes: the
+                 // sound callback delivers nothing meanwhile
 };
 
 enum class PlaybackEvent : uint8_t {
@@ -24,6 +25,10 @@ enum class PlaybackEvent : uint8_t {
     PositionRequested,  // main thread: a new position was asked for
     RewindStarted,      // decoder thread: a loop's rewind is under way
     Unloaded,           // main thread, with no other thread running
+    ShownFromRing,      // decoder thread: a new position was shown from the ring, the decoder
+                        // left where it stands
+    SoundLeftBehind,    // decoder thread: that position lies before the queued sound; the
+                        // seek that reads the sound from there is owed
 };
 
 struct PlaybackStep {

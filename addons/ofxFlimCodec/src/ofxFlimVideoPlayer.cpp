@@ -17,6 +17,7 @@
 #include "ofMath.h"
 #include "ofxFlimPicturePool.h"
 #include "ofxFlimUtils.h"
+#include "RingSeekPlan.h"
 #include "SwsColorSpace.h"
 
 extern "C" {
@@ -338,8 +339,16 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
         wantFrames = true;
     }
 
+    // A step back showed a picture from before the queued sound: playing
+    // resumes with the seek that reads the sound from there again.
+    if (stage.get() == PlaybackStage::Seeking && playing) {
+        int64_t none = -1;
+        seekTarget.compare_exchange_strong(none, clock.read().position);
+    }
+
     const int64_t target = seekTarget;
     if (target >= 0) {
+        if (reach_without_seek(target)) return true;
         // The ring lock only: the sound callback never waits for the decoding
         // a seek does (the seek takes the audio lock briefly, inside this one).
         std::lock_guard<std::mutex> frameLock(frameMutex);
@@ -371,6 +380,96 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
         return true;
     }
     return false;
+}
+
+bool ofxFlimVideoPlayer::reach_without_seek(int64_t target) {
+    std::lock_guard<std::mutex> frameLock(frameMutex);
+    RingState state;
+    state.slotTimes.reserve(ring.size());
+    for (const auto& slot : ring) state.slotTimes.push_back(slot->time);
+    state.newest = ringWrite;
+    const PlaybackStage now = stage.get();
+    state.decoderGoesOn = !fileHasEnded(now) && now != PlaybackStage::Seeking;
+    switch (planPosition(state, seconds_from_clock(target), 1.0 / fps, !playing).way) {
+        case PositionWay::FromRing: show_from_ring_vlocked(target); return true;
+        case PositionWay::DecodeOn: decode_on_vlocked(target); return true;
+        case PositionWay::Seek: return false;
+    }
+    return false;
+}
+
+void ofxFlimVideoPlayer::decode_on_vlocked(int64_t target) {
+    // Just past the newest picture: the decoder reads on to the target from
+    // where it stands, holding the ring as a seek does, so the picture shown
+    // stays until the target's is there.
+    const double t = seconds_from_clock(target);
+    bool reached = false;
+    {
+        apply_stage(PlaybackEvent::SeekStarted);
+        struct SeekEnd {
+            ofxFlimVideoPlayer& player;
+            ~SeekEnd() { player.apply_stage(PlaybackEvent::SeekEnded); }
+        } seekEnd{*this};
+        double reachedTime = -1;
+        reached = decode_until(t, reachedTime, target);
+    }
+    if (seekTarget != target) return;  // a newer target wins
+    // Nothing more to decode (the end of the file): the seek decides.
+    if (!reached) {
+        seek_vlocked(target);
+        return;
+    }
+    show_from_ring_vlocked(target);
+}
+
+void ofxFlimVideoPlayer::show_from_ring_vlocked(int64_t target) {
+    const double t = seconds_from_clock(target);
+    // The decoder stands where it stood: an end of file it reached still
+    // lies ahead of the new position.
+    apply_stage(PlaybackEvent::ShownFromRing);
+    {
+        std::lock_guard<std::mutex> audioLock(audioMutex);
+        if (clockKind() == ClockKind::Audio && !start_sound_at_alocked(t))
+            apply_stage(PlaybackEvent::SoundLeftBehind);
+        clock.publish(target, t);
+    }
+    // Cleared only if no newer target arrived meanwhile; else the next pass takes it.
+    int64_t expected = target;
+    seekTarget.compare_exchange_strong(expected, -1);
+}
+
+bool ofxFlimVideoPlayer::start_sound_at_alocked(double seconds) {
+    // The queue is made to start at seconds, as a seek there leaves it: sound
+    // queued before it is dropped, and so is sound before it still to be
+    // decoded. Sound from before the first held or still to come was dropped
+    // earlier (played, or passed over by a seek); only a seek reads it again.
+    const double halfFrame = 0.5 / fps;
+    const int rate = outSampleRate;
+    const int channels = outChannels;
+    const auto startOf = [&](const ofxFlimAudioData& block) {
+        return block.time + static_cast<double>(block.readIndex / channels) / rate;
+    };
+    // Decoding goes on from the target of the last seek until a block has
+    // been queued since, and from the end of the last block after that.
+    double soundFrom = static_cast<double>(std::max<int64_t>(0, nextSamplePosition)) / rate;
+    if (soundStartAfterSeek >= 0) soundFrom = soundStartAfterSeek;
+    if (!audioQueue.empty()) soundFrom = startOf(*audioQueue.front());
+    if (soundFrom > seconds + halfFrame) return false;
+    while (!audioQueue.empty()) {
+        ofxFlimAudioData* block = audioQueue.front().get();
+        const int unread = (block->count - block->readIndex) / channels;
+        const int skip =
+            static_cast<int>(std::clamp<double>(std::round((seconds - startOf(*block)) * rate), 0.0, unread));
+        block->readIndex += skip * channels;
+        queuedFrames -= skip;
+        if (block->readIndex < block->count) break;
+        spentAudioBlocks.splice(spentAudioBlocks.end(), audioQueue, audioQueue.begin());
+    }
+    if (audioQueue.empty() && !soundHasEnded(stage.get())) {
+        nextSamplePosition = -1;
+        soundStartAfterSeek = std::max(0.0, seconds);
+    }
+    return true;
 }
 
 void ofxFlimVideoPlayer::restart_sound_alocked(double from) {
@@ -462,6 +561,7 @@ bool ofxFlimVideoPlayer::seek_file(double seconds) {
 }
 
 void ofxFlimVideoPlayer::flush_decoders() {
+    if (onDecodersFlushed) onDecodersFlushed();
     if (videoCodecContext) avcodec_flush_buffers(videoCodecContext.get());
     if (audioCodecContext) avcodec_flush_buffers(audioCodecContext.get());
     videoDraining = false;

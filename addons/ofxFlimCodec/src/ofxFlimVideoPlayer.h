@@ -39,6 +39,12 @@
 //   in the old format is not handed over. A seek restarts the sound under it
 //   after its decoding and file seeks are done; unload joins the thread first.
 // - update never waits for a seek: while one decodes, the picture shown stays.
+// - Paused, a new position whose picture the ring holds (a step to the next
+//   or the previous picture) is shown without a seek, and one a short way
+//   past the newest picture is decoded on to from where the decoder stands;
+//   the sound queue then starts at the new position. A step back before the
+//   queued sound leaves the seek that reads the sound again owed: the sound
+//   callback delivers nothing until playing resumes and that seek is done.
 //
 // With nothing to decode the decoder thread sleeps until the main thread
 // wakes it (each update, a seek, play, unload) or a few milliseconds pass,
@@ -120,14 +126,18 @@ public:
     // run_decoder_pass(); the frame clock reads frameTime (ofGetLastFrameTime).
     bool startDecoderThread = true;
     std::function<double()> frameTime;
-    // Called on the decoder thread after each packet a seek's search decodes
-    // (a test stands in for slow footage here).
+    // Called on the decoder thread after each packet a seek's search, or a
+    // paused decode on to a new position, decodes (a test stands in for slow
+    // footage here).
     std::function<void()> onSeekDecode;
     // Called on the decoder thread for each sound frame decoded, before it
     // is resampled (a test stands in for heavy sound here).
     std::function<void()> onSoundDecode;
     // Called on the freeing thread for each sound block freed.
     std::function<void()> onAudioBlockFreed;
+    // Called on the decoder thread each time the decoders are flushed, as
+    // every seek does.
+    std::function<void()> onDecodersFlushed;
 
     bool load(std::string path, bool unusedFlag = true);
     void unload();
@@ -190,6 +200,12 @@ private:
     void wake_decoder();
     void update_loaded();
     void seek_vlocked(int64_t target);
+    // A new position while paused: shown from the ring or decoded on to when
+    // it lies there or just ahead; false when only a seek reaches it.
+    bool reach_without_seek(int64_t target);
+    void show_from_ring_vlocked(int64_t target);
+    void decode_on_vlocked(int64_t target);
+    bool start_sound_at_alocked(double seconds);
     void restart_sound_alocked(double from);
     bool decode_next_frame();
     bool decode_audio_packet();

@@ -1,0 +1,31 @@
+#pragma once
+// How the footage player reaches a new position while paused: from a picture
+// its ring already holds (a step to the next or the previous picture), by
+// decoding on from where the decoder stands (a target just past the newest
+// picture), or by a seek that flushes the decoders and decodes from the key
+// picture before the target. Pure.
+#include <vector>
+
+enum class PositionWay { FromRing, DecodeOn, Seek };
+
+struct PositionPlan {
+    PositionWay way = PositionWay::Seek;
+    int slot = -1;  // the ring slot to show, for FromRing
+};
+
+struct RingState {
+    // Each slot's picture time in seconds; -1 or less for an empty slot.
+    std::vector<double> slotTimes;
+    int newest = 0;  // the slot written last
+    // The decoder reads on from behind the newest picture: the file hasn't
+    // ended and no seek is under way or owed.
+    bool decoderGoesOn = false;
+};
+
+// The ring is overwritten in turn, so the slots from the newest back, while
+// their times fall, are the pictures decoded in one go up to where the
+// decoder stands: a target among them is served without a seek when one of
+// them lies within half a picture of it (the picture a seek would land on),
+// and a target at most one ring's span past the newest is decoded on to.
+// While playing, every new position is a seek.
+PositionPlan planPosition(const RingState& ring, double target, double frameDuration, bool paused);

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "VideoPlayerSupport.h"
+
+using player_support::ManualPlayer;
+using player_support::pump;
+using player_support::shownPicture;
+
+namespace {
+
+constexpr int rate = 48000;
+constexpr int blockFrames = 512;
+
+// Paused 5 s past the only key picture of footage with sound, the clock
+// running on the sound as in the application; counts the decoders' flushes,
+// which every seek makes.
+struct PausedPastTheKey {
+    ManualPlayer m;
+    int flushes = 0;
+    std::vector<float> block = std::vector<float>(blockFrames * 2);
+
+    PausedPastTheKey() {
+        m.player.onDecodersFlushed = [this] { ++flushes; };
+        m.player.setupAudioOut(2, rate);
+        EXPECT_TRUE(m.load(footage_fixtures::sparseKeys(7)));
+        m.player.setPaused(true);
+        m.step();
+        m.player.setPositionMS(5000);
+        m.step();
+        EXPECT_EQ(shownPicture(m.player).index, 125);
+        flushes = 0;
+    }
+    // One picture away from the position in whole milliseconds, as the arrow keys step.
+    void stepBy(int direction) {
+        m.player.setPositionMS(m.player.getPositionMS() + direction * 40);
+        m.step();
+    }
+    ofxFlimVideoPlayer::AudioClock pull() { return m.player.audioOut(block.data(), blockFrames, 2); }
+};
+
+// Each step forward shows exactly the next picture from the ring the decoder
+// keeps filling ahead, without a seek, also past the pictures decoded ahead
+// when the step came; playing then, the sound starts at the new position.
+TEST(VideoPlayerStep, ForwardShowsEachNextPictureWithoutASeek) {
+    PausedPastTheKey p;
+    for (int i = 1; i <= 12; ++i) {
+        p.stepBy(1);
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        EXPECT_EQ(shownPicture(p.m.player).index, 125 + i);
+        EXPECT_NEAR(p.m.player.getClockTime(), 5 + 0.04 * i, 1e-6);
+    }
+    EXPECT_EQ(p.flushes, 0);
+
+    p.m.player.setPaused(false);
+    pump(p.m.player);
+    const auto clock = p.pull();
+    EXPECT_EQ(clock.frames, blockFrames);
+    EXPECT_NEAR(clock.time, 5.48, 1.0 / rate);
+    EXPECT_NEAR(static_cast<double>(clock.samplePosition), 5.48 * rate, 1);
+    EXPECT_FLOAT_EQ(p.block[0], 0.5f);
+    EXPECT_FLOAT_EQ(p.block[1], -0.25f);
+    EXPECT_EQ(p.flushes, 0);
+}
+
+// Each step back shows exactly the previous picture, kept in the ring from
+// the decoding that led up to the position, without a seek. The sound before
+// the position was never queued: when playing resumes nothing sounds until a
+// seek has read it again, and then it starts at the picture shown.
+TEST(VideoPlayerStep, BackShowsEachPreviousPictureAndTheSoundFollowsOnPlay) {
+    PausedPastTheKey p;
+    for (int i = 1; i <= 5; ++i) {
+        p.stepBy(-1);
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        EXPECT_EQ(shownPicture(p.m.player).index, 125 - i);
+        EXPECT_NEAR(p.m.player.getClockTime(), 5 - 0.04 * i, 1e-6);
+    }
+    EXPECT_EQ(p.flushes, 0);
+
+    p.m.player.setPaused(false);
+    EXPECT_EQ(p.pull().frames, 0) << "sound from after the picture shown";
+    pump(p.m.player);
+    EXPECT_GE(p.flushes, 1);
+    const auto clock = p.pull();
+    EXPECT_EQ(clock.frames, blockFrames);
+    EXPECT_NEAR(clock.time, 4.8, 1.0 / rate);
+    EXPECT_NEAR(static_cast<double>(clock.samplePosition), 4.8 * rate, 1);
+    p.m.player.update();
+    EXPECT_EQ(shownPicture(p.m.player).index, 120);
+}
+
+// A step made while a far seek decodes cuts it short; the sound that seek
+// passed over is read again before playing resumes, which starts at the
+// step's picture.
+TEST(VideoPlayerStep, AStepThatCutsASeekShortPlaysOnFromItsPicture) {
+    PausedPastTheKey p;
+    int videoPackets = 0;
+    p.m.player.onSeekDecode = [&] {
+        if (++videoPackets == 130) p.m.player.setPositionMS(5040);
+    };
+    p.m.player.setPositionMS(6800);
+    p.m.step();
+    ASSERT_EQ(videoPackets, 130) << "the seek was not cut short";
+    EXPECT_EQ(shownPicture(p.m.player).index, 126);
+    EXPECT_NEAR(p.m.player.getClockTime(), 5.04, 1e-6);
+
+    p.m.player.setPaused(false);
+    pump(p.m.player);
+    const auto clock = p.pull();
+    EXPECT_EQ(clock.frames, blockFrames);
+    EXPECT_NEAR(clock.time, 5.04, 1.0 / rate);
+    p.m.player.update();
+    EXPECT_EQ(shownPicture(p.m.player).index, 126);
+}
+
+// Which new positions are reached without a seek: only while paused, and only
+// in the ring or a short way past its newest picture; every one shows the
+// exact picture.
+TEST(VideoPlayerStep, OnlyPositionsNearTheRingAvoidASeek) {
+    struct Row {
+        const char* what;
+        int64_t targetMs;
+        bool playing;
+        bool seek;
+    };
+    const Row rows[] = {
+        {"the next picture", 5040, false, false},
+        {"ten pictures back", 4600, false, false},
+        {"past the pictures decoded ahead", 5600, false, false},
+        {"farther than a ring's span", 6800, false, true},
+        {"before the ring", 2000, false, true},
+        {"the next picture, playing", 5040, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PausedPastTheKey p;
+        if (row.playing) p.m.player.setPaused(false);
+        p.m.player.setPositionMS(row.targetMs);
+        p.m.step();
+        EXPECT_EQ(p.flushes > 0, row.seek) << p.flushes << " flushes";
+        EXPECT_EQ(shownPicture(p.m.player).index, static_cast<int>(row.targetMs / 40));
+        EXPECT_NEAR(p.m.player.getClockTime(), row.targetMs / 1000.0, 1e-6);
+    }
+}
+
+// Stopped at the end of a file that doesn't loop, a step back comes from the
+// ring: playing again runs to the end and stops there once more.
+TEST(VideoPlayerStep, BackFromTheEndStopsAgainAtTheEnd) {
+    ManualPlayer m(0.04);  // the frame clock
+    int flushes = 0;
+    m.player.onDecodersFlushed = [&] { ++flushes; };
+    ASSERT_TRUE(m.load(footage_fixtures::silent(25, 1)));
+    for (int i = 0; i < 200 && m.player.getIsPlaying(); ++i) m.step();
+    ASSERT_FALSE(m.player.getIsPlaying());
+
+    flushes = 0;
+    m.player.setPositionMS(800);
+    m.step();
+    EXPECT_EQ(flushes, 0);
+    EXPECT_EQ(shownPicture(m.player).index, 20);
+    m.player.setPaused(false);
+    for (int i = 0; i < 50 && m.player.getIsPlaying(); ++i) m.step();
+    EXPECT_FALSE(m.player.getIsPlaying()) << "clock at " << m.player.getClockTime() << " s";
+    EXPECT_EQ(shownPicture(m.player).index, 24);
+}
+
+}  // namespace
