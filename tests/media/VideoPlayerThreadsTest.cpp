@@ -304,9 +304,14 @@ TEST(VideoPlayerThreads, ClockIsReadAsOneSnapshot) {
             }
         });
     std::mt19937 random(7);
-    const auto end = std::chrono::steady_clock::now() + 800ms;
-    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
-        if (i % 50 == 0) player.setPositionMS(static_cast<int64_t>(random() % 3000));
+    // At least 800 ms of seeks and updates, and on until the clock has moved
+    // often enough to tell; a loaded machine takes longer for the same moves.
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + 60s;
+    int steps = 0;
+    for (; std::chrono::steady_clock::now() < deadline; ++steps) {
+        if (moves > 20 && std::chrono::steady_clock::now() > start + 800ms) break;
+        if (steps % 50 == 0) player.setPositionMS(static_cast<int64_t>(random() % 3000));
         player.play();
         player.update();
         std::this_thread::sleep_for(2ms);
@@ -315,7 +320,7 @@ TEST(VideoPlayerThreads, ClockIsReadAsOneSnapshot) {
     sound.join();
     for (auto& reader : readers) reader.join();
     EXPECT_EQ(mismatched, 0) << "of " << readings << " readings";
-    EXPECT_GT(moves, 20);
+    EXPECT_GT(moves, 20) << "after " << steps << " updates and " << readings << " readings";
 }
 
 // The sound thread frees nothing: the blocks it has played are freed by a
