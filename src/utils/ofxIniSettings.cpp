@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "IniReferenceExpander.h"
 #include "ofFileUtils.h"
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -39,6 +40,20 @@ std::string newKey(const std::string& key, const std::string& file) {
 }
 std::string notSaved(const std::string& key, const std::string& file, const std::string& why) {
     return "ofxIniSettings: could not save '" + key + "' to '" + file + "' (" + why + "); the file is unchanged";
+}
+std::string referencesTooLarge(const std::string& id, const std::string& file) {
+    return "ofxIniSettings: '" + id + "' in '" + file + "' takes in more than " +
+           std::to_string(IniReferenceExpander::maxTakenInPerValue / 1024) +
+           " KiB through its $(...) references; it is kept as written";
+}
+std::string referencesTooDeep(const std::string& id, const std::string& file) {
+    return "ofxIniSettings: '" + id + "' in '" + file + "' nests its $(...) references more than " +
+           std::to_string(IniReferenceExpander::maxNesting) + " deep; it is kept as written";
+}
+std::string referencesSpent(const std::string& id, const std::string& file) {
+    return "ofxIniSettings: the $(...) references in '" + file + "' take in more than " +
+           std::to_string(IniReferenceExpander::maxTakenInPerFile >> 20) + " MiB; '" + id +
+           "' and the values after it that refer to others are kept as written";
 }
 // Causes named inside notSaved.
 std::string cannotCreateTemporary(const std::string& why) { return "cannot create a temporary file: " + why; }
@@ -226,6 +241,8 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
         return false;
     }
     if (clearFirst) keys.clear();
+    IniReferenceExpander expander(keys);
+    bool fileSpentSaid = false;
     std::string section;
     forEachLine(file.text, [&](const std::string& raw) {
         std::string line = trimLineEnd(raw);
@@ -237,7 +254,22 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
         size_t eq = line.find('=');
         if (eq == std::string::npos) return;
         std::string id = qualifiedId(section, line.substr(0, eq));
-        keys[id] = replaceVariables(line.substr(eq + 1));
+        IniReferenceExpander::Result value = expander.expand(line.substr(eq + 1));
+        switch (value.outcome) {
+            case IniReferenceExpander::Outcome::Expanded: break;
+            case IniReferenceExpander::Outcome::TooLarge:
+                ofLogWarning() << messages::referencesTooLarge(id, filename);
+                break;
+            case IniReferenceExpander::Outcome::TooDeep:
+                ofLogWarning() << messages::referencesTooDeep(id, filename);
+                break;
+            case IniReferenceExpander::Outcome::FileSpent:
+                if (!fileSpentSaid) ofLogWarning() << messages::referencesSpent(id, filename);
+                fileSpentSaid = true;
+                break;
+        }
+        const auto stored = keys.insert_or_assign(std::move(id), std::move(value.text));
+        if (stored.second) expander.keyAdded(*stored.first);
     });
     return true;
 }
@@ -247,29 +279,8 @@ void ofxIniSettings::refuseWrites(const std::string& filename, const std::string
     writesRefused = true;
 }
 
-// Applies the keys' values in ascending key order, as if every key were tried
-// in turn, but looks up only the ids that occur as "$(id)" in the value: a
-// text substituted in may hold a reference to a later key, which is then
-// replaced too, while a reference to an earlier one stays.
 std::string ofxIniSettings::replaceVariables(std::string value) {
-    static const std::string open = "$(";
-    const std::string* applied = nullptr;
-    for (;;) {
-        const std::string* next = nullptr;
-        for (size_t at = value.find(open); at != std::string::npos; at = value.find(open, at + 1)) {
-            const size_t start = at + open.size();
-            // A key may hold ")": try every closing bracket while some key still begins with the text.
-            for (size_t close = value.find(')', start); close != std::string::npos; close = value.find(')', close + 1)) {
-                const std::string id = value.substr(start, close - start);
-                const auto it = keys.lower_bound(id);
-                if (it == keys.end() || it->first.compare(0, id.size(), id) != 0) break;
-                if (it->first == id && (!applied || id > *applied) && (!next || id < *next)) next = &it->first;
-            }
-        }
-        if (!next) return value;
-        ofStringReplace(value, open + *next + ")", keys.find(*next)->second);
-        applied = next;
-    }
+    return IniReferenceExpander(keys).expand(value).text;
 }
 
 std::string ofxIniSettings::get(const std::string& key, const std::string& defaultValue) {
