@@ -29,6 +29,7 @@ std::string cannotRead(const std::string& file, const std::string& why) {
     return "ofxIniSettings: cannot read '" + file + "' (" + why + "); settings are not saved, the defaults are used";
 }
 const char* const notARegularFile = "not a regular file";
+std::string danglingLink(const std::string& target) { return "a link to '" + target + "', which does not exist"; }
 std::string noOutputFile(const std::string& key) {
     return "ofxIniSettings::setString: outputFilename undefined; '" + key + "' is kept in memory only";
 }
@@ -97,16 +98,56 @@ struct FileText {
     std::string why;   // the cause, when Unreadable
 };
 
+// Where a path leads once its symbolic links are followed: the file a write
+// must replace, so that a link (say, into a folder of dotfiles) stays a link
+// and its file gets the text. `why` names a link that leads nowhere: to a
+// missing file, or round in a loop.
+struct LinkTarget {
+    std::string path;
+    std::string why;
+};
+
+LinkTarget followLinks(const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr int maxLinks = 40;  // as the kernel allows before ELOOP
+    LinkTarget target{path, ""};
+    for (int followed = 0;; ++followed) {
+        struct stat st {};
+        if (::lstat(target.path.c_str(), &st) != 0) {
+            if (followed > 0 && errno == ENOENT) target.why = messages::danglingLink(target.path);
+            return target;  // no file at the path itself: a write creates it there
+        }
+        if (!S_ISLNK(st.st_mode)) return target;
+        if (followed == maxLinks) {
+            target.why = std::strerror(ELOOP);
+            return target;
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(target.path, ec);
+        if (ec) {
+            target.why = ec.message();
+            return target;
+        }
+        target.path = (next.is_absolute() ? next : fs::path(target.path).parent_path() / next).string();
+    }
+}
+
 // Reads a regular file whole. Anything else at the path (a FIFO, a device, a
 // folder) is never read: opening a FIFO alone would wait for a writer.
 FileText readRegularFile(const std::string& path) {
     FileText file;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        // No such file, or a folder on the way is a file: nothing there to lose.
-        if (errno == ENOENT || errno == ENOTDIR) return file;
+        const int err = errno;
         file.outcome = FileText::Unreadable;
-        file.why = std::strerror(errno);
+        // No such file, or a folder on the way is a file: nothing there to
+        // lose, unless a link names the missing file.
+        if (err == ENOENT || err == ENOTDIR) {
+            file.why = followLinks(path).why;
+            if (file.why.empty()) file.outcome = FileText::Missing;
+            return file;
+        }
+        file.why = std::strerror(err);
         return file;
     }
     file.outcome = FileText::Unreadable;
@@ -172,9 +213,13 @@ mode_t newFileMode() {
 }
 
 // Writes contents to path through a temporary file in the same folder, so the
-// old file stays whole until the new one is complete. Returns an error text or "".
-std::string replaceFileAtomically(const std::string& path, const std::string& contents) {
+// old file stays whole until the new one is complete; a link is followed to
+// its file, which is replaced in its own folder. Returns an error text or "".
+std::string replaceFileAtomically(const std::string& linkOrFile, const std::string& contents) {
     namespace fs = std::filesystem;
+    const LinkTarget resolved = followLinks(linkOrFile);
+    if (!resolved.why.empty()) return messages::cannotReplace(resolved.why);
+    const std::string& path = resolved.path;
     fs::path target(path);
     fs::path folder = target.parent_path();
     std::error_code ec;
@@ -225,10 +270,6 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
     ofLogVerbose() << messages::loading(filename);
     if (unnamed) {
         ofLogError() << messages::noFilename;
-        return false;
-    }
-    if (!ofxFileExists(filename)) {
-        ofLogError() << messages::fileNotFound(filename);
         return false;
     }
     const FileText file = readRegularFile(filename);
