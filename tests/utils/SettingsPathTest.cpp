@@ -177,9 +177,12 @@ TEST(SettingsPath, OnlyAMissingFileIsCreatedAtStart) {
         const std::string path = dir.file("settings.txt");
         writeFile(path, mine);
         injectedErrno = err;
+        LogCapture log;
         initAppSettingsAt(path, failingStat);
         EXPECT_EQ(readFile(path), mine);
         EXPECT_EQ(appSettings().get("claim", ""), "Driven by Ideas");
+        // Nothing tried to create it, so nothing failed.
+        EXPECT_EQ(log.messagesAtLeast(OF_LOG_WARNING), std::vector<std::string>{});
     }
     {
         SCOPED_TRACE("no such file");
