@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "ofLog.h"
 #include "ofxIniSettings.h"
 
 namespace {
@@ -81,6 +82,7 @@ std::string nestedReferencesFile(int levels) {
 void BM_LoadNestedReferences(benchmark::State& state) {
     const std::string path = "/tmp/velmar-ini-bench-nested-" + std::to_string(getpid()) + ".txt";
     std::ofstream(path, std::ios::binary) << nestedReferencesFile(int(state.range(0)));
+    ofSetLogLevel(OF_LOG_ERROR);  // the keys kept as written are reported on every load
     size_t total = 0;
     for (auto _ : state) {
         ofxIniSettings ini(path);
@@ -89,6 +91,7 @@ void BM_LoadNestedReferences(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
     }
     state.counters["stored_bytes"] = double(total);
+    ofSetLogLevel(OF_LOG_NOTICE);
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadNestedReferences)->Arg(16)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
