@@ -402,9 +402,16 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
     if (!error.empty()) ofLogWarning() << messages::notSaved(key, outputFilename, error);
 }
 
+// Callers create the file when this says there is none, so it is false only
+// when nothing at all is at the path: a file that cannot be looked at just
+// now, or a link that leads nowhere, counts as there and is never written over.
 bool ofxFileExists(const std::string& path) {
     if (path.empty()) return false;
-    return ofFile(path, ofFile::Reference).exists();
+    const std::string full = ofToDataPath(path);
+    struct stat st {};
+    if (::stat(full.c_str(), &st) == 0) return true;
+    if (errno != ENOENT && errno != ENOTDIR) return true;
+    return ::lstat(full.c_str(), &st) == 0;
 }
 
 int ofxToInteger(const std::string& text) {

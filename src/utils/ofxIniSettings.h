@@ -46,6 +46,8 @@ private:
     bool writesRefused = false;
 };
 
+// Whether something is at the path (a data-folder name is resolved first):
+// false only for an empty path or when there is surely no file and no link.
 bool ofxFileExists(const std::string& path);
 // Integer with the base taken from its prefix: "0x1f" hex, "017" octal, else decimal.
 int ofxToInteger(const std::string& text);

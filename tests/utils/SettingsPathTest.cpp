@@ -206,3 +206,27 @@ TEST(SettingsPath, APathThroughAFileCreatesNothing) {
     EXPECT_EQ(readFile(blocker), "k=1\n");
     EXPECT_EQ(listing(dir.path()), std::set<std::string>{blocker});
 }
+
+// Writers create the settings file when ofxFileExists says there is none, so
+// it says so only when there is surely nothing at the path: never for a link
+// that leads nowhere, which a write would fill through the link.
+TEST(SettingsPath, OnlyAPathWithNothingAtItCountsAsNoFile) {
+    TempDir dir;
+    writeFile(dir.file("file"), "k=1\n");
+    fs::create_symlink("gone.txt", dir.file("dangling"));
+    fs::create_symlink("loop", dir.file("loop"));
+    fs::create_symlink("file", dir.file("link"));
+    struct Case {
+        std::string path;
+        bool exists;
+    };
+    const std::vector<Case> cases = {
+        {dir.file("file"), true},      {dir.file("link"), true},     {dir.file("dangling"), true},
+        {dir.file("loop"), true},      {dir.file("absent"), false},  {dir.file("file/below"), false},
+        {dir.file("gone.txt"), false}, {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ofxFileExists(c.path), c.exists) << c.path;
+    // What the audio settings do before they save: the dangling link stays one.
+    if (!ofxFileExists(dir.file("dangling"))) writeFile(dir.file("dangling"), "\n");
+    EXPECT_FALSE(fs::exists(dir.file("gone.txt")));
+}
