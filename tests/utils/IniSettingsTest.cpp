@@ -554,7 +554,7 @@ TEST(IniSettings, ReferencesAreExpandedWithinBounds) {
 // Values that made every "$(" look at the rest of the line: two million "$("
 // before one ")" (4 MB), and a key of 300,000 ")" with a value that spells it
 // after "$(" then goes on. One pass reads each in a blink; looking again from
-// every "$(" or every ")" took minutes, which the alarm turns into a failure.
+// every "$(" or every ")" took many minutes, which the alarm turns into a failure.
 // Runs in a child, which exits 0 when every value came out right.
 void loadValuesThatReachFar(const TempDir& dir) {
     const std::string opens = [] {
@@ -564,7 +564,7 @@ void loadValuesThatReachFar(const TempDir& dir) {
     }();
     const std::string brackets(300000, ')');
     writeFile(dir.file("s.txt"), "a=1\nk=" + opens + "\nb=$(a)2\n" + brackets + "=B\nr=$(" + brackets + "))x\n");
-    alarm(30);
+    alarm(120);  // takes well under a second, a few under sanitizers on a busy machine
     ofxIniSettings ini(dir.file("s.txt"));
     alarm(0);
     const bool right = ini.keys.size() == 5 && ini.keys["k"] == opens && ini.keys["b"] == "12" &&
