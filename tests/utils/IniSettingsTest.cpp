@@ -15,26 +15,18 @@
 
 #include "AppSettings.h"
 #include "LogCapture.h"
+#include "SettingsTestFiles.h"
 #include "TestWindow.h"
 #include "ofLog.h"
 #include "ofxIniSettings.h"
 
 using testing_support::LogCapture;
 using testing_support::TempDir;
+using settings_test::modeOf;
+using settings_test::readFile;
+using settings_test::writeFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 struct ParseCase {
     const char* name;
@@ -301,12 +293,6 @@ struct ScopedUmask {
     ~ScopedUmask() { umask(old); }
     mode_t old;
 };
-
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
 
 TEST(IniSettings, RewriteKeepsTheFilesModeANewFileGetsTheUsualOne) {
     TempDir dir;
