@@ -1,6 +1,8 @@
-// Loading a damaged settings file: megabytes of random text, most lines with
-// an "=", now and then a "$(". Start-up reads the file once; the time must
-// grow with the file's size, not with its square.
+// Loading damaged settings files: megabytes of random text (most lines with
+// an "=", now and then a "$("), one value of a long run of "$(", and keys
+// whose references double their text with every line. Start-up reads the
+// file once; the time must grow with the file's size, not with its square,
+// and the stored text must stay bounded.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "ofLog.h"
 #include "ofxIniSettings.h"
 
 namespace {
@@ -40,5 +43,57 @@ void BM_LoadDamagedSettings(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadDamagedSettings)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// One value of two million "$(" and a single ")" (4 MB): every "$(" opens a
+// reference that reaches to the far end of the value. Reading it must cost
+// about as much as reading any other 4 MB, not the square of its length.
+std::string openingRunFile(size_t opens) {
+    std::string text = "k=";
+    text.reserve(2 * opens + 8);
+    for (size_t i = 0; i < opens; ++i) text += "$(";
+    text += ")\n";
+    return text;
+}
+
+void BM_LoadLongOpeningRun(benchmark::State& state) {
+    const std::string path = "/tmp/velmar-ini-bench-open-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(path, std::ios::binary) << openingRunFile(size_t(state.range(0)));
+    size_t length = 0;
+    for (auto _ : state) {
+        ofxIniSettings ini(path);
+        length = ini.keys["k"].size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["value_bytes"] = double(length);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadLongOpeningRun)->Arg(250000)->Arg(500000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
+// Each key refers twice to the one before: the text doubles with every line.
+std::string nestedReferencesFile(int levels) {
+    std::string text = "a0=xxxxxxxxxxxxxxxx\n";
+    for (int n = 1; n < levels; ++n) {
+        const std::string before = "$(a" + std::to_string(n - 1) + ")";
+        text += "a" + std::to_string(n) + "=" + before + before + "\n";
+    }
+    return text;
+}
+
+void BM_LoadNestedReferences(benchmark::State& state) {
+    const std::string path = "/tmp/velmar-ini-bench-nested-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(path, std::ios::binary) << nestedReferencesFile(int(state.range(0)));
+    ofSetLogLevel(OF_LOG_ERROR);  // the keys kept as written are reported on every load
+    size_t total = 0;
+    for (auto _ : state) {
+        ofxIniSettings ini(path);
+        total = 0;
+        for (const auto& entry : ini.keys) total += entry.second.size();
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["stored_bytes"] = double(total);
+    ofSetLogLevel(OF_LOG_NOTICE);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadNestedReferences)->Arg(16)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "IniReferenceExpander.h"
 #include "ofFileUtils.h"
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -28,6 +29,7 @@ std::string cannotRead(const std::string& file, const std::string& why) {
     return "ofxIniSettings: cannot read '" + file + "' (" + why + "); settings are not saved, the defaults are used";
 }
 const char* const notARegularFile = "not a regular file";
+std::string danglingLink(const std::string& target) { return "a link to '" + target + "', which does not exist"; }
 std::string noOutputFile(const std::string& key) {
     return "ofxIniSettings::setString: outputFilename undefined; '" + key + "' is kept in memory only";
 }
@@ -39,6 +41,20 @@ std::string newKey(const std::string& key, const std::string& file) {
 }
 std::string notSaved(const std::string& key, const std::string& file, const std::string& why) {
     return "ofxIniSettings: could not save '" + key + "' to '" + file + "' (" + why + "); the file is unchanged";
+}
+std::string referencesTooLarge(const std::string& id, const std::string& file) {
+    return "ofxIniSettings: '" + id + "' in '" + file + "' takes in more than " +
+           std::to_string(IniReferenceExpander::maxTakenInPerValue / 1024) +
+           " KiB through its $(...) references; it is kept as written";
+}
+std::string referencesTooDeep(const std::string& id, const std::string& file) {
+    return "ofxIniSettings: '" + id + "' in '" + file + "' nests its $(...) references more than " +
+           std::to_string(IniReferenceExpander::maxNesting) + " deep; it is kept as written";
+}
+std::string referencesSpent(const std::string& id, const std::string& file) {
+    return "ofxIniSettings: the $(...) references in '" + file + "' take in more than " +
+           std::to_string(IniReferenceExpander::maxTakenInPerFile >> 20) + " MiB; '" + id +
+           "' and the values after it that refer to others are kept as written";
 }
 // Causes named inside notSaved.
 std::string cannotCreateTemporary(const std::string& why) { return "cannot create a temporary file: " + why; }
@@ -82,16 +98,56 @@ struct FileText {
     std::string why;   // the cause, when Unreadable
 };
 
+// Where a path leads once its symbolic links are followed: the file a write
+// must replace, so that a link (say, into a folder of dotfiles) stays a link
+// and its file gets the text. `why` names a link that leads nowhere: to a
+// missing file, or round in a loop.
+struct LinkTarget {
+    std::string path;
+    std::string why;
+};
+
+LinkTarget followLinks(const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr int maxLinks = 40;  // as the kernel allows before ELOOP
+    LinkTarget target{path, ""};
+    for (int followed = 0;; ++followed) {
+        struct stat st {};
+        if (::lstat(target.path.c_str(), &st) != 0) {
+            if (followed > 0 && errno == ENOENT) target.why = messages::danglingLink(target.path);
+            return target;  // no file at the path itself: a write creates it there
+        }
+        if (!S_ISLNK(st.st_mode)) return target;
+        if (followed == maxLinks) {
+            target.why = std::strerror(ELOOP);
+            return target;
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(target.path, ec);
+        if (ec) {
+            target.why = ec.message();
+            return target;
+        }
+        target.path = (next.is_absolute() ? next : fs::path(target.path).parent_path() / next).string();
+    }
+}
+
 // Reads a regular file whole. Anything else at the path (a FIFO, a device, a
 // folder) is never read: opening a FIFO alone would wait for a writer.
 FileText readRegularFile(const std::string& path) {
     FileText file;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        // No such file, or a folder on the way is a file: nothing there to lose.
-        if (errno == ENOENT || errno == ENOTDIR) return file;
+        const int err = errno;
         file.outcome = FileText::Unreadable;
-        file.why = std::strerror(errno);
+        // No such file, or a folder on the way is a file: nothing there to
+        // lose, unless a link names the missing file.
+        if (err == ENOENT || err == ENOTDIR) {
+            file.why = followLinks(path).why;
+            if (file.why.empty()) file.outcome = FileText::Missing;
+            return file;
+        }
+        file.why = std::strerror(err);
         return file;
     }
     file.outcome = FileText::Unreadable;
@@ -157,9 +213,13 @@ mode_t newFileMode() {
 }
 
 // Writes contents to path through a temporary file in the same folder, so the
-// old file stays whole until the new one is complete. Returns an error text or "".
-std::string replaceFileAtomically(const std::string& path, const std::string& contents) {
+// old file stays whole until the new one is complete; a link is followed to
+// its file, which is replaced in its own folder. Returns an error text or "".
+std::string replaceFileAtomically(const std::string& linkOrFile, const std::string& contents) {
     namespace fs = std::filesystem;
+    const LinkTarget resolved = followLinks(linkOrFile);
+    if (!resolved.why.empty()) return messages::cannotReplace(resolved.why);
+    const std::string& path = resolved.path;
     fs::path target(path);
     fs::path folder = target.parent_path();
     std::error_code ec;
@@ -212,10 +272,6 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
         ofLogError() << messages::noFilename;
         return false;
     }
-    if (!ofxFileExists(filename)) {
-        ofLogError() << messages::fileNotFound(filename);
-        return false;
-    }
     const FileText file = readRegularFile(filename);
     if (file.outcome == FileText::Missing) {
         ofLogError() << messages::fileNotFound(filename);
@@ -226,6 +282,8 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
         return false;
     }
     if (clearFirst) keys.clear();
+    IniReferenceExpander expander(keys);
+    bool fileSpentSaid = false;
     std::string section;
     forEachLine(file.text, [&](const std::string& raw) {
         std::string line = trimLineEnd(raw);
@@ -237,7 +295,22 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
         size_t eq = line.find('=');
         if (eq == std::string::npos) return;
         std::string id = qualifiedId(section, line.substr(0, eq));
-        keys[id] = replaceVariables(line.substr(eq + 1));
+        IniReferenceExpander::Result value = expander.expand(line.substr(eq + 1));
+        switch (value.outcome) {
+            case IniReferenceExpander::Outcome::Expanded: break;
+            case IniReferenceExpander::Outcome::TooLarge:
+                ofLogWarning() << messages::referencesTooLarge(id, filename);
+                break;
+            case IniReferenceExpander::Outcome::TooDeep:
+                ofLogWarning() << messages::referencesTooDeep(id, filename);
+                break;
+            case IniReferenceExpander::Outcome::FileSpent:
+                if (!fileSpentSaid) ofLogWarning() << messages::referencesSpent(id, filename);
+                fileSpentSaid = true;
+                break;
+        }
+        const auto stored = keys.insert_or_assign(std::move(id), std::move(value.text));
+        if (stored.second) expander.keyAdded(*stored.first);
     });
     return true;
 }
@@ -247,29 +320,8 @@ void ofxIniSettings::refuseWrites(const std::string& filename, const std::string
     writesRefused = true;
 }
 
-// Applies the keys' values in ascending key order, as if every key were tried
-// in turn, but looks up only the ids that occur as "$(id)" in the value: a
-// text substituted in may hold a reference to a later key, which is then
-// replaced too, while a reference to an earlier one stays.
 std::string ofxIniSettings::replaceVariables(std::string value) {
-    static const std::string open = "$(";
-    const std::string* applied = nullptr;
-    for (;;) {
-        const std::string* next = nullptr;
-        for (size_t at = value.find(open); at != std::string::npos; at = value.find(open, at + 1)) {
-            const size_t start = at + open.size();
-            // A key may hold ")": try every closing bracket while some key still begins with the text.
-            for (size_t close = value.find(')', start); close != std::string::npos; close = value.find(')', close + 1)) {
-                const std::string id = value.substr(start, close - start);
-                const auto it = keys.lower_bound(id);
-                if (it == keys.end() || it->first.compare(0, id.size(), id) != 0) break;
-                if (it->first == id && (!applied || id > *applied) && (!next || id < *next)) next = &it->first;
-            }
-        }
-        if (!next) return value;
-        ofStringReplace(value, open + *next + ")", keys.find(*next)->second);
-        applied = next;
-    }
+    return IniReferenceExpander(keys).expand(value).text;
 }
 
 std::string ofxIniSettings::get(const std::string& key, const std::string& defaultValue) {
@@ -350,9 +402,16 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
     if (!error.empty()) ofLogWarning() << messages::notSaved(key, outputFilename, error);
 }
 
+// Callers create the file when this says there is none, so it is false only
+// when nothing at all is at the path: a file that cannot be looked at just
+// now, or a link that leads nowhere, counts as there and is never written over.
 bool ofxFileExists(const std::string& path) {
     if (path.empty()) return false;
-    return ofFile(path, ofFile::Reference).exists();
+    const std::string full = ofToDataPath(path);
+    struct stat st {};
+    if (::stat(full.c_str(), &st) == 0) return true;
+    if (errno != ENOENT && errno != ENOTDIR) return true;
+    return ::lstat(full.c_str(), &st) == 0;
 }
 
 int ofxToInteger(const std::string& text) {

@@ -1,9 +1,9 @@
 #pragma once
 // A small INI store: "key=value" lines, "#" and ";" comments, "[section]"
 // headers (keys below read as "section.key") and "$(id)" references to keys
-// read earlier. The file is parsed once; every write rewrites the file whole
-// and leaves the in-memory map alone, so several stores on one file merge
-// their writes.
+// read earlier, within bounds a damaged file cannot grow past. The file is
+// parsed once; every write rewrites the file whole and leaves the in-memory
+// map alone, so several stores on one file merge their writes.
 #include <map>
 #include <string>
 
@@ -32,8 +32,9 @@ public:
     // Rewrites the output file with key set to value; keys is not changed.
     void setString(const std::string& key, const std::string& value);
 
-    // Replaces "$(id)" with the value of every id already in keys, in key order;
-    // only values that hold "$(" cost more than a search.
+    // Replaces "$(id)" with the value of every id already in keys, as if each
+    // were tried in ascending order (see IniReferenceExpander); a value that
+    // would grow past the expander's bounds comes back as it is.
     std::string replaceVariables(std::string value);
 
     std::map<std::string, std::string> keys;
@@ -45,6 +46,8 @@ private:
     bool writesRefused = false;
 };
 
+// Whether something is at the path (a data-folder name is resolved first):
+// false only for an empty path or when there is surely no file and no link.
 bool ofxFileExists(const std::string& path);
 // Integer with the base taken from its prefix: "0x1f" hex, "017" octal, else decimal.
 int ofxToInteger(const std::string& text);

@@ -15,26 +15,18 @@
 
 #include "AppSettings.h"
 #include "LogCapture.h"
+#include "SettingsTestFiles.h"
 #include "TestWindow.h"
 #include "ofLog.h"
 #include "ofxIniSettings.h"
 
 using testing_support::LogCapture;
 using testing_support::TempDir;
+using settings_test::modeOf;
+using settings_test::readFile;
+using settings_test::writeFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 struct ParseCase {
     const char* name;
@@ -302,12 +294,6 @@ struct ScopedUmask {
     mode_t old;
 };
 
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
-
 TEST(IniSettings, RewriteKeepsTheFilesModeANewFileGetsTheUsualOne) {
     TempDir dir;
     struct Case {
@@ -459,4 +445,120 @@ TEST(AppSettings, InitCreatesTheFileAndItsFoldersUnderTheConfigHome) {
     // A second start keeps the file and reads it.
     initAppSettings();
     EXPECT_FALSE(appSettings().get("showWelcomePanel", true));
+}
+
+namespace {
+
+// a0 is 16 bytes; every later key refers twice to the one before it, so a
+// value read in full would double with every line (30 lines: 8 GiB).
+std::string doublingReferences(int levels) {
+    std::string text = "a0=xxxxxxxxxxxxxxxx\n";
+    for (int n = 1; n < levels; ++n) {
+        const std::string before = "$(a" + std::to_string(n - 1) + ")";
+        text += "a" + std::to_string(n) + "=" + before + before + "\n";
+    }
+    return text;
+}
+
+// Keys c01 ... cN, each referring to the next, which is read only after it;
+// the last holds "end". A reference to c01 then nests once per key.
+std::string referenceChain(int length) {
+    auto name = [](int n) { return std::string(n < 10 ? "c0" : "c") + std::to_string(n); };
+    std::string text;
+    for (int n = 1; n < length; ++n) text += name(n) + "=$(" + name(n + 1) + ")\n";
+    text += name(length) + "=end\nv=[$(c01)]\n";
+    return text;
+}
+
+// big holds 64 KiB; v1 ... vN refer to it, then "last" does.
+std::string manyReferencesToOneKey(int count) {
+    std::string text = "big=" + std::string(65536, 'x') + "\n";
+    for (int n = 1; n <= count; ++n) text += "v" + std::to_string(n) + "=$(big)\n";
+    return text + "last=$(big)\n";
+}
+
+// The ids named by the store's reports that a value was kept as written.
+std::vector<std::string> keptAsWritten(const LogCapture& log) {
+    std::vector<std::string> ids;
+    for (const auto& message : log.messagesAtLeast(OF_LOG_WARNING)) {
+        if (message.find("kept as written") == std::string::npos) continue;
+        const size_t open = message.find("'");
+        // The report of a spent file names the file first, then the key.
+        const size_t skip = message.find("take in more than") != std::string::npos ? message.find("; '") + 2 : open;
+        ids.push_back(message.substr(skip + 1, message.find("'", skip + 1) - skip - 1));
+    }
+    return ids;
+}
+
+}  // namespace
+
+// A value may take in 64 KiB (65536 bytes) from the keys it refers to, and
+// references may nest 16 deep below it. A value past a bound is reported once
+// by its key and kept as written; every other key still loads.
+TEST(IniSettings, ReferencesAreExpandedWithinBounds) {
+    const std::string half(32768, 'x');
+    struct Case {
+        const char* name;
+        std::string file;
+        std::map<std::string, std::string> expected;  // some of the keys
+        std::vector<std::string> reported;
+    };
+    const std::vector<Case> cases = {
+        {"ordinary references", "dealership.city=Anycity\nurl=https://$(dealership.city).example/$(x)\n[a]\nb=1\nc=$(a.b)$(a.b)\n",
+         {{"url", "https://Anycity.example/$(x)"}, {"a.c", "11"}}, {}},
+        {"just under the bound", "h=" + half + "\nk=$(h)$(h)\nafter=$(k)\n",
+         {{"k", half + half}, {"after", half + half}}, {}},
+        {"just over the bound", "h=" + half + "\none=1\nk=<$(h)$(one)$(h)>\nnext=$(one)\n",
+         {{"k", "<$(h)$(one)$(h)>"}, {"next", "1"}}, {"k"}},
+        {"doubling for 30 lines", doublingReferences(30),
+         {{"a12", std::string(65536, 'x')}, {"a13", "$(a12)$(a12)"}, {"a14", "$(a12)$(a12)$(a12)$(a12)"},
+          {"a26", "$(a25)$(a25)"}},
+         {"a13", "a26"}},
+        {"nesting 16 deep", referenceChain(17), {{"v", "[end]"}}, {}},
+        {"nesting 17 deep", referenceChain(18), {{"v", "[$(c01)]"}, {"c17", "$(c18)"}}, {"v"}},
+        // 16 MiB in all: the 257th value of 64 KiB is one too many.
+        {"a file that takes in too much", manyReferencesToOneKey(300),
+         {{"v256", std::string(65536, 'x')}, {"v257", "$(big)"}, {"v300", "$(big)"}, {"last", "$(big)"}},
+         {"v257"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("s.txt"), c.file);
+        LogCapture log;
+        ofxIniSettings ini(dir.file("s.txt"));
+        for (const auto& [key, value] : c.expected) {
+            ASSERT_EQ(ini.keys.count(key), 1u) << key;
+            EXPECT_TRUE(ini.keys[key] == value) << key << " holds " << ini.keys[key].size() << " bytes: "
+                                                << ini.keys[key].substr(0, 80);
+        }
+        EXPECT_EQ(keptAsWritten(log), c.reported);
+        for (const auto& [key, value] : ini.keys) EXPECT_LE(value.size(), c.file.size() + 65536) << key;
+    }
+}
+
+// Values that made every "$(" look at the rest of the line: two million "$("
+// before one ")" (4 MB), and a key of 300,000 ")" with a value that spells it
+// after "$(" then goes on. One pass reads each in a blink; looking again from
+// every "$(" or every ")" took many minutes, which the alarm turns into a failure.
+// Runs in a child, which exits 0 when every value came out right.
+void loadValuesThatReachFar(const TempDir& dir) {
+    const std::string opens = [] {
+        std::string text;
+        for (int i = 0; i < 2000000; ++i) text += "$(";
+        return text + ")";
+    }();
+    const std::string brackets(300000, ')');
+    writeFile(dir.file("s.txt"), "a=1\nk=" + opens + "\nb=$(a)2\n" + brackets + "=B\nr=$(" + brackets + "))x\n");
+    alarm(120);  // takes well under a second, a few under sanitizers on a busy machine
+    ofxIniSettings ini(dir.file("s.txt"));
+    alarm(0);
+    const bool right = ini.keys.size() == 5 && ini.keys["k"] == opens && ini.keys["b"] == "12" &&
+                       ini.keys[brackets] == "B" && ini.keys["r"] == "B)x";
+    std::exit(right ? 0 : 2);
+}
+
+TEST(IniSettingsDeathTest, ValuesThatReachFarLoadInOnePass) {
+    TempDir dir;
+    EXPECT_EXIT(loadValuesThatReachFar(dir), testing::ExitedWithCode(0), "");
 }
