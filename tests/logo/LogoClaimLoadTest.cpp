@@ -244,11 +244,11 @@ TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
         std::string body;
         bool refused;
     };
-    // 3 000 points crossing 6 000 times: well past the bound, yet the
+    // 3 001 points crossing 6 002 times: well past the bound, yet the
     // tessellator itself needs only a fraction of a second for it.
     // 40 points crossing 720 times, and 1 000 points that never cross, load.
     const Case cases[] = {
-        {"crossing", starPath(3000, 3, 200, 100, 90), true},
+        {"crossing", starPath(3001, 3, 200, 100, 90), true},
         {"few points crossing", starPath(40, 20 - 1, 200, 100, 90), false},
         {"many points, no crossing", starPath(1000, 1, 200, 100, 90), false},
     };
