@@ -30,11 +30,13 @@ public:
     static constexpr uint64_t kMaxFileBytes = 2 * 1024 * 1024;
     static constexpr size_t kMaxPoints = 100000;
     // The tessellator's work, measured before it runs (it cannot be stopped
-    // once started): for each path, its points times its crossings, plus the
-    // pairs of edges its sweep holds side by side. Each crossing costs GLU
-    // time in proportion to the points around it; at this bound a claim fills
-    // in well under a second, where 20 000 points crossing 40 000 times take
-    // over a minute. A claim without crossings stays far below it.
+    // once started): for each path, its points times its crossings (points
+    // that fall on other edges count too), plus the pairs of edges its sweep
+    // holds side by side. Each crossing costs GLU time in proportion to the
+    // points around it: 99 000 points crossing 4 950 times took 11 s of
+    // processor time, a 99 000-point circle whose neighbouring points fall on
+    // each other 7 s. At this bound a claim fills in well under a second; the
+    // shipped claims measure under 60 000.
     static constexpr uint64_t kMaxTessellationWork = 10000000;
 
     // Reads the claim file at a resource path unless it is the path loaded
