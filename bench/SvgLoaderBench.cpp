@@ -2,9 +2,14 @@
 // claim file inside one preview frame, so it must stay well under 33 ms.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ofFileUtils.h"
+#include "VelmarLogoClaim.h"
 #include "ofxSvgLoader.h"
 
 namespace {
@@ -28,5 +33,51 @@ void BM_ClaimLoadAndTessellate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClaimLoadAndTessellate)->Unit(benchmark::kMillisecond);
+
+// A claim of one 99 000-point outline: a circle that, with the last
+// starPoints of its points, runs through a small star polygon whose every edge
+// crosses 2 x (turns - 1) others (no star: a plain circle). Loading it is the
+// time the window is held when the claim is chosen. With `radius` 150 the
+// circle's neighbouring points, written to two decimals, fall on each other
+// by the thousand, which costs the tessellator as much as crossings.
+std::string hugeClaim(int starPoints, int turns, double radius) {
+    const int points = 99000, onCircle = points - starPoints;
+    std::string d;
+    char buffer[48];
+    for (int i = 0; i < points; ++i) {
+        double x, y;
+        if (i < onCircle) {
+            const double a = 2 * M_PI * i / onCircle;
+            x = 2000 + radius * std::cos(a), y = 1600 + radius * std::sin(a);
+        } else {
+            const int j = i - onCircle;
+            const double a = 2 * M_PI * double(int64_t(j) * turns % starPoints) / starPoints;
+            x = 2000 + 500 * std::cos(a), y = 1600 + 500 * std::sin(a);
+        }
+        std::snprintf(buffer, sizeof buffer, "%s%.2f %.2f", i == 0 ? "M" : "L", x, y);
+        d += buffer;
+    }
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("velmar-bench-claim-" + std::to_string(starPoints) + "-" + std::to_string(int(radius)) + "-w.svg"))
+                                 .string();
+    std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\"><path d=\"" << d
+                        << "Z\"/></svg>\n";
+    return file;
+}
+
+// Arguments: star points (0: a plain circle), star turns, circle radius.
+void BM_HugeClaimLoad(benchmark::State& state) {
+    const std::string file = hugeClaim(int(state.range(0)), int(state.range(1)), double(state.range(2)));
+    for (auto _ : state) {
+        VelmarLogoClaim claim;
+        claim.load(file);
+        benchmark::DoNotOptimize(claim.bounds[VelmarLogoClaim::Main]);
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_HugeClaimLoad)
+    ->Args({0, 1, 1500})
+    ->Args({101, 50, 1500})
+    ->Args({0, 1, 150})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -18,6 +18,8 @@ const char* const fileTooLarge = "the file has ";        // size, then bytesLimi
 const char* const bytesLimit = " bytes, more than a claim may have (";  // limit, ")"
 const char* const tooManyPoints = "its outlines have ";  // count, then pointsLimit
 const char* const pointsLimit = " points, more than a claim may have (";  // limit, ")"
+const char* const tooMuchWork = "filling its outlines would take more work than a claim may have (";  // limit, workLimit
+const char* const workLimit = " steps; outlines that cross themselves cost the most)";
 }  // namespace messages
 }  // namespace
 
@@ -55,7 +57,15 @@ void VelmarLogoClaim::load(std::string path) {
                ")");
         return;
     }
+    // Measured first: the tessellator cannot be stopped once it runs.
+    if (measureTessellationWork(kMaxTessellationWork) > kMaxTessellationWork) {
+        refuse(messages::tooMuchWork + std::to_string(kMaxTessellationWork) + messages::workLimit);
+        return;
+    }
     for (int d = 0; d < 3; ++d) bounds[d] = getBounds(paths[d]);
+    // Filled here, where the claim changes, rather than in the frame where it fades in.
+    for (const std::vector<ofPath>& list : paths)
+        for (const ofPath& path : list) path.getTessellation();
 }
 
 size_t VelmarLogoClaim::countPoints() const {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "LogCapture.h"
@@ -26,6 +29,32 @@ std::string write(const TempDir& dir, const std::string& name, const std::string
 }
 
 size_t count(const VelmarLogoClaim& c, VelmarLogoClaim::Destination d) { return c.paths[d].size(); }
+
+// The bounding box of the vertices the tessellator makes for a list.
+ofRectangle tessellatedBounds(const std::vector<ofPath>& paths) {
+    ofRectangle box(0, 0, 0, 0);
+    bool first = true;
+    for (const ofPath& path : paths) {
+        for (const glm::vec3& v : path.getTessellation().getVertices()) {
+            if (first) box.set(v.x, v.y, 0, 0);
+            else box.growToInclude(v.x, v.y);
+            first = false;
+        }
+    }
+    return box;
+}
+
+// A star polygon {points/turns} on a circle, as one closed SVG outline: every
+// edge crosses 2 x (turns - 1) others, points x (turns - 1) crossings in all.
+std::string starPath(int points, int turns, double cx, double cy, double radius) {
+    std::string d;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * double(int64_t(i) * turns % points) / points;
+        d += (i == 0 ? "M" : "L") + std::to_string(cx + radius * std::cos(a)) + " " +
+             std::to_string(cy + radius * std::sin(a));
+    }
+    return "<path d=\"" + d + "Z\" fill=\"#ffffff\"/>\n";
+}
 
 }  // namespace
 
@@ -174,5 +203,83 @@ TEST(LogoClaimLoad, OversizedClaimsAreRefusedNamingTheFile) {
         log.clear();
         claim.load(path);
         EXPECT_TRUE(log.lines().empty()) << log.text();
+    }
+}
+
+// The bounds come from the outlines' points, without tessellating; for every
+// claim shipped they are the bounds the tessellation's vertices have.
+TEST(LogoClaimLoad, ShippedClaimBoundsMatchTheirTessellation) {
+    std::vector<std::string> files;
+    for (const char* folder : {"claims_opener", "claims_ending", "claims_shortclip", "claims_ending_us"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELMAR_DATA_DIR) / folder)) {
+            // The black-ring files differ from these only in their colours.
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 6 && name.compare(name.size() - 6, 6, "-w.svg") == 0) files.push_back(entry.path().string());
+        }
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 6u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        VelmarLogoClaim claim;
+        testing_support::LogCapture log;
+        claim.load(file);
+        EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+        EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
+        for (int d = 0; d < 3; ++d) {
+            const ofRectangle expected = tessellatedBounds(claim.paths[d]);
+            const ofRectangle got = claim.bounds[d];
+            EXPECT_FLOAT_EQ(got.x, expected.x) << "list " << d;
+            EXPECT_FLOAT_EQ(got.y, expected.y) << "list " << d;
+            EXPECT_FLOAT_EQ(got.width, expected.width) << "list " << d;
+            EXPECT_FLOAT_EQ(got.height, expected.height) << "list " << d;
+        }
+    }
+}
+
+// Outlines that cross themselves over and over would hold the window for
+// minutes in the tessellator, which cannot be stopped once it runs: such a
+// claim is refused before it is filled, with the message other refusals give,
+// while the same number of crossings in a few points still loads.
+TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string body;
+        bool refused;
+    };
+    // 3 001 points crossing 6 002 times: well past the bound, yet the
+    // tessellator itself needs only a fraction of a second for it.
+    // 40 points crossing 720 times, and 1 000 points that never cross, load.
+    const Case cases[] = {
+        {"crossing", starPath(3001, 3, 200, 100, 90), true},
+        {"few points crossing", starPath(40, 20 - 1, 200, 100, 90), false},
+        {"many points, no crossing", starPath(1000, 1, 200, 100, 90), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(dir, std::string(c.name) + "-w.svg", svg(c.body));
+        VelmarLogoClaim claim;
+        testing_support::LogCapture log;
+        claim.load(path);
+        EXPECT_EQ(claim.loadedPath, path);
+        const std::string refusal =
+            path + ": claim refused, the logo is drawn without it: filling its outlines would take more work than a "
+                   "claim may have (" +
+            std::to_string(VelmarLogoClaim::kMaxTessellationWork) +
+            " steps; outlines that cross themselves cost the most)";
+        if (c.refused) {
+            EXPECT_TRUE(log.has(OF_LOG_ERROR, refusal)) << log.text();
+            for (int d = 0; d < 3; ++d) {
+                EXPECT_TRUE(claim.paths[d].empty());
+                EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0));
+            }
+            continue;
+        }
+        EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+        ASSERT_EQ(claim.paths[VelmarLogoClaim::Main].size(), 1u);
+        const ofRectangle box = claim.bounds[VelmarLogoClaim::Main];
+        EXPECT_NEAR(box.getLeft(), 110, 0.5);
+        EXPECT_NEAR(box.getRight(), 290, 0.5);
+        EXPECT_GT(claim.paths[VelmarLogoClaim::Main][0].getTessellation().getNumVertices(), 0u);
     }
 }

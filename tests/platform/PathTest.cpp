@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ofPath.h"
+#include "ofTessellator.h"
 
 namespace {
 
@@ -135,3 +136,66 @@ TEST(Path, ColoursAndStroke) {
 }
 
 }  // namespace
+
+namespace {
+
+// A star polygon {points/turns} (the two coprime): each edge crosses
+// 2 x (turns - 1) others, points x (turns - 1) crossings in all.
+ofPolyline star(int points, int turns, float radius = 100) {
+    ofPolyline line;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * double(int64_t(i) * turns % points) / points;
+        line.addVertex(radius * float(std::cos(a)), radius * float(std::sin(a)));
+    }
+    line.close();
+    return line;
+}
+
+ofPolyline square(float x, float y, float side) {
+    return ofPolyline({{x, y, 0}, {x + side, y, 0}, {x + side, y + side, 0}, {x, y + side, 0}});
+}
+
+}  // namespace
+
+// The tessellator's work is measured without running it: the points it would
+// fill and the places where edges cross (every contour closed, as it fills
+// them), the corner an edge shares with its neighbours not counted.
+TEST(Path, TessellationWorkCountsThePointsAndTheCrossings) {
+    struct Case {
+        const char* name;
+        std::vector<ofPolyline> outlines;
+        size_t points;
+        uint64_t crossings;
+    };
+    const Case cases[] = {
+        {"square", {square(0, 0, 10)}, 4, 0},
+        {"circle", {star(500, 1)}, 500, 0},
+        {"pentagram", {star(5, 2)}, 5, 5},
+        {"star 7/3", {star(7, 3)}, 7, 14},
+        {"star 101/50", {star(101, 50)}, 101, 4949},
+        // The first and the third edge cross in the middle.
+        {"bow tie", {ofPolyline({{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}})}, 4, 1},
+        {"two overlapping squares", {square(0, 0, 10), square(5, 5, 10)}, 8, 2},
+        {"two apart", {square(0, 0, 10), square(20, 0, 10)}, 8, 0},
+        {"short outlines are not filled", {ofPolyline({{0, 0, 0}, {10, 10, 0}}), star(5, 2)}, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ofTessellationWork work = ofMeasureTessellation(c.outlines, UINT64_MAX);
+        EXPECT_TRUE(work.complete);
+        EXPECT_EQ(work.points, c.points);
+        EXPECT_EQ(work.crossings, c.crossings);
+        EXPECT_GE(work.edgePairs, work.crossings);
+    }
+}
+
+// A measure that stops at its limit keeps its own cost bounded whatever the outlines.
+TEST(Path, TessellationWorkStopsAtThePairLimit) {
+    const std::vector<ofPolyline> outlines{star(2001, 1000)};
+    const ofTessellationWork whole = ofMeasureTessellation(outlines, UINT64_MAX);
+    EXPECT_EQ(whole.crossings, 2001u * 999u);
+    const ofTessellationWork cut = ofMeasureTessellation(outlines, 1000);
+    EXPECT_FALSE(cut.complete);
+    EXPECT_EQ(cut.edgePairs, 1000u);
+    EXPECT_LE(cut.crossings, 1000u);
+}
