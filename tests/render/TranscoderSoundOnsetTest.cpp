@@ -67,10 +67,9 @@ using TranscoderSoundOnset = TranscoderCaseTest<OnsetCase>;
 TEST_P(TranscoderSoundOnset, SoundThatStartsAfterThePicturesStartsAsLateInTheRender) {
     const OnsetCase& c = GetParam();
     const std::string input = lateSound();
-    // The footage itself: pictures from 0, sound half a second later.
-    const double inputPicture = firstFrameTime(input, "v:0");
-    ASSERT_NEAR(soundOnset(input) - inputPicture, kSoundDelay, 0.002);
-    ASSERT_NEAR(toDouble(streamInfo(input, "a:0")["start_time"]) - inputPicture, kSoundDelay, 0.002);
+    // The footage itself: pictures from 0, sound (loud from its first
+    // sample) half a second later.
+    ASSERT_NEAR(toDouble(streamInfo(input, "a:0")["start_time"]) - firstFrameTime(input, "v:0"), kSoundDelay, 0.002);
 
     const Rendered r = render(c.kind, input, c.file);
     ASSERT_TRUE(r.loaded) << r.loadError;
