@@ -18,6 +18,7 @@ constexpr const char* kAlertBefore = "[alert] ";
 
 std::mutex dialogsMutex;
 std::shared_ptr<ofSystemDialogs> installed;
+std::function<void()> closedListener;
 
 std::shared_ptr<ofSystemDialogs> current() {
     std::lock_guard<std::mutex> lock(dialogsMutex);
@@ -32,8 +33,26 @@ void ofSetSystemDialogs(std::shared_ptr<ofSystemDialogs> dialogs) {
 
 std::shared_ptr<ofSystemDialogs> ofGetSystemDialogs() { return current(); }
 
+void ofSetDialogClosedListener(std::function<void()> listener) {
+    std::lock_guard<std::mutex> lock(dialogsMutex);
+    closedListener = std::move(listener);
+}
+
+void ofNotifyDialogClosed() {
+    std::function<void()> listener;
+    {
+        std::lock_guard<std::mutex> lock(dialogsMutex);
+        listener = closedListener;
+    }
+    if (listener) listener();
+}
+
 ofFileDialogResult ofSystemSaveDialog(const std::string& defaultName, const std::string& messageName) {
-    if (auto d = current()) return d->saveFile(defaultName, messageName);
+    if (auto d = current()) {
+        ofFileDialogResult chosen = d->saveFile(defaultName, messageName);
+        ofNotifyDialogClosed();
+        return chosen;
+    }
     ofLogPlain(OF_LOG_WARNING, messages::logModule)
         << messages::kNoSaveDialogBefore << defaultName << messages::kCancelledAfter;
     return {};
@@ -41,13 +60,21 @@ ofFileDialogResult ofSystemSaveDialog(const std::string& defaultName, const std:
 
 ofFileDialogResult ofSystemLoadDialog(const std::string& windowTitle, bool folderSelection,
                                       const std::string& defaultPath) {
-    if (auto d = current()) return d->loadFile(windowTitle, folderSelection, defaultPath);
+    if (auto d = current()) {
+        ofFileDialogResult chosen = d->loadFile(windowTitle, folderSelection, defaultPath);
+        ofNotifyDialogClosed();
+        return chosen;
+    }
     ofLogPlain(OF_LOG_WARNING, messages::logModule)
         << messages::kNoOpenDialogBefore << windowTitle << messages::kCancelledAfter;
     return {};
 }
 
 void ofSystemAlertDialog(const std::string& errorMessage) {
-    if (auto d = current()) return d->alert(errorMessage);
+    if (auto d = current()) {
+        d->alert(errorMessage);
+        ofNotifyDialogClosed();
+        return;
+    }
     ofLogPlain(OF_LOG_WARNING, messages::logModule) << messages::kAlertBefore << errorMessage;
 }

@@ -3,6 +3,7 @@
 // layer installs the implementation (GTK in the application, a scripted one
 // in tests). With none installed a dialog logs to standard error and answers
 // as if the user had cancelled.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,3 +35,10 @@ ofFileDialogResult ofSystemSaveDialog(const std::string& defaultName, const std:
 ofFileDialogResult ofSystemLoadDialog(const std::string& windowTitle = "", bool folderSelection = false,
                                       const std::string& defaultPath = "");
 void ofSystemAlertDialog(const std::string& errorMessage);
+
+// Called on the main thread after each modal dialog has closed, whichever
+// asked for it: without a compositor what the dialog covered stays on the
+// window until the window is drawn again. One listener; empty removes it.
+void ofSetDialogClosedListener(std::function<void()> listener);
+// For dialog layers that ask other questions than the three above.
+void ofNotifyDialogClosed();

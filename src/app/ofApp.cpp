@@ -1,5 +1,6 @@
 #include "ofApp.h"
 
+#include "ofSystemUtils.h"
 #include "ofURLFileLoader.h"
 
 // Members are destroyed in reverse order of declaration: the sound stream
@@ -11,6 +12,7 @@ ofApp::ofApp() = default;
 // The help viewer is in the view tree only while shown, so nothing else would
 // ever free it; it goes with the application (leaving the tree if it is in it).
 ofApp::~ofApp() {
+    ofSetDialogClosedListener(nullptr);
     ofRemoveListener(ofURLResponseEvent(), this, &ofApp::urlResponse, 200);
     delete helpPanel;
     helpPanel = nullptr;

@@ -91,6 +91,8 @@ public:
     void stepRender();
     // What this frame of a render does with the window's picture, from update.
     void planRenderPicture();
+    // Draws the window again over what a closed modal dialog left on it.
+    void redrawAfterDialog();
     void renderVideoFrame(VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& video, VideoTranscoder& transcoder);
     void renderAudio(VideoTranscoder::Clock clock, float* samples, int frames, int channels,
                      VideoTranscoder& transcoder);
@@ -147,6 +149,9 @@ public:
     int wholePicturesOwed = 0;
     bool renderSeen = false;
     render_pace::WindowState renderWindow;
+    // Set while draw runs, and while a closed dialog's redraw runs it.
+    bool insideDraw = false;
+    bool redrawingAfterDialog = false;
     // The start-up mask ease may run, and for how long it has.
     bool introEnabled = false;
     float introTime = 0;

@@ -129,12 +129,21 @@ void ofApp::update() {
 }
 
 void ofApp::draw() {
+    struct Inside {
+        bool& flag;
+        explicit Inside(bool& f) : flag(f) { flag = true; }
+        ~Inside() { flag = false; }
+    } inside(insideDraw);
     ofDisableDepthTest();
-    if (framePicture != render_pace::Picture::keep) pictureShownAt = ofGetElapsedTimeMicros() / 1e6;
-    if (framePicture == render_pace::Picture::whole && wholePicturesOwed > 0) --wholePicturesOwed;
+    if (!redrawingAfterDialog) {
+        if (framePicture != render_pace::Picture::keep) pictureShownAt = ofGetElapsedTimeMicros() / 1e6;
+        if (framePicture == render_pace::Picture::whole && wholePicturesOwed > 0) --wholePicturesOwed;
+    }
     if (transcoder.isLoaded()) {
         // A render takes the whole frame: no preview while it runs. It is
         // checked first so a render always gets its steps, footage or not.
+        // The steps belong to the frames: a redraw only shows the panels.
+        if (redrawingAfterDialog) return;
         if (footage.isLoaded()) footage.update();
         stepRender();
         if (framePicture == render_pace::Picture::progress && transcoder.isLoaded()) renderPanel->drawProgressOver();
@@ -166,6 +175,24 @@ void ofApp::planRenderPicture() {
         if (framePicture == render_pace::Picture::progress) ofSetFramePicture(ofFramePicture::over);
     }
     renderSeen = running;
+}
+
+void ofApp::redrawAfterDialog() {
+    // The frames that follow draw whole pictures, so no buffer the window
+    // swaps through keeps the dialog's leftovers under a render's progress.
+    wholePicturesOwed = render_pace::kWholePictures;
+    pictureShownAt = -1;
+    // A dialog that closes inside draw leaves it to this frame's picture and
+    // the next: drawing again from there would take the render's steps twice.
+    if (insideDraw) return;
+    // Whatever this frame had decided, its picture is whole too, panels and all.
+    framePicture = render_pace::Picture::whole;
+    ofSetFramePicture(ofFramePicture::whole);
+    // The window now, not at the end of this frame: what follows the dialog
+    // (a render's start, say) may take seconds before the frame draws.
+    redrawingAfterDialog = true;
+    ofRedrawWindow();
+    redrawingAfterDialog = false;
 }
 
 void ofApp::drawPreview() {

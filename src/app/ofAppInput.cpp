@@ -79,10 +79,9 @@ void ofApp::loadFile(const std::string& path) {
 
 void ofApp::buttonPressed(const void* sender, ofTouchEventArgs&) {
     if (sender == sidePanel->loadContentButton) {
+        // Closing the chooser draws the window again (redrawAfterDialog), so
+        // a failed load's alert opens over the window, not over the chooser.
         ofFileDialogResult chosen = ofxSystemLoadDialog("");
-        // The chooser is gone; draw the window again before a failed load
-        // opens its alert over what the chooser left.
-        ofRedrawWindow();
         if (chosen.bSuccess) loadFile(chosen.getPath());
     } else if (sender == helpPanel->closeButton) {
         helpPanel->remove();

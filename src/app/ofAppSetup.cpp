@@ -204,6 +204,7 @@ void ofApp::setup() {
     // Decoding the sounds takes FFmpeg, which the program loads on first use:
     // the window shows its first frame without waiting for it.
     soundStartPending = true;
+    ofSetDialogClosedListener([this] { redrawAfterDialog(); });
 }
 
 void ofApp::startSound() {
@@ -225,6 +226,7 @@ void ofApp::restore_settings() {
 }
 
 void ofApp::exit() {
+    ofSetDialogClosedListener(nullptr);
     using namespace settings_keys;
     ofxIniSettings& settings = appSettings();
     settings.set(maskZoom, sidePanel->backgroundScaleSlider->value);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -90,6 +91,39 @@ TEST_F(ScriptedDialogs, PlatformDialogsFollowTheInstalledBackend) {
     ASSERT_EQ(backend->prompts.size(), 2u);
     EXPECT_EQ(backend->prompts[1].kind, "alert");
     EXPECT_EQ(backend->prompts[1].message, "Disk full");
+}
+
+// Whichever way a dialog is asked, its closing is announced once, after the
+// answer is in (a form's fields already hold the typed texts).
+TEST_F(ScriptedDialogs, EveryDialogAnnouncesItsClosingOnce) {
+    std::string field = "old";
+    std::vector<std::string> seen;
+    ofSetDialogClosedListener([&] { seen.push_back(field); });
+    struct Ask {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const std::vector<Ask> asks = {
+        {"save", [] { ofxSystemSaveDialog("out.mp4", ""); }},
+        {"load", [] { ofxSystemLoadDialog(""); }},
+        {"yesno", [] { ofxShowYesNoDialog("Cancel Rendering", ""); }},
+        {"platform save", [] { ofSystemSaveDialog("out.mov", ""); }},
+        {"platform load", [] { ofSystemLoadDialog("Open footage"); }},
+        {"alert", [] { ofSystemAlertDialog("Disk full"); }},
+        {"fields", [&] { showMultiTextBox("Edit", {{"Name", field}}, 0); }},
+    };
+    for (const Ask& a : asks) {
+        SCOPED_TRACE(a.name);
+        const size_t before = seen.size();
+        backend->push({true, "/tmp/x", {"new"}});
+        a.ask();
+        EXPECT_EQ(seen.size(), before + 1);
+    }
+    ASSERT_EQ(seen.size(), asks.size());
+    EXPECT_EQ(seen.back(), "new");
+    ofSetDialogClosedListener(nullptr);
+    ofSystemAlertDialog("Nobody listens");
+    EXPECT_EQ(seen.size(), asks.size());
 }
 
 namespace {

@@ -36,15 +36,21 @@ std::string ofxGetApplicationId() {
 }
 
 ofFileDialogResult ofxSystemSaveDialog(std::string defaultName, std::string message) {
-    return ofxDeskhost::getDialogBackend()->saveFile(defaultName, message);
+    ofFileDialogResult chosen = ofxDeskhost::getDialogBackend()->saveFile(defaultName, message);
+    ofNotifyDialogClosed();
+    return chosen;
 }
 
 ofFileDialogResult ofxSystemLoadDialog(std::string windowTitle) {
-    return ofxDeskhost::getDialogBackend()->loadFile(windowTitle, false, "");
+    ofFileDialogResult chosen = ofxDeskhost::getDialogBackend()->loadFile(windowTitle, false, "");
+    ofNotifyDialogClosed();
+    return chosen;
 }
 
 bool ofxShowYesNoDialog(std::string message, std::string text) {
-    return ofxDeskhost::getDialogBackend()->askYesNo(message, text);
+    const bool yes = ofxDeskhost::getDialogBackend()->askYesNo(message, text);
+    ofNotifyDialogClosed();
+    return yes;
 }
 
 bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std::string&>> fields, int) {
@@ -54,6 +60,7 @@ bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std:
     if (ofxDeskhost::getDialogBackend()->askFields(title, rows)) {
         for (size_t i = 0; i < fields.size(); ++i) fields[i].second = rows[i].value;
     }
+    ofNotifyDialogClosed();
     return true;
 }
 
