@@ -1,0 +1,24 @@
+#pragma once
+// What the program does with errors that the X server reports, on every
+// display connection of the process (the window's and the dialogs').
+//
+// Xlib's own answer to any error is to end the process. A protocol error
+// about a resource that someone else owns and may have taken away (a drag
+// source's window that closed right after the drop, a property or selection
+// that vanished) is something the program lives with: it is logged once per
+// kind (error code and request) and the program goes on. Losing the
+// connection itself cannot be lived with: it is logged, and the frame loop
+// then ends through its normal exit, so the application's exit steps run.
+//
+// The handlers are process-wide in Xlib, and libraries replace them (GDK does
+// when it starts): whoever starts such a library installs ours again after it.
+
+struct _XDisplay;
+
+// Installs the program's handlers (again). With a display, its loss also ends
+// the frame loop instead of the process; without one only the handlers.
+void ofHandleDisplayErrors(_XDisplay* display = nullptr);
+
+// The connection of a display given to ofHandleDisplayErrors was lost. Set on
+// whatever thread the loss was noticed; read by the frame loop.
+bool ofDisplayConnectionLost();
