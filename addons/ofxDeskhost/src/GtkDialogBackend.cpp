@@ -70,7 +70,7 @@ constexpr const char* kCancelledForExit = "velmar-cancelled-for-exit";
 gboolean cancelDialogsWhenExitPending(gpointer) {
     if (!ofExitPending()) return G_SOURCE_CONTINUE;
     GList* windows = gtk_window_list_toplevels();
-    g_list_foreach(windows, reinterpret_cast<GFunc>(g_object_ref), nullptr);
+    for (GList* l = windows; l; l = l->next) g_object_ref(l->data);
     for (GList* l = windows; l; l = l->next) {
         GtkWidget* w = GTK_WIDGET(l->data);
         if (!GTK_IS_DIALOG(w) || !gtk_widget_get_visible(w) || g_object_get_data(G_OBJECT(w), kCancelledForExit)) {
