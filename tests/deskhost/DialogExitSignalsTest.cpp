@@ -81,6 +81,7 @@ GtkDialog* visibleDialog(GtkDialog* except = nullptr) {
 
 using Clock = std::chrono::steady_clock;
 Clock::time_point signalSent;
+constexpr std::chrono::seconds kPatience{10};
 
 // Once the chooser is on screen, optionally runs an alert over it (as the
 // chooser's own overwrite question is run), and once the topmost dialog is
@@ -127,6 +128,13 @@ struct SignalWhenShown {
         sent = true;
         signalSent = Clock::now();
         std::thread([] { kill(getpid(), SIGTERM); }).join();
+        // A dialog deaf to the signal would hold the process for good.
+        std::thread([] {
+            std::this_thread::sleep_for(kPatience);
+            std::fprintf(stderr, "a dialog was still open %d s after the signal\n", int(kPatience.count()));
+            std::fflush(stderr);
+            std::_Exit(4);
+        }).detach();
     }
 };
 
