@@ -15,10 +15,11 @@
 
 struct _XDisplay;
 
-// Installs the program's handlers (again). With a display, its loss also ends
-// the frame loop instead of the process; without one only the handlers.
+// Installs the program's handlers (again). With a display, its loss ends the
+// frame loop rather than the process; the loss of a connection never given
+// here is logged and then ends the process as Xlib does (status 1).
 void ofHandleDisplayErrors(_XDisplay* display = nullptr);
 
-// The connection of a display given to ofHandleDisplayErrors was lost. Set on
-// whatever thread the loss was noticed; read by the frame loop.
+// A display connection was lost. Set on whatever thread noticed the loss;
+// read by the frame loop.
 bool ofDisplayConnectionLost();

@@ -13,26 +13,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "GoneWindow.h"
 #include "GtkDialogBackend.h"
 #include "LogCapture.h"
 #include "TestWindow.h"
-
-namespace {
-
-// Sends a client message to a window just destroyed, and waits for the answer.
-void sendToAGoneWindow(Display* display) {
-    Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow(display, gone);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = gone;
-    event.xclient.message_type = XInternAtom(display, "XdndFinished", False);
-    event.xclient.format = 32;
-    XSendEvent(display, gone, False, NoEventMask, &event);
-    XSync(display, False);
-}
-
-}  // namespace
 
 TEST(GtkDisplayErrors, AfterGtkStartedAnErrorOnEitherConnectionIsLoggedAndTheProgramGoesOn) {
     testing_support::LogCapture log;
@@ -42,12 +26,12 @@ TEST(GtkDisplayErrors, AfterGtkStartedAnErrorOnEitherConnectionIsLoggedAndThePro
     setenv("GSETTINGS_BACKEND", "memory", 1);
     ASSERT_TRUE(ofxDeskhost::GtkDialogBackend::available()) << "GTK could not open the display";
 
-    sendToAGoneWindow(glfwGetX11Display());
+    testing_support::sendToAGoneWindow(glfwGetX11Display());
     EXPECT_EQ(log.count("BadWindow (invalid Window parameter) in request X_SendEvent (25)"), 1) << log.text();
 
     Display* gtkDisplay = gdk_x11_display_get_xdisplay(gdk_display_get_default());
     ASSERT_NE(gtkDisplay, glfwGetX11Display());
-    sendToAGoneWindow(gtkDisplay);
+    testing_support::sendToAGoneWindow(gtkDisplay);
     // The same kind: not logged again, and the program is still here.
     EXPECT_EQ(log.count("BadWindow"), 1) << log.text();
     window.step(1);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "GoneWindow.h"
 #include "LogCapture.h"
 #include "TestWindow.h"
 #include "WaitUntil.h"
@@ -101,17 +102,7 @@ TEST(DisplayErrors, AnEventSentToADestroyedWindowIsLoggedOnceAndTheProgramGoesOn
     testing_support::TestWindow window(64, 64);
     ASSERT_TRUE(window.ok());
     Display* display = glfwGetX11Display();
-    for (int i = 0; i < 3; ++i) {
-        Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-        XDestroyWindow(display, gone);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = gone;
-        event.xclient.message_type = XInternAtom(display, "XdndFinished", False);
-        event.xclient.format = 32;
-        XSendEvent(display, gone, False, NoEventMask, &event);
-        XSync(display, False);
-    }
+    for (int i = 0; i < 3; ++i) testing_support::sendToAGoneWindow(display);
     EXPECT_EQ(log.countExactly(OF_LOG_WARNING, kSendEventToAGoneWindow), 1) << log.text();
     // A different kind is logged on its own.
     XMapWindow(display, 0x7ffffff0);
