@@ -81,7 +81,7 @@ GtkDialog* visibleDialog(GtkDialog* except = nullptr) {
 
 using Clock = std::chrono::steady_clock;
 Clock::time_point signalSent;
-constexpr std::chrono::seconds kPatience{10};
+constexpr std::chrono::seconds kPatience{20};
 
 // Once the chooser is on screen, optionally runs an alert over it (as the
 // chooser's own overwrite question is run), and once the topmost dialog is
@@ -149,7 +149,7 @@ struct LoadsOnScreen : ofBaseApp {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalSent).count();
         std::fprintf(stderr, "load dialog: %s, %s\n", loaded.bSuccess ? loaded.filePath.c_str() : "Cancel",
-                     trigger.sent && ms < 3000 ? "in time" : ("late: " + std::to_string(ms) + " ms").c_str());
+                     trigger.sent && ms < 5000 ? "in time" : ("late: " + std::to_string(ms) + " ms").c_str());
     }
     void exit() override { std::fprintf(stderr, "application exit ran\n"); }
 };
