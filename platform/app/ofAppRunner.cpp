@@ -273,8 +273,6 @@ int ofRunApp(ofBaseApp* app) {
 
 void ofExit(int status) { ofGetMainLoop()->requestExit(status); }
 
-int ofGetExitSignal() { return exitSignal.load(); }
-
 bool ofExitPending() { return exitSignal.load() != 0 || ofDisplayConnectionLost(); }
 
 void ofRedrawWindow() { ofGetMainLoop()->redrawFrame(); }

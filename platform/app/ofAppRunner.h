@@ -55,8 +55,6 @@ std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& sett
 // has run, the signal takes its default action.
 int ofRunApp(ofBaseApp* app);
 void ofExit(int status = 0);
-// The termination signal ofRunApp caught, 0 before one arrived.
-int ofGetExitSignal();
 // The program was told from outside to end (a termination signal, the display
 // connection lost): the loop ends at its next turn. Whatever waits on the user
 // meanwhile (a modal dialog's own loop) gives up at once, as its Cancel.
