@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 #include <cctype>
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "ofDisplayErrors.h"
 #include "ofInput.h"
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -174,6 +177,9 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& s) {
                                       << s.glVersionMinor << " window";
         return false;
     }
+    // A drop's answer to a source window that has closed, or any other error
+    // about a window that is gone, must not end the program (Xlib's default).
+    ofHandleDisplayErrors(glfwGetX11Display());
     glfwSetWindowUserPointer(window, this);
     glfwMakeContextCurrent(window);
     glewExperimental = GL_TRUE;

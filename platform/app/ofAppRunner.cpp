@@ -5,10 +5,12 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
+#include "ofDisplayErrors.h"
 #include "ofFrameControl.h"
 #include "ofGraphics.h"
 #include "ofInput.h"
@@ -33,20 +35,23 @@ struct LoopSettings {
     ofFrameTimes lastFrame;
 };
 
-// Set by a termination signal: the loop then ends through its own exit path.
-volatile std::sig_atomic_t exitSignal = 0;
+// Set by a termination signal: the loop then ends through its own exit path,
+// and a dialog open meanwhile answers Cancel. The signal may be delivered on
+// any thread, so the flag is a lock-free atomic.
+std::atomic<int> exitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "stored from a signal handler");
 
-extern "C" void askLoopToExit(int signal) { exitSignal = signal; }
+extern "C" void askLoopToExit(int signal) { exitSignal.store(signal); }
 
-// While the application runs, SIGTERM and SIGINT (a logout, Ctrl+C) end it
-// through the loop's exit, so the application's exit steps run; the handler
-// only sets a flag, and resets itself, so a second signal during the exit
-// steps ends the process at once. A signal the process was started ignoring
-// stays ignored.
+// While the application runs, SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C,
+// the terminal closed) end it through the loop's exit, so the application's
+// exit steps run; the handler only sets a flag, and resets itself, so a
+// second signal during the exit steps ends the process at once. A signal the
+// process was started ignoring stays ignored.
 class ExitSignals {
 public:
     ExitSignals() {
-        exitSignal = 0;
+        exitSignal.store(0);
         for (Caught& c : caught) {
             struct sigaction ask {};
             ask.sa_handler = askLoopToExit;
@@ -66,7 +71,7 @@ public:
         for (Caught& c : caught) {
             if (c.installed) sigaction(c.signal, &c.before, nullptr);
         }
-        if (const int signal = exitSignal) {
+        if (const int signal = exitSignal.load()) {
             std::signal(signal, SIG_DFL);
             std::raise(signal);
         }
@@ -78,7 +83,7 @@ private:
         struct sigaction before;
         bool installed;
     };
-    Caught caught[2] = {{SIGTERM, {}, false}, {SIGINT, {}, false}};
+    Caught caught[3] = {{SIGTERM, {}, false}, {SIGINT, {}, false}, {SIGHUP, {}, false}};
 };
 
 LoopSettings& settings() {
@@ -226,7 +231,7 @@ void ofMainLoop::redrawFrame() {
 }
 
 bool ofMainLoop::shouldExit() const {
-    return exitRequested || exitSignal != 0 || (window && window->getWindowShouldClose());
+    return exitRequested || ofExitPending() || (window && window->getWindowShouldClose());
 }
 
 int ofMainLoop::loop() {
@@ -267,6 +272,8 @@ int ofRunApp(ofBaseApp* app) {
 }
 
 void ofExit(int status) { ofGetMainLoop()->requestExit(status); }
+
+bool ofExitPending() { return exitSignal.load() != 0 || ofDisplayConnectionLost(); }
 
 void ofRedrawWindow() { ofGetMainLoop()->redrawFrame(); }
 

@@ -50,11 +50,15 @@ ofMainLoop* ofGetMainLoop();
 
 // Creates the window and makes it current; null (and a log line) on failure.
 std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& settings);
-// Runs the application to the end; takes ownership of it. SIGTERM or SIGINT
-// meanwhile ends the loop as ofExit does; once the application's exit has run,
-// the signal takes its default action.
+// Runs the application to the end; takes ownership of it. SIGTERM, SIGINT or
+// SIGHUP meanwhile ends the loop as ofExit does; once the application's exit
+// has run, the signal takes its default action.
 int ofRunApp(ofBaseApp* app);
 void ofExit(int status = 0);
+// The program was told from outside to end (a termination signal, the display
+// connection lost): the loop ends at its next turn. Whatever waits on the user
+// meanwhile (a modal dialog's own loop) gives up at once, as its Cancel.
+bool ofExitPending();
 // Draws and shows the window's picture once more, now, from inside an event
 // handler: a dialog that just closed leaves its picture on the window (on an
 // X server without a compositor) until the window is drawn again, and the

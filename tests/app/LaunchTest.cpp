@@ -129,13 +129,14 @@ std::string settingsFileUnder(const std::string& configHome) {
     return "";
 }
 
-// A logout (SIGTERM) or Ctrl+C (SIGINT) ends the program through its exit, so
-// the choices saved at exit reach the settings file; the program then ends by
-// that signal, as a program that does not catch it would.
+// A logout (SIGTERM), Ctrl+C (SIGINT) or the terminal it was started from
+// closing (SIGHUP) ends the program through its exit, so the choices saved at
+// exit reach the settings file; the program then ends by that signal, as a
+// program that does not catch it would.
 TEST(Launch, TerminationSignalsRunTheExitThatSavesTheChoices) {
     const std::string exe = std::string(VELMAR_BINARY_DIR) + "/bin/velmar-tvc";
     ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe;
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         testing_support::TempDir configHome;
         pid_t pid = fork();

@@ -1,9 +1,12 @@
 #include "GtkDialogBackend.h"
 
+#include <dlfcn.h>
 #include <gtk/gtk.h>
 
 #include <filesystem>
 
+#include "ofAppRunner.h"
+#include "ofDisplayErrors.h"
 #include "ofLog.h"
 
 namespace ofxDeskhost {
@@ -21,11 +24,26 @@ constexpr const char* kHeadlessAnswered = " (no display; answered ";
 constexpr const char* kHeadlessAfter = ")";
 }  // namespace messages
 
+// GDK's own X connection. GDK comes loaded with GTK, on demand, so its
+// functions are looked up once it is there rather than linked.
+_XDisplay* gdkXDisplay() {
+    using DefaultDisplay = void* (*)();
+    using XDisplayOf = _XDisplay* (*)(void*);
+    auto defaultDisplay = reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    auto xDisplayOf = reinterpret_cast<XDisplayOf>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    void* display = defaultDisplay ? defaultDisplay() : nullptr;
+    return display && xDisplayOf ? xDisplayOf(display) : nullptr;
+}
+
 bool startGtk() {
     static const bool started = [] {
         // Numbers must keep "." as the decimal point everywhere in the program.
         gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr) != FALSE;
+        const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
+        // GDK puts in X error handlers that end the process on any error it
+        // did not expect, on any connection: the program's own go back in.
+        ofHandleDisplayErrors(ok ? gdkXDisplay() : nullptr);
+        return ok;
     }();
     return started;
 }
@@ -40,12 +58,46 @@ void drainEvents() {
     while (gtk_events_pending()) gtk_main_iteration();
 }
 
+// How often a dialog's own loop looks whether the program was told to end
+// (a termination signal): short beside a desktop's patience at logout.
+constexpr guint kExitWatchMs = 50;
+
+constexpr const char* kCancelledForExit = "velmar-cancelled-for-exit";
+
+// Answers Cancel on every dialog on screen once the program is told to end:
+// ours, and those GTK runs over them (a chooser's overwrite question), whose
+// own loops would otherwise hold ours open.
+gboolean cancelDialogsWhenExitPending(gpointer) {
+    if (!ofExitPending()) return G_SOURCE_CONTINUE;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) g_object_ref(l->data);
+    for (GList* l = windows; l; l = l->next) {
+        GtkWidget* w = GTK_WIDGET(l->data);
+        if (!GTK_IS_DIALOG(w) || !gtk_widget_get_visible(w) || g_object_get_data(G_OBJECT(w), kCancelledForExit)) {
+            continue;
+        }
+        g_object_set_data(G_OBJECT(w), kCancelledForExit, GINT_TO_POINTER(1));
+        gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+    }
+    g_list_free_full(windows, g_object_unref);
+    return G_SOURCE_CONTINUE;  // removed by runModal
+}
+
+// Runs the dialog to its answer. When the program is told to end meanwhile,
+// the dialog answers Cancel, so the caller goes on and the frame loop reaches
+// its exit; told before it opens, it answers Cancel without showing.
 int runModal(GtkWidget* dialog) {
+    if (ofExitPending()) {
+        gtk_widget_destroy(dialog);
+        return GTK_RESPONSE_CANCEL;
+    }
     GtkWindow* window = GTK_WINDOW(dialog);
     gtk_window_set_modal(window, TRUE);
     gtk_window_set_keep_above(window, TRUE);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    const guint watchSource = g_timeout_add(kExitWatchMs, cancelDialogsWhenExitPending, nullptr);
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    g_source_remove(watchSource);
     gtk_widget_destroy(dialog);
     drainEvents();
     returnInputToMainWindow();

@@ -2,12 +2,16 @@
 
 #include <filesystem>
 
+#include "ofAppRunner.h"
+
 namespace ofxDeskhost {
 
 ScriptedDialogBackend::Answer ScriptedDialogBackend::next() {
     if (answers.empty()) return {};
     Answer a = std::move(answers.front());
     answers.pop_front();
+    if (whileOpen && !prompts.empty()) whileOpen(prompts.back());
+    if (ofExitPending()) return {};
     return a;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A dialog backend that answers from a queue and records every prompt, for
-// tests and unattended runs. An empty queue answers No/Cancel.
+// tests and unattended runs. An empty queue answers No/Cancel. As the native
+// dialogs do, a dialog that is open when the program is told to end (a
+// termination signal) answers Cancel, whatever its script says.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,8 @@ public:
 
     std::deque<Answer> answers;
     std::vector<Prompt> prompts;
+    // Runs while each dialog is open, before it answers (with its prompt).
+    std::function<void(const Prompt&)> whileOpen;
 
 private:
     Answer next();
