@@ -35,16 +35,6 @@ inline std::string silentSoundFootage() {
                                   "yuv420p", "-c:a", "pcm_s16le"});
 }
 
-// 160x120 at 25 fps, 4 s of noise with stereo sound, about 20 kB a picture,
-// the index first: a render reads far less than half of it ahead.
-inline std::string heavyFootage() {
-    return transcoder_fixtures::make(
-        "core-noise.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4,noise=alls=40:allf=t", "-f",
-                           "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4", "-ac", "2", "-c:v",
-                           "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "aac", "-shortest",
-                           "-movflags", "+faststart"});
-}
-
 class RenderJobFixture : public AppFixture {
 protected:
     // Starts the application and drops the footage into its window.

@@ -305,7 +305,7 @@ TEST_F(RenderJob, RenderThatFailsMidwaySaysWhyAndOffersNoResult) {
 // alert says where the footage ended of what was asked.
 TEST_F(RenderJob, FootageCutShortDuringTheRenderSaysWhereItEndedInsteadOfAllDone) {
     const std::string footage = out.file("shrinking.mp4");
-    fs::copy_file(heavyFootage(), footage);
+    fs::copy_file(tf::noisyFootage(4), footage);
     startWithFootage(footage);
     const std::string output = out.file("shrinking-render.mp4");
     requestRender(app->renderPanel->mp4Button, output);
@@ -313,13 +313,7 @@ TEST_F(RenderJob, FootageCutShortDuringTheRenderSaysWhereItEndedInsteadOfAllDone
     ASSERT_TRUE(app->transcoder.isLoaded());
     fs::resize_file(footage, fs::file_size(footage) / 2);
     // Where what is left of the footage ends, as ffprobe reads it.
-    double realEnd = 0;
-    for (const std::string& line : tf::lines(tf::probe(footage, {"-show_entries", "packet=pts_time,duration_time",
-                                                                "-of", "csv=p=0"}))) {
-        const size_t comma = line.find(',');
-        if (comma != std::string::npos)
-            realEnd = std::max(realEnd, tf::toDouble(line.substr(0, comma)) + tf::toDouble(line.substr(comma + 1)));
-    }
+    const double realEnd = tf::lastPacketEnd(footage);
     ASSERT_GT(realEnd, 1.0);
     ASSERT_LT(realEnd, 3.0);
 

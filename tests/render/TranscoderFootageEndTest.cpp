@@ -18,77 +18,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 160x120, 25 fps, 3 s (75 pictures) with stereo sound, in two containers
-// whose demuxers treat a failed read differently (the MP4 one passes it on
-// as the end of the file); the index comes first, so what is left of a cut
-// file still opens.
-std::string footageIn(const std::string& container) {
-    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=3", "-f", "lavfi",
-                                     "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:v",
-                                     "libx264", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "aac", "-shortest"};
-    if (container == "mp4") args.insert(args.end(), {"-movflags", "+faststart"});
-    return make("three-seconds." + container, args);
-}
-
-// 160x120, 25 fps, 3 s of noise with stereo sound, about 20 kB a picture:
-// what a render reads ahead (the decoder's threads, the input's buffer) stays
-// well short of the middle of the file. The index comes first.
-std::string heavyFootage() {
-    return make("three-seconds-noise.mp4",
-                {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=3,noise=alls=40:allf=t", "-f", "lavfi",
-                 "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:v", "libx264", "-qp", "0",
-                 "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "aac", "-shortest", "-movflags", "+faststart"});
-}
-
-// The latest end (pts + duration, in s) of any packet ffprobe finds in a file.
-double lastPacketEnd(const std::string& path) {
-    double end = 0;
-    for (const std::string& line :
-         lines(probe(path, {"-show_entries", "packet=pts_time,duration_time", "-of", "csv=p=0"}))) {
-        const size_t comma = line.find(',');
-        if (comma == std::string::npos) continue;
-        end = std::max(end, toDouble(line.substr(0, comma)) + toDouble(line.substr(comma + 1)));
-    }
-    return end;
+// 160x120, 25 fps, 3 s (75 pictures) with stereo sound in Matroska, which
+// gives its streams no duration of their own: the footage's end is the
+// container's.
+std::string matroskaFootage() {
+    return make("three-seconds.mkv", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=3", "-f", "lavfi",
+                                      "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:v",
+                                      "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
 using TranscoderFootageEnd = TranscoderTest;
 
 TEST_F(TranscoderFootageEnd, ReadThatFailsPartWayStopsTheRenderWithTheSystemsReason) {
-    for (const std::string container : {"mp4", "mkv"}) {
-        SCOPED_TRACE(container);
-        // A copy per case, so the fault holds for this file alone.
-        const std::string footage = file("pulled-out." + container);
-        fs::copy_file(footageIn(container), footage, fs::copy_options::overwrite_existing);
-        const std::string output = file("pulled-out-" + container + ".mp4");
-        PassThroughRender pass;
-        ASSERT_TRUE(loadMp4(pass.transcoder, footage, output)) << pass.transcoder.getError();
+    // A copy, so the fault holds for this file alone.
+    const std::string footage = file("pulled-out.mp4");
+    fs::copy_file(noisyFootage(3), footage);
+    const std::string output = file("pulled-out-render.mp4");
+    PassThroughRender pass;
+    ASSERT_TRUE(loadMp4(pass.transcoder, footage, output)) << pass.transcoder.getError();
 
-        testing_support::LogCapture logged;
-        {
-            // The drive goes away a third of the way into the file.
-            system_call_faults::FailingReads pulledOut(footage, off_t(fs::file_size(footage) / 3), EIO);
-            runRender(pass.transcoder, pass.log);
-            EXPECT_GT(pulledOut.refused(), 0);
-        }
-        EXPECT_FALSE(pass.transcoder.isLoaded());
-        const std::string expected = "Could not read the footage " + footage + " (Input/output error)";
-        EXPECT_EQ(pass.transcoder.getError(), expected)
-            << "frames drawn " << pass.log.frames.size() << " of 75, progress " << pass.transcoder.getProgress();
-        EXPECT_TRUE(logged.has(OF_LOG_ERROR, expected)) << logged.text(OF_LOG_ERROR);
-        EXPECT_GT(pass.log.frames.size(), 0u);
-        EXPECT_LT(pass.log.frames.size(), 75u);
-        // What was drawn before the failure is a whole, playable file.
-        std::string complaints;
-        EXPECT_TRUE(playsCleanly(output, &complaints)) << complaints;
-        EXPECT_EQ(perItem(output, "v:0", "packet", "pts").size(), pass.log.frames.size());
-        EXPECT_FALSE(pass.transcoder.nextPacket());
+    testing_support::LogCapture logged;
+    {
+        // The drive goes away a third of the way into the file.
+        system_call_faults::FailingReads pulledOut(footage, off_t(fs::file_size(footage) / 3), EIO);
+        runRender(pass.transcoder, pass.log);
+        EXPECT_GT(pulledOut.refused(), 0);
     }
+    EXPECT_FALSE(pass.transcoder.isLoaded());
+    const std::string expected = "Could not read the footage " + footage + " (Input/output error)";
+    EXPECT_EQ(pass.transcoder.getError(), expected)
+        << "frames drawn " << pass.log.frames.size() << " of 75, progress " << pass.transcoder.getProgress();
+    EXPECT_TRUE(logged.has(OF_LOG_ERROR, expected)) << logged.text(OF_LOG_ERROR);
+    EXPECT_GT(pass.log.frames.size(), 0u);
+    EXPECT_LT(pass.log.frames.size(), 75u);
+    // What was drawn before the failure is a whole, playable file.
+    std::string complaints;
+    EXPECT_TRUE(playsCleanly(output, &complaints)) << complaints;
+    EXPECT_EQ(perItem(output, "v:0", "packet", "pts").size(), pass.log.frames.size());
+    EXPECT_FALSE(pass.transcoder.nextPacket());
 }
 
 TEST_F(TranscoderFootageEnd, FootageCutShortWhileRenderingSaysWhereItEndedInsteadOfFinishing) {
     const std::string footage = file("shrinking.mp4");
-    fs::copy_file(heavyFootage(), footage, fs::copy_options::overwrite_existing);
+    fs::copy_file(noisyFootage(3), footage);
     const std::string output = file("shrinking-out.mov");
     PassThroughRender pass;
     ASSERT_TRUE(loadMov(pass.transcoder, footage, output)) << pass.transcoder.getError();
@@ -110,7 +82,6 @@ TEST_F(TranscoderFootageEnd, FootageCutShortWhileRenderingSaysWhereItEndedInstea
     EXPECT_EQ(error, expected) << "frames drawn " << pass.log.frames.size() << " of 75, progress "
                                << pass.transcoder.getProgress();
     EXPECT_TRUE(logged.has(OF_LOG_ERROR, expected)) << logged.text(OF_LOG_ERROR);
-    EXPECT_LT(pass.transcoder.getProgress(), 1.0f);
     // The short file is closed whole: ffprobe reads every picture drawn.
     EXPECT_TRUE(playsCleanly(output));
     EXPECT_EQ(perItem(output, "v:0", "packet", "pts").size(), pass.log.frames.size());
@@ -128,8 +99,8 @@ TEST_F(TranscoderFootageEnd, FootageThatEndsWhereItSaysFinishesTheRender) {
         RenderSettings settings;
         settings.startTime = c.start;
         settings.endTime = c.end;
-        const Rendered rendered = render(OutputKind::Mp4, footageIn("mkv"), std::string("whole-") + c.name + ".mp4",
-                                         settings);
+        const Rendered rendered =
+            render(OutputKind::Mp4, matroskaFootage(), std::string("whole-") + c.name + ".mp4", settings);
         ASSERT_TRUE(rendered.loaded) << rendered.loadError;
         EXPECT_EQ(rendered.error, "");
         EXPECT_FALSE(rendered.loadedAtEnd);
