@@ -4,7 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
-ofFileWriter::ofFileWriter(const std::string& path) {
+#include <unistd.h>
+
+ofFileWriter::ofFileWriter(const std::string& path, ofFileDurability durability) : durability(durability) {
     errno = 0;
     file = std::fopen(path.c_str(), "w+b");
     if (!file) fail(errno);
@@ -47,6 +49,8 @@ bool ofFileWriter::close() {
     errno = 0;
     if (std::fflush(file) != 0) fail(errno);
     errno = 0;
+    if (durability == ofFileDurability::onDisk && firstError.empty() && ::fdatasync(fileno(file)) != 0) fail(errno);
+    errno = 0;
     if (std::fclose(file) != 0) fail(errno);
     file = nullptr;
     return firstError.empty();
@@ -58,7 +62,7 @@ bool ofCopyFileChecked(const std::string& from, const std::string& to, std::stri
         whyNot = std::strerror(errno);
         return false;
     }
-    ofFileWriter target(to);
+    ofFileWriter target(to, ofFileDurability::onDisk);
     // Only a file this copy made is removed after a failure.
     const bool created = target.isOpen();
     int readError = 0;

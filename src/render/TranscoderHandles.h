@@ -1,7 +1,10 @@
 #pragma once
 // Owning handles for what the transcoder's output side holds beyond the
 // shared ones (ofxFlimHandles.h): the output container, which closes the file
-// it opened before it is freed.
+// it opened before it is freed. A finished render has closed its file and
+// checked that close already (TranscoderOutput::finish); what is closed here
+// is an output abandoned after a failure that was reported, so the result of
+// this close has nothing to add.
 #include <memory>
 
 extern "C" {

@@ -25,6 +25,12 @@ constexpr const char* kNoResampler = "Could not allocate resampler context";
 constexpr const char* kDecodingVideo = "Error decoding video frame (";  // reason, ")"
 constexpr const char* kDecodingAudio = "Error decoding audio frame (";  // reason, ")"
 constexpr const char* kConvertingAudio = "Error converting audio frame (";  // reason, ")"
+constexpr const char* kCouldNotReadFootage = "Could not read the footage ";  // path, " (", reason, ")"
+// The footage's pictures and sound ended before the part of it the render
+// was asked for: seconds from the footage's start, two decimals.
+constexpr const char* kFootageEndedAt = "The footage ended at ";  // seconds
+constexpr const char* kFootageEndedOf = " s of the ";              // seconds
+constexpr const char* kFootageEndedAsked = " s asked: the file may have been cut short or gone while it was read";
 // The size check's report; the three %-fields are the old and new sizes and formats.
 constexpr const char* kSizeChangedHead =
     "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, height or pixel "
@@ -56,6 +62,7 @@ constexpr const char* kWritingVideo = "Error while writing video frame: ";  // r
 constexpr const char* kWritingAudio = "Error while writing audio frame: ";  // reason
 constexpr const char* kNoAudioFrame = "Could not allocate audio frame";
 constexpr const char* kCouldNotFinish = "Could not finish the output file (";  // reason, ")"
+constexpr const char* kCouldNotClose = "Could not close '";  // path, "' (", reason, ")"
 constexpr const char* kCouldNotEncode = "Could not encode the render";
 
 }  // namespace transcoder::messages

@@ -141,6 +141,7 @@ bool TranscoderOutput::openFile(const std::string& path, AVCodecID videoCodec, A
     timeBase = source.videoTimeBase;
     origin = source.origin;
     const std::string resolved = ofToDataPath(path, true);
+    outputPath = resolved;
     // The render kind decides the container whatever the name's extension says.
     const AVOutputFormat* format = nullptr;
     if (videoCodec == AV_CODEC_ID_H264) format = av_guess_format("mp4", nullptr, nullptr);
@@ -559,6 +560,14 @@ bool TranscoderOutput::finish() {
     }
     const int trailer = timed(times.muxing, [&] { return av_write_trailer(output.get()); });
     if (trailer < 0) ok = failures.report(messages::kCouldNotFinish + ofxFlimUtils::errorString(trailer) + ")");
+    // Some failures show only when the file is closed (a quota, a network
+    // file system): the render is finished once the close worked too.
+    if (output->pb && !(output->oformat->flags & AVFMT_NOFILE)) {
+        const int closed = timed(times.muxing, [&] { return avio_closep(&output->pb); });
+        if (closed < 0)
+            ok = failures.report(messages::kCouldNotClose + outputPath + "' (" + ofxFlimUtils::errorString(closed) +
+                                 ")");
+    }
     return ok;
 }
 

@@ -78,7 +78,8 @@ public:
     float* silentBlock(int frames);
     // Queues count interleaved floats for the sound encoder.
     bool writeSound(const float* samples, int64_t count);
-    // Writes everything queued, drains both encoders and writes the trailer.
+    // Writes everything queued, drains both encoders, writes the trailer and
+    // closes the file; false when any of it failed (reported).
     bool finish();
     // Stops the worker and closes the file without a trailer.
     void close();
@@ -115,6 +116,7 @@ private:
     // Drawing thread only.
     bool imageSequence = false;
     std::string imageFolder, baseName, imageExtension;
+    std::string outputPath;  // the file's, resolved
     int64_t bitrate = 0;
     AVRational timeBase{1, 25};  // the footage's video time base, the video encoder's too
     double origin = 0;           // source time that becomes 0 in the output

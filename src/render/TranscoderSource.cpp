@@ -10,6 +10,7 @@
 #include "TranscoderMessages.h"
 #include "ofFileUtils.h"
 #include "ofLog.h"
+#include "ofUtils.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
@@ -67,12 +68,48 @@ bool TranscoderSource::open(const std::string& path, bool wantsSound, double sta
 
     inputStart = input->start_time != AV_NOPTS_VALUE ? double(input->start_time) / AV_TIME_BASE : 0.0;
     origin = startTime >= 0 ? std::max(startTime, inputStart) : inputStart;
+    footageEnd = openedFootageEnd();
     return true;
+}
+
+double TranscoderSource::openedFootageEnd() const {
+    const AVStream* stream = input->streams[videoStreamIndex];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        return double(start + stream->duration) * av_q2d(stream->time_base);
+    }
+    // A duration guessed from the bit rate is no promise of where the footage ends.
+    if (input->duration != AV_NOPTS_VALUE && input->duration > 0 &&
+        input->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+        return inputStart + double(input->duration) / AV_TIME_BASE;
+    return -1;
+}
+
+void TranscoderSource::notePacketEnd() {
+    if (packet->pts == AV_NOPTS_VALUE || packet->stream_index < 0 || packet->stream_index >= int(input->nb_streams))
+        return;
+    const AVRational timeBase = input->streams[packet->stream_index]->time_base;
+    reachedEnd = std::max(reachedEnd, double(packet->pts + std::max<int64_t>(packet->duration, 0)) * av_q2d(timeBase));
+}
+
+std::string TranscoderSource::shortfall() const {
+    if (footageEnd < 0) return "";
+    const double asked = startTime >= 0 ? std::min(endTime, footageEnd) : footageEnd;
+    // The pictures and the sound, with timestamps that started again, and the packets read.
+    const double reached = std::max({reachedEnd, lastDecodedEnd, audioStarted ? nextAudioTime : -1.0});
+    // Containers round their durations: a frame and a half is no shortfall.
+    const double fps = av_q2d(frameRate());
+    const double tolerance = std::max(0.05, fps > 0 ? 1.5 / fps : 0.0);
+    if (reached >= asked - tolerance) return "";
+    const auto seconds = [this](double time) { return ofToString(std::max(0.0, time - inputStart), 2); };
+    return messages::kFootageEndedAt + seconds(std::max(reached, inputStart)) + messages::kFootageEndedOf +
+           seconds(asked) + messages::kFootageEndedAsked;
 }
 
 bool TranscoderSource::openInput(const std::string& path) {
     ofxFlimUtils::init();
     const std::string resolved = ofToDataPath(path, true);
+    inputPath = resolved;
     ofxFlimUtils::ProbeStep failedStep;
     AVFormatContext* opened = nullptr;
     // FFmpeg's own reason names the cause ("Picture size 30000x30000 is
@@ -126,6 +163,7 @@ bool TranscoderSource::openInput(const std::string& path) {
 
 void TranscoderSource::close() {
     durationMs = 0;
+    footageEnd = reachedEnd = -1;
     videoState = audioState = -1;
     videoProgress = audioProgress = progressValue = 0;
     firstWindowFrameTime = lastFrameTime = lastFrameEnd = lastDecodedTime = lastDecodedEnd = -1;
@@ -186,14 +224,23 @@ TranscoderSource::Event TranscoderSource::next(DecodedPicture& decodedPicture, S
     if (draining) return Event::Ended;
     const int result = timed(decodeTime, [&] { return av_read_frame(input.get(), packet.get()); });
     if (result < 0) {
-        // End of the file (or a read error, which ends it as well): empty
-        // the decoders so no picture or sound is lost.
+        // A demuxer may pass a failed read on as the end of the file: the
+        // I/O context's error says which it was.
+        const int readError = input->pb && input->pb->error < 0 ? input->pb->error : 0;
+        if (result == AVERROR(EAGAIN) && readError == 0) return Event::Skipped;
+        if (result != AVERROR_EOF || readError < 0) {
+            failures.report(messages::kCouldNotReadFootage + inputPath + " (" +
+                            ofxFlimUtils::errorString(readError < 0 ? readError : result) + ")");
+            return Event::Failed;
+        }
+        // The end of the file: empty the decoders so no picture or sound is lost.
         draining = true;
         avcodec_send_packet(videoDecoder.get(), nullptr);
         if (audioDecoder) avcodec_send_packet(audioDecoder.get(), nullptr);
         pending = Pending::Video;
         return Event::Fed;
     }
+    notePacketEnd();
     if (packet->stream_index == videoStreamIndex) return feed(Pending::Video);
     if (audioDecoder && packet->stream_index == audioStreamIndex) return feed(Pending::Audio);
     // A stream the render does not use (sound for images, timecode, subtitles).

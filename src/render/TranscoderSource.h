@@ -47,7 +47,14 @@ public:
 
     // Reads and decodes until there is something to report. A picture or a
     // block stays valid until the next call.
+    // The end of the file ends the footage; a read that fails (an I/O error,
+    // even one the demuxer passed on as the end) is Failed, with FFmpeg's reason.
     Event next(DecodedPicture& picture, SoundBlock& sound);
+    // After Ended: why the footage's pictures and sound ended short of the
+    // end the render was asked for (the window's, or the footage's own as it
+    // was opened), e.g. a file cut short while it was read; empty when they
+    // reached it.
+    std::string shortfall() const;
     // Both streams have passed the window's end.
     bool windowPassed() const { return (audioDecoder == nullptr || audioState == 1) && videoState == 1; }
 
@@ -70,6 +77,8 @@ private:
     enum class Pending { None, Video, Audio };
 
     bool openInput(const std::string& path);
+    double openedFootageEnd() const;
+    void notePacketEnd();
     // Sends the packet read to the decoder of which.
     Event feed(Pending which);
     Event receiveFrom(Pending which, DecodedPicture& picture, SoundBlock& sound);
@@ -86,6 +95,7 @@ private:
     double decodeTime = 0, conversionTime = 0;
 
     // The file and its decoders
+    std::string inputPath;  // resolved, for messages
     ofxFlimInputPtr input;
     ofxFlimCodecContextPtr videoDecoder;
     ofxFlimCodecContextPtr audioDecoder;
@@ -113,6 +123,10 @@ private:
     double inputStart = 0;  // the container's start time in s
     double origin = 0;      // source time that becomes 0 in the output
     double durationMs = 0;
+    // Where the footage ended as opened (source s, -1 unknown), and how far
+    // its packets and decoded pictures and sound reached.
+    double footageEnd = -1;
+    double reachedEnd = -1;
     int videoState = -1, audioState = -1;
     float videoProgress = 0, audioProgress = 0, progressValue = 0;
     double firstWindowFrameTime = -1;

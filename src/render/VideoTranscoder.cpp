@@ -125,10 +125,15 @@ bool VideoTranscoder::nextPacket() {
             // A bad packet or frame loses this step only; the render goes on.
             case TranscoderSource::Event::Lost: return false;
             case TranscoderSource::Event::Failed: return failRender("");
-            case TranscoderSource::Event::Ended:
+            case TranscoderSource::Event::Ended: {
                 ofLogPlain(OF_LOG_NOTICE, messages::logModule) << messages::kDone;
+                // Footage that ended before the part asked for (it shrank
+                // under the render) leaves a short file: no finished render.
+                const std::string shortfall = source.shortfall();
+                if (!shortfall.empty()) return failRender(shortfall);
                 finishOutput(true);
                 return true;
+            }
         }
         if (step == Step::Delivered) return true;
         if (step == Step::Failed || !loaded) return false;

@@ -300,6 +300,38 @@ TEST_F(RenderJob, RenderThatFailsMidwaySaysWhyAndOffersNoResult) {
     EXPECT_FALSE(app->renderDoneSound.isPlaying());
 }
 
+// Footage cut short while it renders (a file replaced or cut under the
+// render): the render does not end on "All done!" over a short file; the
+// alert says where the footage ended of what was asked.
+TEST_F(RenderJob, FootageCutShortDuringTheRenderSaysWhereItEndedInsteadOfAllDone) {
+    const std::string footage = out.file("shrinking.mp4");
+    fs::copy_file(tf::noisyFootage(4), footage);
+    startWithFootage(footage);
+    const std::string output = out.file("shrinking-render.mp4");
+    requestRender(app->renderPanel->mp4Button, output);
+    ASSERT_TRUE(framesUntil([&] { return app->transcoder.getFrameCount() > 0; }));
+    ASSERT_TRUE(app->transcoder.isLoaded());
+    fs::resize_file(footage, fs::file_size(footage) / 2);
+    // Where what is left of the footage ends, as ffprobe reads it.
+    const double realEnd = tf::lastPacketEnd(footage);
+    ASSERT_GT(realEnd, 1.0);
+    ASSERT_LT(realEnd, 3.0);
+
+    ASSERT_TRUE(renderEnds());
+    ASSERT_EQ(prompts("alert").size(), 1u) << "completion screen shown: " << app->renderPanel->doneScreen->visible;
+    EXPECT_EQ(prompts("alert")[0].message, "The render stopped before it was finished.\n\nThe footage ended at " +
+                                               ofToString(realEnd, 2) +
+                                               " s of the 4.00 s asked: the file may have been cut short or gone "
+                                               "while it was read");
+    EXPECT_FALSE(app->renderPanel->doneScreen->visible);
+    EXPECT_TRUE(onFormatScreen());
+    EXPECT_TRUE(app->renderPanel->resultButtons.empty());
+    EXPECT_FALSE(app->renderDoneSound.isPlaying());
+    // The short file is closed whole.
+    EXPECT_TRUE(tf::playsCleanly(output));
+    EXPECT_LT(tf::toDouble(tf::probe(output, {"-show_entries", "format=duration", "-of", "csv=p=0"})), 3.0);
+}
+
 // A full disk (a file-size limit here) under an image-sequence render: the
 // audio-logo copy or the first picture that cannot be written whole stops
 // the render with an alert that names the file and the system's reason; no

@@ -1,10 +1,13 @@
 // Files, folders and data paths on a temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "TestWindow.h"
+#include "ofFileWriter.h"
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
@@ -69,6 +72,39 @@ TEST_F(FileUtilsTest, WritingCreatesMissingFoldersAndCopyKeepsExistingTargets) {
     EXPECT_EQ(readText(tmp.file("copies/two.txt")), "first\n");
 
     EXPECT_FALSE(ofFile(tmp.file("missing.txt"), ofFile::Reference).copyTo("x.txt"));
+}
+
+// A writer asked for the disk syncs the file before it closes and checks
+// that as well: a pipe takes the bytes but cannot be synced. Asked only to
+// hand the bytes to the system, the same writer closes fine.
+TEST_F(FileUtilsTest, WriterForTheDiskSyncsBeforeClosingAndReportsASyncThatFails) {
+    const std::string pipe = tmp.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        ofFileDurability durability;
+        bool closed;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"handed to the system", ofFileDurability::handedToSystem, true, ""},
+        {"on disk", ofFileDurability::onDisk, false, "Invalid argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ofFileWriter writer(pipe, c.durability);
+        ASSERT_TRUE(writer.isOpen()) << writer.error();
+        EXPECT_EQ(writer.write("frame", 5), 5u);
+        EXPECT_EQ(writer.close(), c.closed);
+        EXPECT_EQ(writer.error(), c.error);
+    }
+
+    // A copy is synced: on a real file that works and the bytes are all there.
+    const std::string source = tmp.file("logo.wav");
+    writeText(source, std::string(100000, 'x'));
+    std::string whyNot;
+    EXPECT_TRUE(ofCopyFileChecked(source, tmp.file("copy.wav"), whyNot)) << whyNot;
+    EXPECT_EQ(readText(tmp.file("copy.wav")), std::string(100000, 'x'));
 }
 
 TEST_F(FileUtilsTest, DirectoryListsAllowedExtensionsSorted) {

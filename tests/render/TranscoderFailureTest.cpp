@@ -10,6 +10,7 @@
 #include <string>
 
 #include "LogCapture.h"
+#include "SystemCallFaults.h"
 #include "TranscoderFixtures.h"
 #include "ofxFlimUtils.h"
 #include "ofxFlimVideoPlayer.h"
@@ -140,6 +141,30 @@ TEST_F(TranscoderThreads, WriteFailureMidwayStopsTheRenderWithAnError) {
     const std::string errors = logged.text(OF_LOG_ERROR);
     EXPECT_EQ(errors.substr(0, error.size() + 1), error + "\n") << errors;
     EXPECT_FALSE(transcoder.nextPacket());
+}
+
+// A file system that reports a failure only when the file is closed (a
+// quota, a network share): every write and the trailer went through, and
+// still the render is not finished.
+TEST_F(TranscoderFailure, FailureThatShowsOnlyAtCloseStopsTheRenderWithTheSystemsReason) {
+    for (const OutputKind kind : {OutputKind::Mp4, OutputKind::Mov}) {
+        SCOPED_TRACE(kindName(kind));
+        const std::string output = file(std::string("quota.") + kindName(kind));
+        PassThroughRender pass;
+        ASSERT_TRUE(loadAs(kind, pass.transcoder, indexed(), output)) << pass.transcoder.getError();
+        testing_support::LogCapture logged;
+        {
+            system_call_faults::FailingClose quota(output, EDQUOT);
+            runRender(pass.transcoder, pass.log);
+            EXPECT_EQ(quota.refused(), 1);
+        }
+        EXPECT_FALSE(pass.transcoder.isLoaded());
+        EXPECT_EQ(pass.log.frames.size(), 50u);
+        const std::string expected = "Could not close '" + output + "' (Disk quota exceeded)";
+        EXPECT_EQ(pass.transcoder.getError(), expected);
+        EXPECT_TRUE(logged.has(OF_LOG_ERROR, expected)) << logged.text(OF_LOG_ERROR);
+        EXPECT_LT(pass.transcoder.getProgress(), 1.0f);
+    }
 }
 
 // A header that declares a 30000 x 30000 picture: FFmpeg refuses it and logs

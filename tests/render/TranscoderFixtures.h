@@ -147,6 +147,18 @@ inline std::string joinedTs() {
     return path;
 }
 
+// 160x120 at 25 fps of noise with stereo sound, about 20 kB a picture, the
+// index first: what a render reads ahead (the decoder's threads, the input's
+// buffer) stays far short of the middle of the file.
+inline std::string noisyFootage(int seconds) {
+    const std::string duration = std::to_string(seconds);
+    return make("noise-" + duration + "s.mp4",
+                {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + duration + ",noise=alls=40:allf=t",
+                 "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + duration, "-ac", "2",
+                 "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "aac", "-shortest",
+                 "-movflags", "+faststart"});
+}
+
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -190,6 +202,20 @@ inline std::vector<std::string> perItem(const std::string& path, const std::stri
                                         const std::string& field) {
     return lines(probe(path, {"-select_streams", stream, "-show_entries", item + "=" + field, "-of",
                               "default=nw=1:nk=1"}));
+}
+
+inline double toDouble(const std::string& text);
+
+// The latest end (pts + duration, in s) of any packet ffprobe finds in a file.
+inline double lastPacketEnd(const std::string& path) {
+    double end = 0;
+    for (const std::string& line :
+         lines(probe(path, {"-show_entries", "packet=pts_time,duration_time", "-of", "csv=p=0"}))) {
+        const size_t comma = line.find(',');
+        if (comma != std::string::npos)
+            end = std::max(end, toDouble(line.substr(0, comma)) + toDouble(line.substr(comma + 1)));
+    }
+    return end;
 }
 
 // Every decoded picture as packed RGB24.

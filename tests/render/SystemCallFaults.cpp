@@ -1,0 +1,88 @@
+#include "SystemCallFaults.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+
+// One armed fault: the file by device and inode, so any descriptor of it matches.
+struct Fault {
+    std::atomic<bool> armed{false};
+    std::atomic<dev_t> device{0};
+    std::atomic<ino_t> inode{0};
+    std::atomic<off_t> from{0};
+    std::atomic<int> errorNumber{0};
+    std::atomic<int> refused{0};
+
+    void arm(const std::string& path, off_t offset, int error) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return;
+        device = info.st_dev;
+        inode = info.st_ino;
+        from = offset;
+        errorNumber = error;
+        refused = 0;
+        armed = true;
+    }
+    bool matches(int fd) const {
+        if (!armed.load()) return false;
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && info.st_dev == device.load() && info.st_ino == inode.load();
+    }
+};
+
+Fault readFault;
+Fault closeFault;
+
+template <class Function>
+Function next(const char* name) {
+    // The C library's own, or a sanitizer's interceptor in front of it.
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t bytes) {
+    static const auto libraryRead = next<ssize_t (*)(int, void*, size_t)>("read");
+    if (readFault.matches(fd)) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        const off_t from = readFault.from.load();
+        if (at >= from) {
+            ++readFault.refused;
+            errno = readFault.errorNumber.load();
+            return -1;
+        }
+        // A read that spans the offset gets the bytes before it.
+        if (at >= 0 && off_t(bytes) > from - at) bytes = size_t(from - at);
+    }
+    return libraryRead(fd, buffer, bytes);
+}
+
+extern "C" int close(int fd) {
+    static const auto libraryClose = next<int (*)(int)>("close");
+    if (closeFault.matches(fd)) {
+        libraryClose(fd);
+        ++closeFault.refused;
+        errno = closeFault.errorNumber.load();
+        return -1;
+    }
+    return libraryClose(fd);
+}
+
+namespace system_call_faults {
+
+FailingReads::FailingReads(const std::string& path, off_t bytes, int errorNumber) {
+    readFault.arm(path, bytes, errorNumber);
+}
+FailingReads::~FailingReads() { readFault.armed = false; }
+int FailingReads::refused() const { return readFault.refused.load(); }
+
+FailingClose::FailingClose(const std::string& path, int errorNumber) { closeFault.arm(path, 0, errorNumber); }
+FailingClose::~FailingClose() { closeFault.armed = false; }
+int FailingClose::refused() const { return closeFault.refused.load(); }
+
+}  // namespace system_call_faults

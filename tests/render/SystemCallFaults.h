@@ -1,0 +1,43 @@
+#pragma once
+// Real failing system calls for one file, without root, mounts or a second
+// process: this test executable defines read() and close() itself (and
+// exports them, see tests/CMakeLists.txt), so every library's calls come
+// here first; they pass through untouched unless a fault is armed for the
+// file they are made on. That is a drive pulled out half-way through the
+// footage (reads past a byte offset fail with EIO) or a file system that
+// reports its failure only at close (a quota, a network share: close fails
+// with EDQUOT after closing the descriptor).
+//
+// Arm a fault from the test's thread; the calls it catches may come from
+// any thread. One fault of each kind at a time.
+#include <sys/types.h>
+
+#include <string>
+
+namespace system_call_faults {
+
+// Reads of the file at path (it must exist) from byte offset `bytes` on fail
+// with errorNumber while the object lives.
+class FailingReads {
+public:
+    FailingReads(const std::string& path, off_t bytes, int errorNumber);
+    ~FailingReads();
+    FailingReads(const FailingReads&) = delete;
+    FailingReads& operator=(const FailingReads&) = delete;
+    // Reads refused so far.
+    int refused() const;
+};
+
+// Closing a descriptor of the file at path closes it but answers
+// errorNumber, while the object lives.
+class FailingClose {
+public:
+    FailingClose(const std::string& path, int errorNumber);
+    ~FailingClose();
+    FailingClose(const FailingClose&) = delete;
+    FailingClose& operator=(const FailingClose&) = delete;
+    // Closes answered with the failure so far.
+    int refused() const;
+};
+
+}  // namespace system_call_faults
