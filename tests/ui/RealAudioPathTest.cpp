@@ -231,6 +231,6 @@ TEST_F(RealAudioPath, LosingTheSoundServerKeepsRealTimeAndTheStreamComesBack) {
     EXPECT_EQ(log.count("the audio device is back"), 1);
     // The loss, once: no line for each failed write or each try to reopen.
     EXPECT_EQ(log.count("the audio device failed"), 1);
-    EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 1u);
+    EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 1u) << log.text();
     app.soundStream.close();
 }
