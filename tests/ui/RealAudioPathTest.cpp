@@ -234,3 +234,32 @@ TEST_F(RealAudioPath, LosingTheSoundServerKeepsRealTimeAndTheStreamComesBack) {
     EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 1u) << log.text();
     app.soundStream.close();
 }
+
+// The sound server starts after the program: the stream opened without any
+// output device starts on the null output and, with "Use system default"
+// ticked, moves to the server's default output once the server is up, says
+// so once, and plays there at real time.
+TEST_F(RealAudioPath, ASoundServerStartedLaterGetsTheStream) {
+    if (!onPath("pulseaudio")) GTEST_SKIP() << "no pulseaudio to run a sound server of the test's own";
+    if (machineHasSoundCard()) GTEST_SKIP() << "a sound card is listed without a sound server";
+    PrivateSoundServer server;
+
+    testing_support::LogCapture log;
+    CountingApp app;
+    AudioConfig* panel = make<AudioConfig>(0.f, 0.f, 1024.f, 768.f);
+    panel->systemDefaultCheckbox->selected = true;
+    panel->autoDetect();
+    ASSERT_EQ(panel->deviceName, ofNullSoundOutput::device().name);
+    app.audioConfig = panel;
+    ASSERT_TRUE(app.restartAudioStream());
+    EXPECT_TRUE(app.soundStream.isStandingIn());
+
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !app.soundStream.isStandingIn(); }, std::chrono::seconds(15)))
+        << log.text();
+    expectBlocksAtTheStreamsRate(app, "on the server's default output");
+    EXPECT_EQ(app.soundStream.getSampleRate(), app.sampleRate);
+    EXPECT_EQ(log.count("the audio device is listed now"), 1) << log.text();
+    EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+    app.soundStream.close();
+}
