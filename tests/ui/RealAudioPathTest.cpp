@@ -229,9 +229,12 @@ TEST_F(RealAudioPath, LosingTheSoundServerKeepsRealTimeAndTheStreamComesBack) {
     expectBlocksAtTheStreamsRate(app, "on the sink again");
     EXPECT_EQ(app.soundStream.getSampleRate(), rate);
     EXPECT_EQ(log.count("the audio device is back"), 1);
-    // The loss, once: no line for each failed write or each try to reopen.
+    // The loss, once: no line for each failed write or each try to reopen. A
+    // try made before the server was up again (on a busy machine it can take
+    // seconds to start) is told once, below a warning.
     EXPECT_EQ(log.count("the audio device failed"), 1);
     EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 1u) << log.text();
+    EXPECT_LE(log.count("cannot open the audio device"), 1) << log.text();
     app.soundStream.close();
 }
 
