@@ -181,8 +181,9 @@ bool ofSoundStreamFailover::reopen() {
     // A device named by name opens under the id it is listed with now.
     if (settings.getOutDevice()) deviceSettings.setOutDevice(*listed);
     ofSoundBackend* raw = candidate.get();
+    const bool watched = raw->isWatchedForFailure();
     ofSoundStreamFormat opened;
-    if (!raw->open(deviceSettings, watchedRender(raw), opened)) {
+    if (!raw->open(deviceSettings, watched ? watchedRender(raw) : render, opened)) {
         const std::string reason = raw->getOpenFailure();
         if (!failedTryLogged && !reason.empty()) {
             ofLogNotice(messages::logModule) << messages::kCannotOpen << deviceSettings.sampleRate << messages::kHz

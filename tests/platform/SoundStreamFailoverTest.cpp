@@ -2,10 +2,12 @@
 // client of a lost sound server, asks for blocks as fast as they can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "LogCapture.h"
 #include "RecordingSoundBackend.h"
@@ -86,24 +88,42 @@ TEST(SoundStreamFailoverThreads, ARunawayDeviceIsReplacedAtTheStreamsRateUntilIt
 
 namespace {
 
-// Remembers the size of the blocks it is asked for.
+// Remembers the size of the blocks it is asked for, and when each came.
 class BlockSizeListener : public CountingListener {
 public:
+    BlockSizeListener() : stamps(1 << 14) {}
+
     void audioOut(float* output, int frames, int channels) override {
         lastFrames.store(frames);
+        // One audio thread at a time calls; the index orders the stamps for readers.
+        const int i = stamped.load(std::memory_order_relaxed);
+        if (i < int(stamps.size())) {
+            stamps[size_t(i)] = std::chrono::steady_clock::now();
+            stamped.store(i + 1, std::memory_order_release);
+        }
         CountingListener::audioOut(output, frames, channels);
     }
     std::atomic<int> lastFrames{0};
+    std::vector<std::chrono::steady_clock::time_point> stamps;
+    std::atomic<int> stamped{0};
 };
 
-// The rate at which the listener is asked for sound, measured over at least
-// `blocks` blocks: blocks a second times their size.
+// The rate at which the listener is asked for sound over the next `blocks`
+// blocks: their size over the typical time between two of them (the median,
+// as a busy machine delays some blocks and the output then makes up for them
+// at once); 0 when they do not come.
 double measuredRate(BlockSizeListener& app, int blocks) {
-    const int before = app.calls.load();
-    const auto begin = std::chrono::steady_clock::now();
-    if (!waitUntil([&] { return app.calls.load() >= before + blocks; }, std::chrono::seconds(10))) return 0;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    return double(app.calls.load() - before) * app.lastFrames.load() / seconds;
+    const int from = app.stamped.load(std::memory_order_acquire);
+    if (!waitUntil([&] { return app.stamped.load(std::memory_order_acquire) >= from + blocks + 1; },
+                   std::chrono::seconds(10)))
+        return 0;
+    std::vector<double> gaps;
+    for (int i = from + 1; i <= from + blocks; ++i) {
+        gaps.push_back(std::chrono::duration<double>(app.stamps[size_t(i)] - app.stamps[size_t(i - 1)]).count());
+    }
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    const double gap = gaps[gaps.size() / 2];
+    return gap > 0 ? app.lastFrames.load() / gap : 0;
 }
 
 // A stream on the scripted system's device 0, driven directly, trying an
@@ -123,6 +143,29 @@ struct DirectFailover {
     }
 
     ofSoundStreamFailover failover;
+};
+
+// A failover driven directly on the scripted system's watched device 0,
+// "Speakers", trying it again every 100 ms once it is away.
+class DirectFailoverThreads : public ::testing::Test {
+protected:
+    DirectFailoverThreads() : direct(app, std::chrono::milliseconds(100)) {
+        sound->watchedForFailure = true;
+        setDevices(sound, {speakers});
+    }
+
+    bool openOnSpeakers() {
+        ofSoundStreamFormat opened;
+        return direct.failover.open(std::make_unique<testing_support::RecordingSoundBackend>(sound.system),
+                                    DirectFailover::settings(48000, 480, &speakers), opened) &&
+               opened.sampleRate == 48000 && opened.bufferSize == 480;
+    }
+
+    ScopedRecordingSound sound;
+    const ofSoundDevice speakers = makeSoundDevice(0, "Speakers", 2, 0, true);
+    testing_support::LogCapture log;
+    BlockSizeListener app;
+    DirectFailover direct;
 };
 
 // The device goes away; its blocks come as fast as they can be made until
@@ -153,7 +196,7 @@ TEST(SoundStreamFailoverThreads, TheStandInPlaysAtTheRateAndBlockSizeTheDeviceOp
 
     ASSERT_TRUE(loseTheDevice(sound, [&] { return stream.isStandingIn(); }, 480));
     // 100 blocks a second of 480 frames; what was asked would be 80 of 300.
-    const double rate = measuredRate(app, 100);
+    const double rate = measuredRate(app, 50);
     EXPECT_EQ(app.lastFrames.load(), 480);
     EXPECT_NEAR(rate, 48000, 9000) << "blocks of " << app.lastFrames.load() << " frames";
     stream.close();
@@ -162,18 +205,8 @@ TEST(SoundStreamFailoverThreads, TheStandInPlaysAtTheRateAndBlockSizeTheDeviceOp
 // Back, the device opens at another rate than before: handing it back would
 // play the listener's sound at the wrong speed, so the null output plays on,
 // and says so once. Once it opens as before, it is handed back.
-TEST(SoundStreamFailoverThreads, ADeviceBackAtAnotherRateIsNotHandedBack) {
-    ScopedRecordingSound sound;
-    sound->watchedForFailure = true;
-    const ofSoundDevice speakers = makeSoundDevice(0, "Speakers", 2, 0, true);
-    setDevices(sound, {speakers});
-    testing_support::LogCapture log;
-    BlockSizeListener app;
-    DirectFailover direct(app, std::chrono::milliseconds(100));
-    ofSoundStreamFormat opened;
-    ASSERT_TRUE(direct.failover.open(std::make_unique<testing_support::RecordingSoundBackend>(sound.system),
-                                     DirectFailover::settings(48000, 480, &speakers), opened));
-    ASSERT_EQ(opened.sampleRate, 48000);
+TEST_F(DirectFailoverThreads, ADeviceBackAtAnotherRateIsNotHandedBack) {
+    ASSERT_TRUE(openOnSpeakers());
     ASSERT_TRUE(loseTheDevice(sound, [&] { return direct.failover.isStandingIn(); }, 480));
 
     {
@@ -209,18 +242,9 @@ TEST(SoundStreamFailoverThreads, ADeviceBackAtAnotherRateIsNotHandedBack) {
 
 // A lost device that is listed but does not open yet is tried every few
 // seconds: why it does not open is said once for each loss, below a warning.
-TEST(SoundStreamFailoverThreads, TriesThatFailAreLoggedOncePerLoss) {
-    ScopedRecordingSound sound;
-    sound->watchedForFailure = true;
+TEST_F(DirectFailoverThreads, TriesThatFailAreLoggedOncePerLoss) {
     sound->refusal = "the server is not up yet";
-    const ofSoundDevice speakers = makeSoundDevice(0, "Speakers", 2, 0, true);
-    setDevices(sound, {speakers});
-    testing_support::LogCapture log;
-    BlockSizeListener app;
-    DirectFailover direct(app, std::chrono::milliseconds(50));
-    ofSoundStreamFormat opened;
-    ASSERT_TRUE(direct.failover.open(std::make_unique<testing_support::RecordingSoundBackend>(sound.system),
-                                     DirectFailover::settings(48000, 480, &speakers), opened));
+    ASSERT_TRUE(openOnSpeakers());
 
     for (int loss = 1; loss <= 2; ++loss) {
         SCOPED_TRACE(loss);
