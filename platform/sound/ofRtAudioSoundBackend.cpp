@@ -171,10 +171,10 @@ bool ofRtAudioSoundBackend::open(const ofSoundStreamSettings& settings, ofSoundR
             return true;
         }
         openFailure = route.reported();
-        if (openFailure.empty()) openFailure = messages::kNotOpened;
     } catch (const std::exception& e) {
         openFailure = e.what();
     }
+    if (openFailure.empty()) openFailure = messages::kNotOpened;
     audio.reset();
     return false;
 }
