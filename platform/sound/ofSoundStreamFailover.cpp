@@ -217,8 +217,9 @@ bool ofSoundStreamFailover::reopen() {
     }
     device = std::move(candidate);
     format.api = opened.api;
-    standingIn.store(false, std::memory_order_release);
+    // Said before anyone can see the stream on the device again.
     ofLogNotice(messages::logModule) << (neverOpened ? messages::kDeviceArrived : messages::kDeviceBack);
     neverOpened = false;
+    standingIn.store(false, std::memory_order_release);
     return true;
 }
