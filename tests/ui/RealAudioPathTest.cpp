@@ -6,6 +6,7 @@
 // (and without a sound card) the platform's null output takes over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -117,6 +118,12 @@ public:
                                           std::chrono::milliseconds(50));
     }
     bool running() { return pulseaudio("--check") == 0; }
+    // How many streams play into the server (-1 when it cannot be asked).
+    int streamsPlaying() {
+        std::string listed;
+        if (testing_support::runCommand({"pactl", "list", "short", "sink-inputs"}, &listed) != 0) return -1;
+        return int(std::count(listed.begin(), listed.end(), '\n'));
+    }
 
 private:
     int pulseaudio(const std::string& arguments) {
@@ -261,6 +268,9 @@ TEST_F(RealAudioPath, ASoundServerStartedLaterGetsTheStream) {
     ASSERT_TRUE(testing_support::waitUntil([&] { return !app.soundStream.isStandingIn(); }, std::chrono::seconds(15)))
         << log.text();
     expectBlocksAtTheStreamsRate(app, "on the server's default output");
+    if (onPath("pactl")) {
+        EXPECT_EQ(server.streamsPlaying(), 1);
+    }
     EXPECT_EQ(app.soundStream.getSampleRate(), app.sampleRate);
     EXPECT_EQ(log.count("the audio device is listed now"), 1) << log.text();
     EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
