@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-
-#include "ofLog.h"
+#include <string>
 
 ofSoundDevice ofNullSoundOutput::device() {
     ofSoundDevice d;
@@ -23,9 +22,10 @@ std::vector<ofSoundDevice> ofNullSoundOutput::listDevices(ofSoundDevice::Api) { 
 bool ofNullSoundOutput::open(const ofSoundStreamSettings& settings, ofSoundRenderFunction renderFunction,
                              ofSoundStreamFormat& opened) {
     close();
+    openFailure.clear();
     if (settings.sampleRate <= 0 || settings.bufferSize <= 0) {
-        ofLogError("ofSoundStream") << "null output: invalid rate " << settings.sampleRate << " or block size "
-                                    << settings.bufferSize;
+        openFailure = "null output: invalid rate " + std::to_string(settings.sampleRate) + " or block size " +
+                      std::to_string(settings.bufferSize);
         return false;
     }
     render = std::move(renderFunction);

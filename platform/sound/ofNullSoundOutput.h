@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
               ofSoundStreamFormat& opened) override;
     bool start() override;
     void close() override;
+    std::string getOpenFailure() const override { return openFailure; }
     // Paced by its own clock; nothing in it can fail.
     bool isWatchedForFailure() const override { return false; }
 
@@ -32,6 +34,7 @@ private:
     ofSoundRenderFunction render;
     int sampleRate = 0;
     int bufferSize = 0;
+    std::string openFailure;
     std::vector<float> output;
     std::vector<float> input;
     std::thread thread;

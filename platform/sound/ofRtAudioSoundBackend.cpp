@@ -7,6 +7,16 @@
 #include "ofAlsaMessages.h"
 #include "ofLog.h"
 
+namespace messages {
+constexpr const char* logModule = "ofSoundStream";
+constexpr const char* kSystemUnavailable = "audio system unavailable: ";
+constexpr const char* kListingFailed = "listing audio devices failed: ";
+constexpr const char* kNotOpened = "the stream did not open";
+constexpr const char* kCannotStart = "cannot start the audio stream: ";
+constexpr const char* kStopping = "stopping the audio stream: ";
+constexpr const char* kClosing = "closing the audio stream: ";
+}  // namespace messages
+
 namespace {
 RtAudio::Api toRtApi(ofSoundDevice::Api api) {
     switch (api) {
@@ -29,14 +39,15 @@ ofSoundDevice::Api fromRtApi(RtAudio::Api api) {
     return ofSoundDevice::Api::UNSPECIFIED;
 }
 
-// RtAudio reports problems by exception; a failure here is a log line.
-std::unique_ptr<RtAudio> makeRtAudio(ofSoundDevice::Api api) {
+// RtAudio reports problems by exception; null, and why in `failure`, when the
+// audio system cannot be used.
+std::unique_ptr<RtAudio> makeRtAudio(ofSoundDevice::Api api, std::string& failure) {
     try {
         auto audio = std::make_unique<RtAudio>(toRtApi(api));
         audio->showWarnings(false);
         return audio;
     } catch (const std::exception& e) {
-        ofLogError("ofSoundStream") << "audio system unavailable: " << e.what();
+        failure = messages::kSystemUnavailable + std::string(e.what());
     }
     return nullptr;
 }
@@ -72,8 +83,12 @@ ofRtAudioSoundBackend::~ofRtAudioSoundBackend() { close(); }
 
 std::vector<ofSoundDevice> ofRtAudioSoundBackend::listDevices(ofSoundDevice::Api api) {
     std::vector<ofSoundDevice> devices;
-    auto probe = makeRtAudio(api);
-    if (!probe) return devices;
+    std::string failure;
+    auto probe = makeRtAudio(api, failure);
+    if (!probe) {
+        ofLogError(messages::logModule) << failure;
+        return devices;
+    }
     try {
         const unsigned int count = probe->getDeviceCount();
         const ofSoundDevice::Api actualApi = fromRtApi(probe->getCurrentApi());
@@ -92,7 +107,7 @@ std::vector<ofSoundDevice> ofRtAudioSoundBackend::listDevices(ofSoundDevice::Api
             devices.push_back(std::move(device));
         }
     } catch (const std::exception& e) {
-        ofLogError("ofSoundStream") << "listing audio devices failed: " << e.what();
+        ofLogError(messages::logModule) << messages::kListingFailed << e.what();
     }
     return devices;
 }
@@ -121,7 +136,8 @@ std::string ofRtAudioSoundBackend::getFirstFailure() const { return failures.fir
 bool ofRtAudioSoundBackend::open(const ofSoundStreamSettings& settings, ofSoundRenderFunction renderFunction,
                                  ofSoundStreamFormat& opened) {
     close();
-    audio = makeRtAudio(settings.getApi());
+    openFailure.clear();
+    audio = makeRtAudio(settings.getApi(), openFailure);
     if (!audio) return false;
     render = std::move(renderFunction);
     CallerFailureRoute route;
@@ -154,12 +170,11 @@ bool ofRtAudioSoundBackend::open(const ofSoundStreamSettings& settings, ofSoundR
             opened.api = fromRtApi(audio->getCurrentApi());
             return true;
         }
-        ofLogError("ofSoundStream") << "cannot open the audio device at " << settings.sampleRate
-                                    << " Hz: " << route.reported();
+        openFailure = route.reported();
     } catch (const std::exception& e) {
-        ofLogError("ofSoundStream") << "cannot open the audio device at " << settings.sampleRate
-                                    << " Hz: " << e.what();
+        openFailure = e.what();
     }
+    if (openFailure.empty()) openFailure = messages::kNotOpened;
     audio.reset();
     return false;
 }
@@ -171,10 +186,10 @@ bool ofRtAudioSoundBackend::start() {
     try {
         audio->startStream();
         if (audio->isStreamRunning()) return true;
-        ofLogError("ofSoundStream") << "cannot start the audio stream: " << route.reported();
+        ofLogError(messages::logModule) << messages::kCannotStart << route.reported();
         return false;
     } catch (const std::exception& e) {
-        ofLogError("ofSoundStream") << "cannot start the audio stream: " << e.what();
+        ofLogError(messages::logModule) << messages::kCannotStart << e.what();
     }
     return false;
 }
@@ -186,12 +201,12 @@ void ofRtAudioSoundBackend::close() {
     try {
         if (audio->isStreamRunning()) audio->stopStream();
     } catch (const std::exception& e) {
-        ofLogWarning("ofSoundStream") << "stopping the audio stream: " << e.what();
+        ofLogWarning(messages::logModule) << messages::kStopping << e.what();
     }
     try {
         if (audio->isStreamOpen()) audio->closeStream();
     } catch (const std::exception& e) {
-        ofLogError("ofSoundStream") << "closing the audio stream: " << e.what();
+        ofLogError(messages::logModule) << messages::kClosing << e.what();
     }
     audio.reset();
 }

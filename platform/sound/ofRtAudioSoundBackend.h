@@ -20,6 +20,7 @@ public:
               ofSoundStreamFormat& opened) override;
     bool start() override;
     void close() override;
+    std::string getOpenFailure() const override { return openFailure; }
     uint64_t getFailureCount() const override;
     std::string getFirstFailure() const override;
 
@@ -46,4 +47,5 @@ private:
     std::unique_ptr<RtAudio> audio;
     ofSoundRenderFunction render;
     FailureRecord failures;
+    std::string openFailure;
 };

@@ -30,9 +30,13 @@ public:
     virtual std::vector<ofSoundDevice> listDevices(ofSoundDevice::Api api) = 0;
     // Opens a stream as the settings ask (the default output when they name no
     // device). The backend may round the block size; it reports what it opened.
-    // False, with a log line, when the stream cannot be opened.
+    // False when the stream cannot be opened; getOpenFailure then says why. The
+    // caller logs it: a device tried again every few seconds is reported once.
     virtual bool open(const ofSoundStreamSettings& settings, ofSoundRenderFunction render,
                       ofSoundStreamFormat& opened) = 0;
+    // Why the last open failed, in words; empty when it did not, or when the
+    // backend cannot say (then nothing is logged about it).
+    virtual std::string getOpenFailure() const { return {}; }
     // Starts the opened stream; false when it does not run.
     virtual bool start() = 0;
     // Stops and closes; no block is rendered after it returns. Safe to call twice.

@@ -1,9 +1,11 @@
 #include "ofSoundStream.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ofLog.h"
 #include "ofNullSoundOutput.h"
+#include "ofSoundOutputLookup.h"
 #include "ofSoundStreamFailover.h"
 
 namespace {
@@ -16,7 +18,7 @@ struct ofSoundStream::Impl {
     std::unique_ptr<ofSoundStreamFailover> output;
     ofSoundStreamSettings settings;
     ofSoundStreamFormat format;
-    int chosenDeviceID = ofSoundDevice::DEFAULT_ID;
+    std::optional<ofSoundDevice> chosenDevice;
     bool running = false;
 
     ~Impl() { close(); }
@@ -44,13 +46,21 @@ struct ofSoundStream::Impl {
         }
     }
 
-    // The null output stands in when it was chosen, or when the default output
-    // was asked for and the machine has none.
-    bool wantsNullOutput() {
-        if (settings.numOutputChannels <= 0) return false;
+    enum class Output { DEVICE, NULL_OUTPUT, STAND_IN };
+
+    // The null output plays when it was chosen; it stands in, watching for
+    // the device, when the audio system lists no output device at all.
+    Output chooseOutput() {
+        if (settings.numOutputChannels <= 0) return Output::DEVICE;
         const ofSoundDevice* device = settings.getOutDevice();
-        if (device) return device->deviceID == ofSoundDevice::NULL_OUTPUT_ID;
-        return !hasOutputDevice(ofCreateSoundBackend()->listDevices(settings.getApi()));
+        if (device && device->deviceID == ofSoundDevice::NULL_OUTPUT_ID) return Output::NULL_OUTPUT;
+        const std::vector<ofSoundDevice> devices = ofCreateSoundBackend()->listDevices(settings.getApi());
+        if (!hasOutputDevice(devices)) return Output::STAND_IN;
+        // A device chosen by name opens under the id it is listed with.
+        if (device && !device->name.empty()) {
+            if (const ofSoundDevice* listed = ofFindListedOutput(devices, device)) settings.setOutDevice(*listed);
+        }
+        return Output::DEVICE;
     }
 };
 
@@ -76,7 +86,17 @@ std::vector<ofSoundDevice> ofSoundStream::getDeviceList(ofSoundDevice::Api api) 
     return devices;
 }
 
-void ofSoundStream::setDeviceID(int deviceID) { impl->chosenDeviceID = deviceID; }
+void ofSoundStream::setDeviceID(int deviceID) {
+    if (deviceID == ofSoundDevice::DEFAULT_ID) {
+        impl->chosenDevice.reset();
+        return;
+    }
+    ofSoundDevice device;
+    device.deviceID = deviceID;
+    impl->chosenDevice = device;
+}
+
+void ofSoundStream::setDevice(const ofSoundDevice& device) { impl->chosenDevice = device; }
 
 bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     close();
@@ -90,17 +110,20 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     }
     Impl& s = *impl;
     s.settings = settings;
-    std::unique_ptr<ofSoundBackend> backend;
-    if (s.wantsNullOutput()) {
-        backend = std::make_unique<ofNullSoundOutput>();
-    } else {
-        backend = ofCreateSoundBackend();
-    }
+    const Impl::Output chosen = s.chooseOutput();
     Impl* target = &s;
     s.output = std::make_unique<ofSoundStreamFailover>(
         [target](float* output, float* input, size_t frames) { target->renderBlock(output, input, frames); });
     ofSoundStreamFormat opened;
-    if (!s.output->open(std::move(backend), s.settings, opened)) {
+    bool started = false;
+    switch (chosen) {
+        case Impl::Output::STAND_IN: started = s.output->standInFor(s.settings, opened); break;
+        case Impl::Output::NULL_OUTPUT:
+            started = s.output->open(std::make_unique<ofNullSoundOutput>(), s.settings, opened);
+            break;
+        case Impl::Output::DEVICE: started = s.output->open(ofCreateSoundBackend(), s.settings, opened); break;
+    }
+    if (!started) {
         s.close();
         return false;
     }
@@ -119,11 +142,7 @@ bool ofSoundStream::setup(ofBaseApp* app, int outChannels, int inChannels, int s
     settings.numBuffers = numBuffers;
     settings.setOutListener(app);
     settings.setInListener(app);
-    if (impl->chosenDeviceID != ofSoundDevice::DEFAULT_ID) {
-        ofSoundDevice device;
-        device.deviceID = impl->chosenDeviceID;
-        settings.setOutDevice(device);
-    }
+    if (impl->chosenDevice) settings.setOutDevice(*impl->chosenDevice);
     return setup(settings);
 }
 

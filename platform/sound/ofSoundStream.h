@@ -5,7 +5,10 @@
 // When the device of a running stream fails (its sound server killed, the card
 // pulled out), the null output stands in at the stream's rate and block size,
 // so everything clocked by audioOut keeps real time, and the stream goes back
-// to the device on its own once it can be opened again.
+// to the device on its own once it can be opened again. A stream that opens
+// while no output device is listed at all (its sound server not started yet)
+// starts on the null output the same way and moves to the device it asked for
+// (or the default output) once that is listed.
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,9 @@ public:
 
     // The output device the next setup(app, ...) opens (its deviceID from the list).
     void setDeviceID(int deviceID);
+    // Likewise, by the device's record: one with a name is found by its name,
+    // also when it is not listed yet (its id then does not matter).
+    void setDevice(const ofSoundDevice& device);
 
     // Opens and starts the stream; true only when it runs. A running stream is closed first.
     bool setup(const ofSoundStreamSettings& settings);
@@ -37,7 +43,7 @@ public:
     void close();
 
     bool isRunning() const;
-    // Whether the null output stands in for the chosen device, which failed.
+    // Whether the null output stands in for the chosen device, which failed or is not listed yet.
     bool isStandingIn() const;
     // The rate and block size actually opened (0 while closed).
     int getSampleRate() const;

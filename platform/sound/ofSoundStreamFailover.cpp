@@ -4,6 +4,7 @@
 
 #include "ofLog.h"
 #include "ofNullSoundOutput.h"
+#include "ofSoundOutputLookup.h"
 
 namespace messages {
 constexpr const char* logModule = "ofSoundStream";
@@ -11,27 +12,29 @@ constexpr const char* kDeviceLost = "the audio device failed; the null output pl
 constexpr const char* kRunaway = " (it asked for blocks far faster than it plays them)";
 constexpr const char* kFailingWrites = " (its writes fail)";
 constexpr const char* kReason = ": ";
-constexpr const char* kStandInFailed = "the null output did not start in place of the failed audio device";
+constexpr const char* kCannotOpen = "cannot open the audio device at ";
+constexpr const char* kHz = " Hz: ";
+constexpr const char* kTriedAgain = " (tried again every few seconds while the null output plays)";
+constexpr const char* kOtherFormat = "the audio device is listed but opens at ";
+constexpr const char* kWithBlocksOf = " Hz with blocks of ";
+constexpr const char* kFrames = " frames";
+constexpr const char* kInsteadOf = " instead of ";
+constexpr const char* kKeepsStandingIn = "; the null output plays on until the audio settings are applied";
+constexpr const char* kStandInFailed = "the null output did not start in place of the audio device";
 constexpr const char* kDidNotStart = "the audio stream opened but did not start";
 constexpr const char* kDeviceBack = "the audio device is back; the stream plays on it again";
+constexpr const char* kDeviceArrived = "the audio device is listed now; the stream plays on it";
 }  // namespace messages
 
 namespace {
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-// Whether the device the settings name (or, naming none, any output) is listed.
-bool isListed(const std::vector<ofSoundDevice>& devices, const ofSoundStreamSettings& settings) {
-    const ofSoundDevice* chosen = settings.getOutDevice();
-    return std::any_of(devices.begin(), devices.end(), [&](const ofSoundDevice& d) {
-        return d.outputChannels > 0 && (!chosen || chosen->deviceID < 0 || d.deviceID == chosen->deviceID);
-    });
-}
 }  // namespace
 
-ofSoundStreamFailover::ofSoundStreamFailover(ofSoundRenderFunction renderFunction)
-    : render(std::move(renderFunction)) {}
+ofSoundStreamFailover::ofSoundStreamFailover(ofSoundRenderFunction renderFunction,
+                                             std::chrono::milliseconds retryEvery)
+    : render(std::move(renderFunction)), retryInterval(retryEvery) {}
 
 ofSoundStreamFailover::~ofSoundStreamFailover() { close(); }
 
@@ -41,7 +44,13 @@ bool ofSoundStreamFailover::open(std::unique_ptr<ofSoundBackend> candidate, cons
     settings = wanted;
     ofSoundBackend* raw = candidate.get();
     const bool watched = raw->isWatchedForFailure();
-    if (!raw->open(settings, watched ? watchedRender(raw) : render, opened)) return false;
+    if (!raw->open(settings, watched ? watchedRender(raw) : render, opened)) {
+        const std::string reason = raw->getOpenFailure();
+        if (!reason.empty()) {
+            ofLogError(messages::logModule) << messages::kCannotOpen << settings.sampleRate << messages::kHz << reason;
+        }
+        return false;
+    }
     format = opened;
     watchdog = ofSoundStreamWatchdog(format.sampleRate, format.bufferSize, settings.numBuffers);
     failuresSeen = 0;
@@ -51,13 +60,24 @@ bool ofSoundStreamFailover::open(std::unique_ptr<ofSoundBackend> candidate, cons
         return false;
     }
     device = std::move(candidate);
-    if (watched) {
-        {
-            std::lock_guard<std::mutex> lock(supervisorMutex);
-            stopRequested = false;
-        }
-        supervisor = std::thread([this] { supervise(); });
-    }
+    neverOpened = false;
+    if (watched) startSupervisor();
+    return true;
+}
+
+bool ofSoundStreamFailover::standInFor(const ofSoundStreamSettings& wanted, ofSoundStreamFormat& opened) {
+    close();
+    settings = wanted;
+    format = ofSoundStreamFormat{};
+    format.sampleRate = settings.sampleRate;
+    format.bufferSize = settings.bufferSize;
+    if (!startStandIn()) return false;
+    opened = format;
+    neverOpened = true;
+    failedTryLogged = false;
+    otherFormatLogged = false;
+    nextReopen = std::chrono::steady_clock::now() + retryInterval;
+    startSupervisor();
     return true;
 }
 
@@ -74,6 +94,14 @@ void ofSoundStreamFailover::close() {
     standInOutput.reset();
     standingIn.store(false, std::memory_order_release);
     deviceFailed.store(false, std::memory_order_release);
+}
+
+void ofSoundStreamFailover::startSupervisor() {
+    {
+        std::lock_guard<std::mutex> lock(supervisorMutex);
+        stopRequested = false;
+    }
+    supervisor = std::thread([this] { supervise(); });
 }
 
 ofSoundRenderFunction ofSoundStreamFailover::watchedRender(ofSoundBackend* watchedDevice) {
@@ -101,7 +129,7 @@ void ofSoundStreamFailover::supervise() {
         if (device && deviceFailed.load(std::memory_order_acquire)) {
             standIn();
         } else if (!device && std::chrono::steady_clock::now() >= nextReopen && !reopen()) {
-            nextReopen = std::chrono::steady_clock::now() + reopenInterval;
+            nextReopen = std::chrono::steady_clock::now() + retryInterval;
         }
         lock.lock();
     }
@@ -119,17 +147,20 @@ void ofSoundStreamFailover::standIn() {
     startStandIn();
     device->close();
     device.reset();
-    nextReopen = std::chrono::steady_clock::now() + reopenInterval;
+    failedTryLogged = false;
+    otherFormatLogged = false;
+    nextReopen = std::chrono::steady_clock::now() + retryInterval;
 }
 
 bool ofSoundStreamFailover::startStandIn() {
+    // The listener was set up for what the device opened, not what was asked.
     ofSoundStreamSettings standInSettings = settings;
     standInSettings.sampleRate = format.sampleRate;
     standInSettings.bufferSize = format.bufferSize;
     auto output = std::make_unique<ofNullSoundOutput>();
     ofSoundStreamFormat opened;
     if (!output->open(standInSettings, render, opened) || !output->start()) {
-        ofLogError(messages::logModule) << messages::kStandInFailed;
+        ofLogError(messages::logModule) << messages::kStandInFailed << messages::kReason << output->getOpenFailure();
         return false;
     }
     standInOutput = std::move(output);
@@ -144,13 +175,33 @@ bool ofSoundStreamFailover::reopen() {
     if (format.api != ofSoundDevice::Api::UNSPECIFIED) deviceSettings.setApi(format.api);
     std::unique_ptr<ofSoundBackend> candidate = ofCreateSoundBackend();
     // Quietly, while the device is not even listed.
-    if (!isListed(candidate->listDevices(deviceSettings.getApi()), deviceSettings)) return false;
+    const std::vector<ofSoundDevice> devices = candidate->listDevices(deviceSettings.getApi());
+    const ofSoundDevice* listed = ofFindListedOutput(devices, settings.getOutDevice());
+    if (!listed) return false;
+    // A device named by name opens under the id it is listed with now.
+    if (settings.getOutDevice()) deviceSettings.setOutDevice(*listed);
     ofSoundBackend* raw = candidate.get();
+    const bool watched = raw->isWatchedForFailure();
     ofSoundStreamFormat opened;
-    if (!raw->open(deviceSettings, watchedRender(raw), opened)) return false;
+    if (!raw->open(deviceSettings, watched ? watchedRender(raw) : render, opened)) {
+        const std::string reason = raw->getOpenFailure();
+        if (!failedTryLogged && !reason.empty()) {
+            ofLogNotice(messages::logModule) << messages::kCannotOpen << deviceSettings.sampleRate << messages::kHz
+                                             << reason << messages::kTriedAgain;
+            failedTryLogged = true;
+        }
+        return false;
+    }
     if (opened.sampleRate != format.sampleRate || opened.bufferSize != format.bufferSize) {
         // The listener was set up for the stream's rate: keep standing in.
         raw->close();
+        if (!otherFormatLogged) {
+            ofLogWarning(messages::logModule)
+                << messages::kOtherFormat << opened.sampleRate << messages::kWithBlocksOf << opened.bufferSize
+                << messages::kFrames << messages::kInsteadOf << format.sampleRate << messages::kWithBlocksOf
+                << format.bufferSize << messages::kFrames << messages::kKeepsStandingIn;
+            otherFormatLogged = true;
+        }
         return false;
     }
     // One thread calls the listener at a time: the stand-in stops first.
@@ -165,7 +216,10 @@ bool ofSoundStreamFailover::reopen() {
         return false;
     }
     device = std::move(candidate);
+    format.api = opened.api;
+    // Said before anyone can see the stream on the device again.
+    ofLogNotice(messages::logModule) << (neverOpened ? messages::kDeviceArrived : messages::kDeviceBack);
+    neverOpened = false;
     standingIn.store(false, std::memory_order_release);
-    ofLogNotice(messages::logModule) << messages::kDeviceBack;
     return true;
 }

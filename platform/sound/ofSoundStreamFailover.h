@@ -1,13 +1,17 @@
 #pragma once
 // Plays a stream on its device and keeps it playing at real time when the
-// device fails. The device's blocks pass an ofSoundStreamWatchdog on the audio
-// thread; the first block it finds failed, and every later one, is dropped
-// (the listener is not called). A supervisor thread then logs the loss once,
-// starts the null output at the stream's rate and block size in its place and
-// closes the failed device; every few seconds, once the device is listed again,
-// it opens the device anew with the same settings on the same audio system and,
-// when that runs at the same rate and block size, hands back to it. Neither
-// the audio threads nor the caller ever wait on a reopen.
+// device fails or is not there yet. The device's blocks pass an
+// ofSoundStreamWatchdog on the audio thread; the first block it finds failed,
+// and every later one, is dropped (the listener is not called). A supervisor
+// thread then logs the loss once, starts the null output at the rate and block
+// size the device had opened with in its place and closes the failed device.
+// A stream whose device is not listed when it opens starts on the null output
+// the same way. Every few seconds, once the device is listed, the supervisor
+// opens it with the stream's settings on its audio system and, when it runs at
+// the stream's rate and block size, hands over to it; a device that opens
+// otherwise is closed again, as the listener was set up for the stream's rate.
+// A failed try is logged once per loss, not once per try. Neither the audio
+// threads nor the caller ever wait on a reopen.
 //
 // The listener is called by one audio thread at a time: the stand-in starts
 // after the device's thread stopped calling it, and the device starts again
@@ -26,45 +30,59 @@ class ofSoundStreamFailover {
 public:
     // How often the supervisor looks at the device.
     static constexpr std::chrono::milliseconds pollInterval{100};
-    // How often a lost device is tried again.
+    // How often a device that is away is tried again, unless told otherwise.
     static constexpr std::chrono::milliseconds reopenInterval{3000};
 
-    // `render` fills one block for the listener.
-    explicit ofSoundStreamFailover(ofSoundRenderFunction render);
+    // `render` fills one block for the listener; an away device is tried
+    // again every `retryInterval`.
+    explicit ofSoundStreamFailover(ofSoundRenderFunction render,
+                                   std::chrono::milliseconds retryInterval = reopenInterval);
     ~ofSoundStreamFailover();
     ofSoundStreamFailover(const ofSoundStreamFailover&) = delete;
     ofSoundStreamFailover& operator=(const ofSoundStreamFailover&) = delete;
 
     // Opens and starts the stream on `device` as the settings ask and reports
-    // what opened; false, with everything closed, when it does not run. From
-    // then on a device that can fail is watched.
+    // what opened; false, with everything closed and a log line, when it does
+    // not run. From then on a device that can fail is watched.
     bool open(std::unique_ptr<ofSoundBackend> device, const ofSoundStreamSettings& settings,
               ofSoundStreamFormat& opened);
+    // Starts the null output at the settings' rate and block size in place of
+    // the output device they ask for (the default output when they name
+    // none), which is not listed, and moves to that device once it is listed
+    // and opens. False, with everything closed, when the null output does not start.
+    bool standInFor(const ofSoundStreamSettings& settings, ofSoundStreamFormat& opened);
     // Stops the supervisor and every output; no block is rendered after it returns.
     void close();
 
-    // Whether the null output stands in for the failed device.
+    // Whether the null output stands in for the failed or missing device.
     bool isStandingIn() const { return standingIn.load(std::memory_order_acquire); }
 
 private:
     // The render function of one device stream: watched, and dropped once failed.
     ofSoundRenderFunction watchedRender(ofSoundBackend* device);
+    void startSupervisor();
     void supervise();
     void standIn();
     bool reopen();
     bool startStandIn();
 
     const ofSoundRenderFunction render;
+    const std::chrono::milliseconds retryInterval;
 
-    // Set by open before any thread starts; read only afterwards.
+    // Set by open or standInFor before any thread starts; read only afterwards.
     ofSoundStreamSettings settings;
+    // Likewise; the supervisor alone notes the audio system of a device it opened.
     ofSoundStreamFormat format;
 
-    // The supervisor's (and the caller's in open and close, while no
-    // supervisor runs): the outputs.
+    // The supervisor's (and the caller's in open, standInFor and close, while
+    // no supervisor runs): the outputs, and what was said about the device
+    // since it went away.
     std::unique_ptr<ofSoundBackend> device;
     std::unique_ptr<ofSoundBackend> standInOutput;
     std::chrono::steady_clock::time_point nextReopen;
+    bool neverOpened = false;
+    bool failedTryLogged = false;
+    bool otherFormatLogged = false;
 
     // The running device's audio thread only; reset while no device runs.
     ofSoundStreamWatchdog watchdog;
@@ -73,7 +91,7 @@ private:
     // Written by the device's audio thread, read by the supervisor.
     std::atomic<bool> deviceFailed{false};
     std::atomic<int> failureVerdict{int(ofSoundStreamWatchdog::Verdict::HEALTHY)};
-    // Written by the supervisor, read by anyone.
+    // Written by the supervisor (and by the caller while none runs), read by anyone.
     std::atomic<bool> standingIn{false};
 
     // Guarded by supervisorMutex: the supervisor's stop request.

@@ -18,6 +18,12 @@ const ofSoundDevice* chooseOutputDevice(const std::vector<ofSoundDevice>& device
     return fallback;
 }
 
+std::string awaitedOutputDeviceName(const std::string& deviceName, const ofSoundDevice& nullOutput,
+                                    bool useSystemDefault) {
+    if (useSystemDefault || deviceName == nullOutput.name) return {};
+    return deviceName;
+}
+
 std::vector<int> candidateSampleRates(int requestedRate, const std::vector<unsigned int>& deviceRates) {
     std::vector<int> rates;
     if (deviceRates.empty()) {

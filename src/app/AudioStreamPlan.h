@@ -8,6 +8,12 @@
 // channels. No saved name, or no usable device: none (the stream opens the
 // system's default output).
 //
+// While no output device is listed, the null output is the only one and is
+// chosen; it stands in for the device the user wants until that is listed:
+// the one named in the settings, or the default output when "Use system
+// default" is ticked or the name is the null output's own (the only row the
+// user could pick).
+//
 // Rates: with the device's rate list, the asked rate when the list has it,
 // then every listed rate of at least 30001 Hz in list order; without a list,
 // the asked rate, then 44100, 48000, 96000 and 192000.
@@ -18,6 +24,10 @@
 
 // Null when no device is to be chosen.
 const ofSoundDevice* chooseOutputDevice(const std::vector<ofSoundDevice>& devices, const std::string& deviceName);
+
+// The name of the device the null output stands in for; empty for the default output.
+std::string awaitedOutputDeviceName(const std::string& deviceName, const ofSoundDevice& nullOutput,
+                                    bool useSystemDefault);
 
 std::vector<int> candidateSampleRates(int requestedRate, const std::vector<unsigned int>& deviceRates);
 

@@ -72,7 +72,19 @@ bool ofApp::restartAudioStream() {
 
     std::vector<unsigned int> deviceRates;
     if (device) {
-        soundStream.setDeviceID(device->deviceID);
+        if (device->deviceID == ofSoundDevice::NULL_OUTPUT_ID) {
+            // Nothing else is listed (no sound server yet): the stream stands
+            // in for the device wanted and moves to it once it is listed.
+            const std::string awaited = awaitedOutputDeviceName(audioConfig->deviceName, *device,
+                                                                audioConfig->systemDefaultCheckbox->selected);
+            if (!awaited.empty()) {
+                ofSoundDevice wanted;
+                wanted.name = awaited;
+                soundStream.setDevice(wanted);
+            }
+        } else {
+            soundStream.setDeviceID(device->deviceID);
+        }
         deviceRates = device->sampleRates;
     }
 

@@ -65,3 +65,25 @@ TEST(AudioStreamPlan, DeviceByNameElseTheDefaultOutput) {
         EXPECT_EQ(chosen ? chosen->deviceID : -100, row.expectedId);
     }
 }
+
+// While nothing but the null output is listed, it stands in for the device
+// the user chose, or for the default output when the user chose the default.
+TEST(AudioStreamPlan, TheNullOutputStandsInForTheChosenDeviceOrTheDefault) {
+    ofSoundDevice nullOutput = makeSoundDevice(-2, "Null output", 2, 0, true);
+    struct Row {
+        const char* what;
+        std::string name;
+        bool systemDefault;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"a chosen device", "Headphones", false, "Headphones"},
+        {"the system default ticked", "Headphones", true, ""},
+        {"the null output's own row", "Null output", false, ""},
+        {"no name", "", false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(awaitedOutputDeviceName(row.name, nullOutput, row.systemDefault), row.expected);
+    }
+}

@@ -28,6 +28,7 @@ struct RecordingSoundSystem {
     bool startSucceeds = true;
     int roundBufferSizeTo = 0;   // when set, the opened block size is a multiple of it
     int forcedOpenedRate = 0;    // when set, a stream opens at this rate whatever was asked
+    std::string refusal;         // why a refused open failed, as the backend says it (empty: it cannot say)
     // Blocks come only when a test renders them, as fast as it likes: unless
     // set, the stream does not watch them for a failed device.
     bool watchedForFailure = false;
@@ -79,7 +80,11 @@ public:
         attempt.inChannels = settings.numInputChannels;
         if (const ofSoundDevice* device = settings.getOutDevice()) attempt.deviceID = device->deviceID;
         system->attempts.push_back(attempt);
-        if (!system->openableRates.count(settings.sampleRate)) return false;
+        openFailure.clear();
+        if (!system->openableRates.count(settings.sampleRate)) {
+            openFailure = system->refusal;
+            return false;
+        }
         opened.sampleRate = system->forcedOpenedRate ? system->forcedOpenedRate : settings.sampleRate;
         opened.bufferSize = settings.bufferSize;
         if (system->roundBufferSizeTo > 0) {
@@ -90,6 +95,8 @@ public:
         pendingChannels = settings.numOutputChannels;
         return true;
     }
+
+    std::string getOpenFailure() const override { return openFailure; }
 
     bool start() override {
         std::lock_guard<std::mutex> lock(system->mutex);
@@ -122,6 +129,7 @@ private:
     std::shared_ptr<RecordingSoundSystem> system;
     ofSoundRenderFunction pendingRender;
     int pendingChannels = 0;
+    std::string openFailure;
     bool running = false;
 };
 

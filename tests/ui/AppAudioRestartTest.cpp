@@ -3,10 +3,12 @@
 // nothing opens, and the Apply message of the audio settings panel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "AudioStreamPlan.h"
@@ -229,4 +231,32 @@ TEST_F(AppAudioRestart, ApplySavesRestartsAndClosesThePopupOnlyOnSuccess) {
     app->gotMessage(ofMessage("audiostream-restart"));
     EXPECT_EQ(root->popupMenu, nullptr);
     EXPECT_TRUE(app->soundStream.isRunning());
+}
+
+// No output device listed at start (the sound server not up yet): the null
+// output stands in at the chosen rate, and the stream moves to the device
+// chosen in the settings once it is listed, by its name, on its own.
+TEST_F(AppAudioRestart, WithoutAnyOutputTheStreamMovesToTheChosenDeviceOnceListed) {
+    sound->watchedForFailure = true;
+    panel({}, "Headphones", 48000, 512);
+    ASSERT_FALSE(app->audioConfig->systemDefaultCheckbox->selected);
+    testing_support::LogCapture log;
+
+    ASSERT_TRUE(app->restartAudioStream());
+    EXPECT_TRUE(app->soundStream.isStandingIn());
+    EXPECT_EQ(app->sampleRate, 48000);
+    EXPECT_TRUE(sound->attempts.empty());
+
+    {
+        std::lock_guard<std::mutex> lock(sound->mutex);
+        sound->devices = {makeSoundDevice(1, "Speakers", 2, 0, true), makeSoundDevice(2, "Headphones", 2)};
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !app->soundStream.isStandingIn(); }, std::chrono::seconds(10)));
+    ASSERT_EQ(sound->attempts.size(), 1u);
+    EXPECT_EQ(sound->attempts[0].deviceID, 2);
+    EXPECT_EQ(sound->attempts[0].sampleRate, 48000);
+    EXPECT_EQ(sound->attempts[0].bufferSize, 512);
+    EXPECT_EQ(app->soundStream.getSampleRate(), 48000);
+    EXPECT_EQ(log.count("the audio device is listed now"), 1) << log.text();
+    EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
 }

@@ -6,6 +6,7 @@
 // (and without a sound card) the platform's null output takes over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -117,6 +118,12 @@ public:
                                           std::chrono::milliseconds(50));
     }
     bool running() { return pulseaudio("--check") == 0; }
+    // How many streams play into the server (-1 when it cannot be asked).
+    int streamsPlaying() {
+        std::string listed;
+        if (testing_support::runCommand({"pactl", "list", "short", "sink-inputs"}, &listed) != 0) return -1;
+        return int(std::count(listed.begin(), listed.end(), '\n'));
+    }
 
 private:
     int pulseaudio(const std::string& arguments) {
@@ -229,8 +236,43 @@ TEST_F(RealAudioPath, LosingTheSoundServerKeepsRealTimeAndTheStreamComesBack) {
     expectBlocksAtTheStreamsRate(app, "on the sink again");
     EXPECT_EQ(app.soundStream.getSampleRate(), rate);
     EXPECT_EQ(log.count("the audio device is back"), 1);
-    // The loss, once: no line for each failed write or each try to reopen.
+    // The loss, once: no line for each failed write or each try to reopen. A
+    // try made before the server was up again (on a busy machine it can take
+    // seconds to start) is told once, below a warning.
     EXPECT_EQ(log.count("the audio device failed"), 1);
-    EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 1u);
+    EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 1u) << log.text();
+    EXPECT_LE(log.count("cannot open the audio device"), 1) << log.text();
+    app.soundStream.close();
+}
+
+// The sound server starts after the program: the stream opened without any
+// output device starts on the null output and, with "Use system default"
+// ticked, moves to the server's default output once the server is up, says
+// so once, and plays there at real time.
+TEST_F(RealAudioPath, ASoundServerStartedLaterGetsTheStream) {
+    if (!onPath("pulseaudio")) GTEST_SKIP() << "no pulseaudio to run a sound server of the test's own";
+    if (machineHasSoundCard()) GTEST_SKIP() << "a sound card is listed without a sound server";
+    PrivateSoundServer server;
+
+    testing_support::LogCapture log;
+    CountingApp app;
+    AudioConfig* panel = make<AudioConfig>(0.f, 0.f, 1024.f, 768.f);
+    panel->systemDefaultCheckbox->selected = true;
+    panel->autoDetect();
+    ASSERT_EQ(panel->deviceName, ofNullSoundOutput::device().name);
+    app.audioConfig = panel;
+    ASSERT_TRUE(app.restartAudioStream());
+    EXPECT_TRUE(app.soundStream.isStandingIn());
+
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !app.soundStream.isStandingIn(); }, std::chrono::seconds(15)))
+        << log.text();
+    expectBlocksAtTheStreamsRate(app, "on the server's default output");
+    if (onPath("pactl")) {
+        EXPECT_EQ(server.streamsPlaying(), 1);
+    }
+    EXPECT_EQ(app.soundStream.getSampleRate(), app.sampleRate);
+    EXPECT_EQ(log.count("the audio device is listed now"), 1) << log.text();
+    EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
     app.soundStream.close();
 }
