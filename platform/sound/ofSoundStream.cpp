@@ -54,6 +54,8 @@ struct ofSoundStream::Impl {
         if (settings.numOutputChannels <= 0) return Output::DEVICE;
         const ofSoundDevice* device = settings.getOutDevice();
         if (device && device->deviceID == ofSoundDevice::NULL_OUTPUT_ID) return Output::NULL_OUTPUT;
+        // A device chosen by its id was just taken from the list: no second listing.
+        if (device && device->name.empty() && device->deviceID >= 0) return Output::DEVICE;
         const std::vector<ofSoundDevice> devices = ofCreateSoundBackend()->listDevices(settings.getApi());
         if (!hasOutputDevice(devices)) return Output::STAND_IN;
         // A device chosen by name opens under the id it is listed with.

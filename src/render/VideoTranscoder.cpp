@@ -126,11 +126,11 @@ bool VideoTranscoder::nextPacket() {
             case TranscoderSource::Event::Lost: return false;
             case TranscoderSource::Event::Failed: return failRender("");
             case TranscoderSource::Event::Ended: {
-                ofLogPlain(OF_LOG_NOTICE, messages::logModule) << messages::kDone;
                 // Footage that ended before the part asked for (it shrank
                 // under the render) leaves a short file: no finished render.
                 const std::string shortfall = source.shortfall();
                 if (!shortfall.empty()) return failRender(shortfall);
+                ofLogPlain(OF_LOG_NOTICE, messages::logModule) << messages::kDone;
                 finishOutput(true);
                 return true;
             }
