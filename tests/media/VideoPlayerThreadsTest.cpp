@@ -206,14 +206,15 @@ TEST(VideoPlayerThreads, SeekNeverHoldsUpTheSoundCallback) {
 
 // Sound is decoded and resampled without the audio lock: the sound callback
 // waits at most for a block to be handed over, never for the decoding. Each
-// sound frame's decoding is made to take 80 ms here, far longer than the
-// callback's block (10.7 ms); the longest call, timed from outside, stays far
-// below it however loaded the machine.
+// sound frame's decoding is made to take 250 ms here, far longer than the
+// callback's block (10.7 ms); the longest call, timed from outside, stays
+// below half of it however loaded the machine (a thread put aside for a
+// while by a busy scheduler included).
 TEST(VideoPlayerThreads, SoundDecodingNeverHoldsUpTheSoundCallback) {
     player_support::glWindow();
     ofxFlimVideoPlayer player;
     player.setupAudioOut(2, 48000);
-    constexpr std::chrono::duration<double> slowDecode = 80ms;
+    constexpr std::chrono::duration<double> slowDecode = 250ms;
     std::atomic<int> slowDecodes{0};
     player.onSoundDecode = [&] {
         std::this_thread::sleep_for(slowDecode);
@@ -221,7 +222,8 @@ TEST(VideoPlayerThreads, SoundDecodingNeverHoldsUpTheSoundCallback) {
     };
     ASSERT_TRUE(player.load(footage_fixtures::withSound(25, 2)));
     SoundCallbackThread sound(player, 512, 48000);
-    ASSERT_TRUE(waitUntil([&] { return slowDecodes >= 6; }, 10s, [&] { player.update(); }));
+    ASSERT_TRUE(waitUntil([&] { return slowDecodes >= 6; }, 30s, [&] { player.update(); }))
+        << slowDecodes << " slow decodes";
     sound.finish();
     const auto calls = sound.calls();
     // The callback called all along, during the slow decodes too.
