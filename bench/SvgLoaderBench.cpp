@@ -80,9 +80,11 @@ BENCHMARK(BM_HugeClaimLoad)
     ->Args({101, 50, 1500})
     ->Args({0, 1, 150})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Claims of many separate shapes in one path, each family at the size that
-// held the window longest before fills ran where they can be abandoned:
-// the time reported is the time the window is held when the claim is chosen.
+// Claims of many separate shapes in one path: the time reported is the time
+// the window is held when the claim is chosen, at most the claim's time limit
+// of one second now that fills run where they can be abandoned ("loaded" is
+// 0 for a claim refused). Before, in process on a loaded 8-core machine:
+// 16 000 squares in a row 16 s, 8 000 3.5 s, 33 000 triangles in a row 556 s.
 // GLU's sweep slows with the square of the outlines it meets one after
 // another along x, so shapes in a row cost far more than on a grid.
 enum ShapeFamily { SquaresInARow, SquaresOnAGrid, TrianglesInARow, CrossingStar, Circle };
@@ -131,6 +133,7 @@ BENCHMARK(BM_ShapesClaimLoad)
     ->Args({SquaresInARow, 16000})
     ->Args({SquaresInARow, 8000})
     ->Args({SquaresOnAGrid, 16000})
+    ->Args({SquaresOnAGrid, 4000})
     ->Args({TrianglesInARow, 33000})
     ->Args({CrossingStar, 99000})
     ->Args({Circle, 99000})
