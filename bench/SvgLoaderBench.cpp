@@ -34,6 +34,16 @@ void BM_ClaimLoadAndTessellate(benchmark::State& state) {
 }
 BENCHMARK(BM_ClaimLoadAndTessellate)->Unit(benchmark::kMillisecond);
 
+// The same claim as the renderer loads it: parsed, then filled in the child program.
+void BM_ShippedClaimLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        VelmarLogoClaim claim;
+        claim.load("claims_ending/Built-for-Every-Road-w.svg");
+        benchmark::DoNotOptimize(claim.bounds[VelmarLogoClaim::Main]);
+    }
+}
+BENCHMARK(BM_ShippedClaimLoad)->Unit(benchmark::kMillisecond);
+
 // A claim of one 99 000-point outline: a circle that, with the last
 // starPoints of its points, runs through a small star polygon whose every edge
 // crosses 2 x (turns - 1) others (no star: a plain circle). Loading it is the
