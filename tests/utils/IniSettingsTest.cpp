@@ -59,6 +59,8 @@ TEST(IniSettings, ParsesFilesIntoQualifiedKeys) {
         {"every occurrence, and the empty key", "=E\nx=1\ny=$(x)$()$(x)$(\n", {{"", "E"}, {"x", "1"}, {"y", "1E1$("}}},
         {"a key's earlier value in its own line", "k=1\nk=$(k)$(k)\n", {{"k", "11"}}},
         {"a present empty value", "k=\n", {{"k", ""}}},
+        {"a byte-order mark before the first key", "\xEF\xBB\xBF" "claim=A\nb=2\n", {{"claim", "A"}, {"b", "2"}}},
+        {"a byte-order mark elsewhere is text", "a=1\n\xEF\xBB\xBF" "b=2\n", {{"a", "1"}, {"\xEF\xBB\xBF" "b", "2"}}},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -160,6 +162,27 @@ TEST(IniSettings, NewKeyGoesOnTopWithAWarningExistingKeyIsRewrittenInPlace) {
     ofxIniSettings fresh(dir.file("s.txt"));
     EXPECT_EQ(fresh.get("claim", "x"), "New");
     EXPECT_EQ(fresh.get("audio.rate", 0), 48000);
+}
+
+// A file saved with a UTF-8 byte-order mark keeps it first when rewritten; the
+// key behind it is found and rewritten in place, and a new key goes after it.
+TEST(IniSettings, AByteOrderMarkStaysFirstAndHidesNoKey) {
+    const std::string mark = "\xEF\xBB\xBF";
+    TempDir dir;
+    writeFile(dir.file("s.txt"), mark + "claim=Old\n# mine\nlogo_size=0.5\n");
+    ofxIniSettings ini(dir.file("s.txt"));
+    EXPECT_EQ(ini.get("claim", ""), "Old");
+    {
+        LogCapture log;
+        ini.setString("claim", "New");
+        EXPECT_EQ(log.messagesAtLeast(OF_LOG_WARNING), std::vector<std::string>{});
+    }
+    EXPECT_EQ(readFile(dir.file("s.txt")), mark + "claim=New\n# mine\nlogo_size=0.5\n");
+    ini.set("bufferSize", 512);
+    EXPECT_EQ(readFile(dir.file("s.txt")), mark + "bufferSize=512\nclaim=New\n# mine\nlogo_size=0.5\n");
+    ofxIniSettings back(dir.file("s.txt"));
+    EXPECT_EQ(back.keys, (std::map<std::string, std::string>{
+                             {"bufferSize", "512"}, {"claim", "New"}, {"logo_size", "0.5"}}));
 }
 
 TEST(IniSettings, DuplicateKeysAreAllRewritten) {
