@@ -61,6 +61,10 @@ std::string referencesSpent(const std::string& id, const std::string& file) {
            std::to_string(IniReferenceExpander::maxTakenInPerFile >> 20) + " MiB; '" + id +
            "' and the values after it that refer to others are kept as written";
 }
+std::string referencesTooTangled(const std::string& id, const std::string& file) {
+    return "ofxIniSettings: '" + id + "' in '" + file +
+           "' forms its $(...) references out of one another too many times over to follow; it is kept as written";
+}
 // Causes named inside notSaved.
 std::string cannotCreateTemporary(const std::string& why) { return "cannot create a temporary file: " + why; }
 std::string cannotWrite(const std::string& why) { return "cannot write: " + why; }
@@ -314,6 +318,9 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
                 break;
             case IniReferenceExpander::Outcome::TooDeep:
                 ofLogWarning() << messages::referencesTooDeep(id, filename);
+                break;
+            case IniReferenceExpander::Outcome::TooTangled:
+                ofLogWarning() << messages::referencesTooTangled(id, filename);
                 break;
             case IniReferenceExpander::Outcome::FileSpent:
                 if (!fileSpentSaid) ofLogWarning() << messages::referencesSpent(id, filename);
