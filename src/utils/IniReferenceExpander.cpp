@@ -124,55 +124,75 @@ bool IniReferenceExpander::mentionsAnyKey(const std::string& value) const {
     return false;
 }
 
-int32_t IniReferenceExpander::addNode(char c, uint8_t level) {
-    chars.push_back(c);
-    levels.push_back(level);
-    next.push_back(-1);
-    prev.push_back(-1);
-    openerAt.push_back(-1);
-    return int32_t(chars.size() - 1);
+int32_t IniReferenceExpander::addNode(const char* text, size_t length, uint8_t level) {
+    nodes.push_back({text, uint32_t(length), level, -1, -1, -1});
+    return int32_t(nodes.size() - 1);
+}
+
+// Where each of "$", "(" and ")" comes next is looked up with memchr and
+// looked up again only once passed, so a long run costs no more than a copy.
+int32_t IniReferenceExpander::addText(int32_t last, const std::string& text, uint8_t level) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* nextOf[3] = {};
+    const char special[3] = {'$', '(', ')'};
+    auto find = [&](int which, const char* from) {
+        const void* found = std::memchr(from, special[which], size_t(end - from));
+        nextOf[which] = found ? static_cast<const char*>(found) : end;
+    };
+    for (int which = 0; which < 3; ++which) find(which, begin);
+    for (const char* at = begin; at < end;) {
+        const char* stop = std::min({nextOf[0], nextOf[1], nextOf[2]});
+        if (stop == at) {
+            for (int which = 0; which < 3; ++which) {
+                if (nextOf[which] == at) find(which, at + 1);
+            }
+            stop = at + 1;
+        }
+        const int32_t node = addNode(at, size_t(stop - at), level);
+        link(last, node);
+        last = node;
+        at = stop;
+    }
+    return last;
+}
+
+char IniReferenceExpander::single(int32_t node) const {
+    return nodes[node].length == 1 ? nodes[node].text[0] : '\0';
 }
 
 void IniReferenceExpander::link(int32_t left, int32_t right) {
-    next[left] = right;
-    prev[right] = left;
+    nodes[left].next = right;
+    nodes[right].prev = left;
+}
+
+bool IniReferenceExpander::opensAt(int32_t node) const {
+    return single(node) == '$' && single(nodes[node].next) == '(';
 }
 
 void IniReferenceExpander::addOpener(int32_t dollar, int32_t before, int32_t after) {
     Opener opener;
     opener.dollar = dollar;
-    opener.scanned = next[dollar];
-    opener.level = std::max(levels[dollar], levels[next[dollar]]);
+    opener.scanned = nodes[dollar].next;
+    opener.level = std::max(nodes[dollar].level, nodes[nodes[dollar].next].level);
     opener.before = before;
     opener.after = after;
     const int32_t index = int32_t(openers.size());
     openers.push_back(opener);
-    openerAt[dollar] = index;
+    nodes[dollar].opener = index;
     if (before >= 0) openers[before].after = index;
     if (after >= 0) openers[after].before = index;
 }
 
 bool IniReferenceExpander::expandEvents(const std::string& value, std::string& out) {
-    chars.clear();
-    levels.clear();
-    next.clear();
-    prev.clear();
-    openerAt.clear();
+    nodes.clear();
     openers.clear();
     due = decltype(due)();
-    head = addNode(0, 0);
-    tail = addNode(0, 0);
-    int32_t last = head;
-    for (char c : value) {
-        const int32_t node = addNode(c, 0);
-        link(last, node);
-        last = node;
-    }
-    link(last, tail);
-    int32_t lastOpener = -1;
-    for (size_t at = value.find(opening); at != std::string::npos; at = value.find(opening, at + opening.size())) {
-        addOpener(int32_t(at) + 2, lastOpener, -1);  // nodes count from the two ends at 0 and 1
-        lastOpener = int32_t(openers.size()) - 1;
+    head = addNode(nullptr, 0, 0);
+    tail = addNode(nullptr, 0, 0);
+    link(addText(head, value, 0), tail);
+    for (int32_t node = nodes[head].next; node != tail; node = nodes[node].next) {
+        if (opensAt(node)) addOpener(node, openers.empty() ? -1 : int32_t(openers.size()) - 1, -1);
     }
     for (int32_t opener = 0; opener < int32_t(openers.size()) && failure == Outcome::Expanded; ++opener)
         readOn(opener, nullptr);
@@ -184,39 +204,41 @@ bool IniReferenceExpander::expandEvents(const std::string& value, std::string& o
         replace(opener);
     }
     if (failure != Outcome::Expanded) return false;
-    for (int32_t node = next[head]; node != tail; node = next[node]) out += chars[node];
+    for (int32_t node = nodes[head].next; node != tail; node = nodes[node].next)
+        out.append(nodes[node].text, nodes[node].length);
     return true;
 }
 
 void IniReferenceExpander::readOn(int32_t index, const std::string* now) {
     Opener& opener = openers[index];
     if (opener.done || opener.key) return;
-    for (int32_t node = next[opener.scanned];; node = next[node]) {
+    for (int32_t node = nodes[opener.scanned].next;; node = nodes[node].next) {
         if (node == tail) {
             opener.done = true;  // nothing after it changes any more
             return;
         }
-        if (openerAt[node] >= 0) return;  // the next "$(": read on once it is replaced
+        const Node& read = nodes[node];
+        if (read.opener >= 0) return;  // the next "$(": read on once it is replaced
         // A "$" just before the next "$(" may open one itself once that is replaced.
-        if (chars[node] == '$' && openerAt[next[node]] >= 0) return;
-        if (!lookAt(1)) return;
-        if (chars[node] == ')') {
+        if (single(node) == '$' && nodes[read.next].opener >= 0) return;
+        if (!lookAt(read.length)) return;
+        if (single(node) == ')') {
             if (const Entry* key = keySpelt(opener, now)) {
                 opener.key = key;
                 opener.close = node;
-                opener.keyLevel = deeper(std::max(opener.level, levels[node]));
+                opener.keyLevel = deeper(std::max(opener.level, read.level));
                 due.push({key, index});
                 return;
             }
             if (failure != Outcome::Expanded) return;
         }
-        if (opener.length == longestId) {
+        if (opener.length + read.length > longestId) {
             opener.done = true;  // longer than every id
             return;
         }
-        opener.hash = extend(opener.hash, chars[node]);
-        ++opener.length;
-        opener.level = std::max(opener.level, levels[node]);
+        for (uint32_t i = 0; i < read.length; ++i) opener.hash = extend(opener.hash, read.text[i]);
+        opener.length += read.length;
+        opener.level = std::max(opener.level, read.level);
         opener.scanned = node;
     }
 }
@@ -232,9 +254,11 @@ const IniReferenceExpander::Entry* IniReferenceExpander::keySpelt(const Opener& 
         if (now && !lookAt(std::min(id.size(), now->size()))) return nullptr;
         if (now && !(id > *now)) continue;
         if (!lookAt(id.size())) return nullptr;
-        int32_t node = next[next[opener.dollar]];
+        // The nodes read make up exactly the id's length.
         bool same = true;
-        for (size_t i = 0; i < id.size() && same; ++i, node = next[node]) same = chars[node] == id[i];
+        int32_t node = nodes[nodes[opener.dollar].next].next;
+        for (size_t at = 0; at < id.size() && same; at += nodes[node].length, node = nodes[node].next)
+            same = std::memcmp(nodes[node].text, id.data() + at, nodes[node].length) == 0;
         if (same) return it->second;
     }
     return nullptr;
@@ -244,33 +268,27 @@ void IniReferenceExpander::replace(int32_t index) {
     const Opener opener = openers[index];
     const std::string& text = opener.key->second;
     if (!takeIn(text, opener.keyLevel)) return;
-    if (chars.size() + text.size() > maxNodes) {
+    if (nodes.size() + text.size() > maxNodes) {
         failure = Outcome::TooLarge;
         return;
     }
     const std::string& now = opener.key->first;
-    const int32_t left = prev[opener.dollar];
-    const int32_t right = next[opener.close];
-    openerAt[opener.dollar] = -1;
+    const int32_t left = nodes[opener.dollar].prev;
+    const int32_t right = nodes[opener.close].next;
+    nodes[opener.dollar].opener = -1;
     if (opener.before >= 0) openers[opener.before].after = opener.after;
     if (opener.after >= 0) openers[opener.after].before = opener.before;
 
-    int32_t last = left;
-    const int32_t firstNew = int32_t(chars.size());
-    for (char c : text) {
-        const int32_t node = addNode(c, opener.keyLevel);
-        link(last, node);
-        last = node;
-    }
-    link(last, right);
-    const int32_t endNew = int32_t(chars.size());
+    const int32_t firstNew = int32_t(nodes.size());
+    link(addText(left, text, opener.keyLevel), right);
+    const int32_t endNew = int32_t(nodes.size());
 
     // New "$(": one may end where the text put in begins, or begin where it
     // ends; the others lie inside it.
     int32_t before = opener.before;
     const int32_t firstOpener = int32_t(openers.size());
     auto opensHere = [&](int32_t node) {
-        if (node == head || chars[node] != '$' || next[node] == tail || chars[next[node]] != '(') return;
+        if (!opensAt(node)) return;
         addOpener(node, before, opener.after);
         before = int32_t(openers.size()) - 1;
     };

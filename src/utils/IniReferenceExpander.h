@@ -86,8 +86,14 @@ private:
     bool expandEvents(const std::string& value, std::string& out);
     bool expandKeyByKey(const std::string& value, std::string& out);
 
-    int32_t addNode(char c, uint8_t level);
+    int32_t addNode(const char* text, size_t length, uint8_t level);
+    // Links text after last as nodes, each "$", "(" and ")" one of its own,
+    // the bytes between them one for each run; returns the last node.
+    int32_t addText(int32_t last, const std::string& text, uint8_t level);
+    // The byte of a node of one byte, else '\0'.
+    char single(int32_t node) const;
     void link(int32_t left, int32_t right);
+    bool opensAt(int32_t node) const;
     void addOpener(int32_t dollar, int32_t before, int32_t after);
     // Reads on after an opener until a key that comes after `now` (any key,
     // when null) is spelt, and then queues it.
@@ -113,10 +119,16 @@ private:
     Outcome failure = Outcome::Expanded;
 
     // The text of the value being expanded, as a list of nodes from head to
-    // tail, with the nesting of the reference each byte came in through.
-    std::vector<char> chars;
-    std::vector<uint8_t> levels;
-    std::vector<int32_t> next, prev, openerAt;
+    // tail, each pointing into the value or into a key's value that was taken
+    // in, with the nesting of the reference its bytes came in through.
+    struct Node {
+        const char* text;
+        uint32_t length;
+        uint8_t level;
+        int32_t next, prev;
+        int32_t opener;  // the opener whose "$" this is, or -1
+    };
+    std::vector<Node> nodes;
     int32_t head = 0, tail = 0;
     std::vector<Opener> openers;
     std::priority_queue<Due, std::vector<Due>, LaterKeyFirst> due;
