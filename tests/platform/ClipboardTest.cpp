@@ -97,20 +97,17 @@ TEST_F(Clipboard, AnOwnerThatClosesWhenAskedGivesNothingWithoutWaitingForTheDead
                     answer == Answer::destroysItsWindow ? "destroys its window" : "closes its connection";
                 ClipboardOwner closing(answer);
                 checks.expect(closing.owns(), how + ": the owner took the clipboard");
-                // A deadline beyond the case's limit: only the owner's end can stop the wait in time.
                 const auto start = Clock::now();
-                const ofClipboardReading reading =
-                    ofReadClipboard(glfwGetX11Display(), {}, std::chrono::seconds(kHardLimitSeconds + 5));
-                const long long ms = msSince(start);
-                std::fprintf(stderr, "%s: outcome %d, '%s' after %lld ms\n", how.c_str(), int(reading.outcome),
-                             reading.text.c_str(), ms);
-                checks.expect(reading.outcome == ofClipboardOutcome::ownerGone && !reading.read(),
-                              how + ": the read ends as the owner closes");
+                const std::optional<std::string> text = window.get().readClipboardString();
+                std::fprintf(stderr, "%s: %s after %lld ms\n", how.c_str(), shown(text).c_str(), msSince(start));
+                checks.expect(!text, how + ": the paste gives nothing");
                 // Nobody holds the clipboard now: an empty clipboard, read at once.
                 const std::optional<std::string> after = window.get().readClipboardString();
                 checks.expect(after && after->empty(), how + ": afterwards the clipboard is empty: " + shown(after));
             }
-            checks.expect(log.countExactly(OF_LOG_WARNING, kOwnerClosed) == 1, "logged once:\n" + log.text());
+            // The owner's end, not the deadline, ended each wait.
+            checks.expect(log.countExactly(OF_LOG_WARNING, kOwnerClosed) == 1 && log.count(kNoAnswerWithin1s) == 0,
+                          "the owner's end logged once, no time-out:\n" + log.text());
             checks.end();
         },
         ::testing::ExitedWithCode(0), "");
