@@ -47,6 +47,21 @@ long long msSince(Clock::time_point start) {
 
 std::string shown(const std::optional<std::string>& text) { return text ? "'" + *text + "'" : "nothing"; }
 
+// What each case's process starts with, in this order: its display, a log,
+// a hidden window, then its time limit and its checks.
+struct CaseWindow {
+    explicit CaseWindow(const std::string& name) : display((testing_support::startClipboardCase(name), name)) {
+        testing_support::limitClipboardCase(kHardLimitSeconds);
+        checks.expect(window.ok(), "the window opened");
+    }
+    std::optional<std::string> paste() { return window.get().readClipboardString(); }
+
+    std::string display;
+    testing_support::LogCapture log;
+    testing_support::TestWindow window{64, 64};
+    CaseChecks checks;
+};
+
 class Clipboard : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,24 +76,22 @@ protected:
 TEST_F(Clipboard, AnOwnerThatNeverAnswersGivesNothingAfterTheDeadlineAndIsLoggedOnce) {
     EXPECT_EXIT(
         {
-            testing_support::startClipboardCase(screen.name());
-            testing_support::LogCapture log;
-            testing_support::TestWindow window(64, 64);
-            testing_support::limitClipboardCase(kHardLimitSeconds);
+            CaseWindow run(screen.name());
             ClipboardOwner hung(Answer::never);
-            CaseChecks checks;
-            checks.expect(window.ok() && hung.owns(), "the window opened and the owner took the clipboard");
+            run.checks.expect(hung.owns(), "the owner took the clipboard");
             for (int paste = 1; paste <= 2; ++paste) {
                 const auto start = Clock::now();
-                const std::optional<std::string> text = window.get().readClipboardString();
+                const std::optional<std::string> text = run.paste();
                 const long long ms = msSince(start);
                 std::fprintf(stderr, "paste %d: %s after %lld ms\n", paste, shown(text).c_str(), ms);
-                checks.expect(!text, "the paste gives nothing");
-                checks.expect(ms >= 1000 && ms < 1000 + kMarginMs, "it gives up at the deadline of 1 s");
+                run.checks.expect(!text, "the paste gives nothing");
+                run.checks.expect(ms >= 1000 && ms < 1000 + kMarginMs, "it gives up at the deadline of 1 s");
             }
-            checks.expect(hung.requests() == 2, "each paste asked the owner once: " + std::to_string(hung.requests()));
-            checks.expect(log.countExactly(OF_LOG_WARNING, kNoAnswerWithin1s) == 1, "logged once:\n" + log.text());
-            checks.end();
+            run.checks.expect(hung.requests() == 2,
+                              "each paste asked the owner once: " + std::to_string(hung.requests()));
+            run.checks.expect(run.log.countExactly(OF_LOG_WARNING, kNoAnswerWithin1s) == 1,
+                              "logged once:\n" + run.log.text());
+            run.checks.end();
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -86,29 +99,26 @@ TEST_F(Clipboard, AnOwnerThatNeverAnswersGivesNothingAfterTheDeadlineAndIsLogged
 TEST_F(Clipboard, AnOwnerThatClosesWhenAskedGivesNothingWithoutWaitingForTheDeadline) {
     EXPECT_EXIT(
         {
-            testing_support::startClipboardCase(screen.name());
-            testing_support::LogCapture log;
-            testing_support::TestWindow window(64, 64);
-            testing_support::limitClipboardCase(kHardLimitSeconds);
-            CaseChecks checks;
-            checks.expect(window.ok(), "the window opened");
+            CaseWindow run(screen.name());
             for (Answer answer : {Answer::destroysItsWindow, Answer::closesItsConnection}) {
                 const std::string how =
                     answer == Answer::destroysItsWindow ? "destroys its window" : "closes its connection";
                 ClipboardOwner closing(answer);
-                checks.expect(closing.owns(), how + ": the owner took the clipboard");
+                run.checks.expect(closing.owns(), how + ": the owner took the clipboard");
                 const auto start = Clock::now();
-                const std::optional<std::string> text = window.get().readClipboardString();
+                const std::optional<std::string> text = run.paste();
                 std::fprintf(stderr, "%s: %s after %lld ms\n", how.c_str(), shown(text).c_str(), msSince(start));
-                checks.expect(!text, how + ": the paste gives nothing");
+                run.checks.expect(!text, how + ": the paste gives nothing");
                 // Nobody holds the clipboard now: an empty clipboard, read at once.
-                const std::optional<std::string> after = window.get().readClipboardString();
-                checks.expect(after && after->empty(), how + ": afterwards the clipboard is empty: " + shown(after));
+                const std::optional<std::string> after = run.paste();
+                run.checks.expect(after && after->empty(),
+                                  how + ": afterwards the clipboard is empty: " + shown(after));
             }
             // The owner's end, not the deadline, ended each wait.
-            checks.expect(log.countExactly(OF_LOG_WARNING, kOwnerClosed) == 1 && log.count(kNoAnswerWithin1s) == 0,
-                          "the owner's end logged once, no time-out:\n" + log.text());
-            checks.end();
+            run.checks.expect(
+                run.log.countExactly(OF_LOG_WARNING, kOwnerClosed) == 1 && run.log.count(kNoAnswerWithin1s) == 0,
+                "the owner's end logged once, no time-out:\n" + run.log.text());
+            run.checks.end();
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -130,22 +140,17 @@ TEST_F(Clipboard, AnOwnerThatAnswersGivesItsTextWhole) {
     };
     EXPECT_EXIT(
         {
-            testing_support::startClipboardCase(screen.name());
-            testing_support::LogCapture log;
-            testing_support::TestWindow window(64, 64);
-            testing_support::limitClipboardCase(kHardLimitSeconds);
-            CaseChecks checks;
-            checks.expect(window.ok(), "the window opened");
+            CaseWindow run(screen.name());
             for (const Case& c : cases) {
                 ClipboardOwner owner(c.answer, c.given);
-                checks.expect(owner.owns(), std::string(c.name) + ": the owner took the clipboard");
-                const std::optional<std::string> text = window.get().readClipboardString();
+                run.checks.expect(owner.owns(), std::string(c.name) + ": the owner took the clipboard");
+                const std::optional<std::string> text = run.paste();
                 std::fprintf(stderr, "%s: read %zu bytes: %.60s\n", c.name, text ? text->size() : 0,
                              shown(text).c_str());
-                checks.expect(text == c.expected, std::string(c.name) + ": the owner's text arrives whole");
+                run.checks.expect(text == c.expected, std::string(c.name) + ": the owner's text arrives whole");
             }
-            checks.expect(log.linesAtLeast(OF_LOG_WARNING).empty(), "no warning:\n" + log.text());
-            checks.end();
+            run.checks.expect(run.log.linesAtLeast(OF_LOG_WARNING).empty(), "no warning:\n" + run.log.text());
+            run.checks.end();
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -153,21 +158,17 @@ TEST_F(Clipboard, AnOwnerThatAnswersGivesItsTextWhole) {
 TEST_F(Clipboard, TheProgramsOwnTextComesBackWithoutAskingThenAnotherOwnersText) {
     EXPECT_EXIT(
         {
-            testing_support::startClipboardCase(screen.name());
-            testing_support::LogCapture log;
-            testing_support::TestWindow window(64, 64);
-            testing_support::limitClipboardCase(kHardLimitSeconds);
-            CaseChecks checks;
+            CaseWindow run(screen.name());
             // The program's own window answers only from the event loop,
             // which the read itself holds: asking it would time out.
-            window.get().setClipboardString("12,5 ü");
-            const std::optional<std::string> own = window.get().readClipboardString();
-            checks.expect(own == std::string("12,5 ü"), "the program's own text: " + shown(own));
+            run.window.get().setClipboardString("12,5 ü");
+            const std::optional<std::string> own = run.paste();
+            run.checks.expect(own == std::string("12,5 ü"), "the program's own text: " + shown(own));
             ClipboardOwner other(Answer::utf8, "7,5 €");
-            const std::optional<std::string> others = window.get().readClipboardString();
-            checks.expect(others == std::string("7,5 €"), "then the other owner's: " + shown(others));
-            checks.expect(log.linesAtLeast(OF_LOG_WARNING).empty(), "no warning:\n" + log.text());
-            checks.end();
+            const std::optional<std::string> others = run.paste();
+            run.checks.expect(others == std::string("7,5 €"), "then the other owner's: " + shown(others));
+            run.checks.expect(run.log.linesAtLeast(OF_LOG_WARNING).empty(), "no warning:\n" + run.log.text());
+            run.checks.end();
         },
         ::testing::ExitedWithCode(0), "");
 }
