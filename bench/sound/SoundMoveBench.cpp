@@ -2,8 +2,8 @@
 // a sound server of this program's own (pulseaudio with a null sink, in a
 // temporary folder) that starts after the stream opened, then is killed and
 // started again a few times. For each move it reports the longest pause
-// between two blocks handed to the listener, from just before the move to a
-// second and a half after it, and how far the clock made of the frames handed
+// between two blocks handed to the listener, from just before the move to
+// four seconds after it (past a settling device's pause), and how far the clock made of the frames handed
 // out (what moves the footage player's pictures) fell behind real time or ran
 // ahead of it over the same span (negative: behind).
 //   sound_move_bench [returns [seconds away]]     (default 5 returns, 6 s away)
@@ -226,8 +226,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto moved = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    report("late server, null -> device:", listener.span(from, moved + std::chrono::milliseconds(1500), rate));
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    report("late server, null -> device:", listener.span(from, moved + std::chrono::milliseconds(4000), rate));
     std::printf("    (server up to the stream on it: %.2f s)\n", secondsSince(from, moved));
 
     double worstReturn = 0;
@@ -240,10 +240,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         moved = Clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         char what[64];
         std::snprintf(what, sizeof what, "loss %d, device -> null:", i);
-        report(what, listener.span(from, moved + std::chrono::milliseconds(1500), rate));
+        report(what, listener.span(from, moved + std::chrono::milliseconds(4000), rate));
 
         std::this_thread::sleep_for(std::chrono::seconds(std::max(0, away - 2)));
         from = Clock::now();
@@ -253,9 +253,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         moved = Clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         std::snprintf(what, sizeof what, "return %d, null -> device:", i);
-        const auto s = listener.span(from, moved + std::chrono::milliseconds(1500), rate);
+        const auto s = listener.span(from, moved + std::chrono::milliseconds(4000), rate);
         report(what, s);
         worstReturn = std::max(worstReturn, s.longestPause);
     }
