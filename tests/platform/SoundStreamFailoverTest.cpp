@@ -129,13 +129,7 @@ struct DirectFailover {
         : failover([&app](float* output, float*, size_t frames) { app.audioOut(output, int(frames), 2); }, retry) {}
 
     static ofSoundStreamSettings settings(int rate, int bufferSize, const ofSoundDevice* device) {
-        ofSoundStreamSettings s;
-        s.numOutputChannels = 2;
-        s.sampleRate = rate;
-        s.bufferSize = bufferSize;
-        s.numBuffers = 4;
-        if (device) s.setOutDevice(*device);
-        return s;
+        return testing_support::makeStreamSettings(rate, bufferSize, device);
     }
 
     ofSoundStreamFailover failover;

@@ -171,13 +171,7 @@ void setDevices(ScopedRecordingSound& sound, std::vector<ofSoundDevice> devices)
 }
 
 ofSoundStreamSettings streamSettings(const ofSoundDevice* device) {
-    ofSoundStreamSettings s;
-    s.numOutputChannels = 2;
-    s.sampleRate = kRate;
-    s.bufferSize = kBlock;
-    s.numBuffers = 4;
-    if (device) s.setOutDevice(*device);
-    return s;
+    return testing_support::makeStreamSettings(kRate, kBlock, device);
 }
 
 // Waits until the device has handed the listener `blocks` blocks more.
@@ -199,6 +193,22 @@ protected:
         failover.close();
     }
 
+    // No pause between the listener's calls from the call `from` on longer than allowed.
+    void expectNoLongPause(const char* move, size_t from) {
+        const CallLog::Pause pause = log.longestPause(from);
+        std::printf("%s: longest pause between blocks %.3f s\n", move, pause.seconds);
+        EXPECT_LT(pause.seconds, kLongestPauseAllowed) << log.describe(device.id(), from);
+    }
+
+    // The device listed at the call `from` feeds the listener without a long
+    // pause, and alone from its first call on.
+    void expectTheDeviceTakesOverInTime(size_t from) {
+        ASSERT_TRUE(deviceFeeds(log, device, 50)) << log.describe(device.id(), from);
+        expectNoLongPause("null output -> device", from);
+        EXPECT_EQ(log.othersAfterFirstFrom(device.id(), from), 0u) << log.describe(device.id(), from);
+        EXPECT_EQ(log.overlaps.load(), 0) << "two threads inside the listener at once";
+    }
+
     ScopedRecordingSound sound;
     const ofSoundDevice speakers = makeSoundDevice(0, "Speakers", 2, 0, true);
     CallLog log;
@@ -217,13 +227,7 @@ TEST_F(SoundStreamMoveThreads, TheNullOutputPlaysOnUntilTheLateDeviceSettles) {
 
     const size_t atListing = log.size();
     setDevices(sound, {speakers});
-    ASSERT_TRUE(deviceFeeds(log, device, 50)) << log.describe(device.id(), atListing);
-    const CallLog::Pause pause = log.longestPause(atListing);
-    std::printf("null output -> device: longest pause between blocks %.3f s\n", pause.seconds);
-    EXPECT_LT(pause.seconds, kLongestPauseAllowed) << log.describe(device.id(), atListing);
-    // Once the device's first block came, only the device's blocks reach the listener.
-    EXPECT_EQ(log.othersAfterFirstFrom(device.id(), atListing), 0u) << log.describe(device.id(), atListing);
-    EXPECT_EQ(log.overlaps.load(), 0) << "two threads inside the listener at once";
+    expectTheDeviceTakesOverInTime(atListing);
 }
 
 // On the device; it is lost (its blocks run away) and the null output takes
@@ -242,17 +246,10 @@ TEST_F(SoundStreamMoveThreads, BlocksKeepComingAcrossALossAndAReturn) {
     device.runaway = false;
     const size_t standingIn = log.size();
     ASSERT_TRUE(waitUntil([&] { return log.size() >= standingIn + 20; }, std::chrono::seconds(10)));
-    const CallLog::Pause lossPause = log.longestPause(atLoss);
-    std::printf("device -> null output: longest pause between blocks %.3f s\n", lossPause.seconds);
-    EXPECT_LT(lossPause.seconds, kLongestPauseAllowed) << log.describe(device.id(), atLoss);
+    expectNoLongPause("device -> null output", atLoss);
 
     const size_t atReturn = log.size();
     setDevices(sound, {speakers});
-    ASSERT_TRUE(deviceFeeds(log, device, 50)) << log.describe(device.id(), atReturn);
-    const CallLog::Pause returnPause = log.longestPause(atReturn);
-    std::printf("null output -> device: longest pause between blocks %.3f s\n", returnPause.seconds);
-    EXPECT_LT(returnPause.seconds, kLongestPauseAllowed) << log.describe(device.id(), atReturn);
-    EXPECT_EQ(log.othersAfterFirstFrom(device.id(), atReturn), 0u) << log.describe(device.id(), atReturn);
+    expectTheDeviceTakesOverInTime(atReturn);
     EXPECT_FALSE(failover.isStandingIn());
-    EXPECT_EQ(log.overlaps.load(), 0) << "two threads inside the listener at once";
 }
