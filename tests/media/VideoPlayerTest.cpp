@@ -506,6 +506,54 @@ TEST(VideoPlayerSound, SoundStartsOnlyOnceThereIsAPictureToShow) {
     }
 }
 
+// Audio Setup applied while the decoder resamples a sound frame at the old
+// rate (the frame is taken with the old format, the rate changes before it
+// is handed over): that block never plays at the new rate. The sound is
+// pulled after every decoder pass; every block it plays from the change on
+// counts in the new rate's frames and goes on from where the sound had
+// reached, which is the test's own sum of the sound handed out.
+TEST(VideoPlayerSound, ABlockMadeAtTheOldRateNeverPlaysAfterTheRateChanges) {
+    ManualPlayer m;
+    m.player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));
+    constexpr int block = 512;
+    std::vector<float> out(block * 2);
+    int64_t handedOut = 0;
+    for (int i = 0; i < 40; ++i) {
+        m.step();
+        const auto clock = m.player.audioOut(out.data(), block, 2);
+        ASSERT_EQ(clock.frames, block);
+        handedOut += clock.frames;
+    }
+    bool changed = false;
+    m.player.onSoundDecode = [&] {
+        if (changed) return;
+        changed = true;
+        m.player.setupAudioOut(2, 96000);
+    };
+    int delivered = 0;
+    bool first = true;
+    for (int pass = 0; pass < 2000 && delivered < 20; ++pass) {
+        if (!m.player.run_decoder_pass()) m.player.update();
+        const auto clock = m.player.audioOut(out.data(), block, 2);
+        if (!changed) handedOut += clock.frames;
+        if (!changed || clock.frames == 0) continue;
+        ++delivered;
+        SCOPED_TRACE(testing::Message() << "block " << delivered << " after the change");
+        // The time comes from the file's timestamps, in whole milliseconds.
+        ASSERT_NEAR(static_cast<double>(clock.samplePosition), clock.time * 96000, 96 + 1)
+            << "a block counted at another rate: " << clock.samplePosition << " frames at " << clock.time << " s";
+        if (first) {
+            const double due = static_cast<double>(handedOut) / 48000;
+            EXPECT_NEAR(clock.time, due, 1e-3) << "the sound goes on from where it had reached";
+            first = false;
+        }
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(delivered, 20);
+    m.player.onSoundDecode = nullptr;
+}
+
 TEST(VideoPlayerSound, AudioOutBeforeSetUpWarnsAndWritesNothing) {
     ManualPlayer m;
     ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));

@@ -655,9 +655,10 @@ bool ofxFlimVideoPlayer::drain_video_decoder(const Receive& how) {
         videoDraining = true;
     }
     if (receive_video_frames(how)) return true;
-    // Run dry at the end of the file: the newest picture is the last one.
+    // Run dry at the end of the file (not stopped before it took all it
+    // had): the newest picture is the last one.
     const double newest = lastDecodedTime;
-    if (newest >= 0) lastPictureTime = newest;
+    if (newest >= 0 && !(how.stopWhen && (*how.stopWhen)())) lastPictureTime = newest;
     return false;
 }
 
