@@ -2,7 +2,6 @@
 // frames, the time label's four modes, scrubbing and dragging the logo clip.
 #include <algorithm>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,26 +46,11 @@ TEST_F(Transport, SpacePausesAndPlaysAndTheArrowsStepOneFrame) {
     EXPECT_TRUE(framesUntil([&] { return timeline()->position > before + 0.2; }));
 }
 
-// The footage's pictures' start times in ms, as ffprobe reads them.
-std::vector<int64_t> pictureTimesMs(const std::string& path) {
-    std::string output;
-    EXPECT_EQ(testing_support::runCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                           "frame=pts_time", "-of", "csv=p=0", path},
-                                          &output),
-              0)
-        << output;
-    std::vector<int64_t> times;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) times.push_back(std::llround(std::stod(line) * 1000));
-    return times;
-}
-
 // Near the end, the right arrow steps up to the last picture and stays
 // there however often it is pressed; the first left arrow then reaches the
 // picture before it.
 TEST_F(Transport, TheLeftArrowAfterStepsPastTheLastPictureReachesTheOneBefore) {
-    const std::vector<int64_t> times = pictureTimesMs(app->footage.getFile());
+    const std::vector<int64_t> times = footage_fixtures::pictureTimesMs(app->footage.getFile());
     ASSERT_EQ(times.size(), 150u);
     const int64_t last = times.back(), lastButOne = times[times.size() - 2];
     pauseFootage();

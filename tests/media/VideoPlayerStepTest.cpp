@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,21 +185,6 @@ std::string picturesEndBeforeTheSound() {
                                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "pcm_s16le"});
 }
 
-// The pictures' times in ms, in the order shown, as ffprobe reads them.
-std::vector<int64_t> pictureTimesMs(const std::string& path) {
-    std::string output;
-    EXPECT_EQ(testing_support::runCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                           "frame=pts_time", "-of", "csv=p=0", path},
-                                          &output),
-              0)
-        << output;
-    std::vector<int64_t> times;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) times.push_back(std::llround(std::stod(line) * 1000));
-    return times;
-}
-
 // Where the last picture starts, which the steps forward stop at: one
 // picture before the duration until the decoder has reached the end (exact
 // for footage at a constant rate), the last picture decoded from then on.
@@ -215,7 +199,7 @@ TEST(VideoPlayerStep, KnowsWhereTheLastPictureStarts) {
     for (const Row& row : {Row{"fifty pictures", fiftyPictures(), 50, true},
                            Row{"pictures end before the sound", picturesEndBeforeTheSound(), 25, false}}) {
         SCOPED_TRACE(row.what);
-        const std::vector<int64_t> times = pictureTimesMs(row.path);
+        const std::vector<int64_t> times = footage_fixtures::pictureTimesMs(row.path);
         ASSERT_EQ(times.size(), row.pictures);
         const int64_t last = times.back(), lastButOne = times[times.size() - 2];
         const int lastIndex = static_cast<int>(row.pictures) - 1;
