@@ -94,18 +94,23 @@ inline Picture readPpm(const std::string& path) {
     return picture;
 }
 
-// The first picture as `ffmpeg -i file -frames:v 1` shows it (autorotation on, its default).
-inline Picture firstPictureByFfmpeg(const std::string& file) {
-    const std::string out = folder() + "/" + std::to_string(getpid()) + "-shown.ppm";
-    std::string log;
-    EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", file, "-frames:v", "1",
-                                           "-pix_fmt", "rgb24", out},
-                                          &log),
-              0)
-        << log;
-    Picture picture = readPpm(out);
-    std::remove(out.c_str());
-    return picture;
+// The first picture as `ffmpeg -i file -frames:v 1` shows it (autorotation
+// on, its default); kept beside the file, so each fixture is decoded once a
+// build (keep false for a file that may be written again).
+inline Picture firstPictureByFfmpeg(const std::string& file, bool keep = true) {
+    const std::string kept = file + ".shown.ppm";
+    if (!keep || !std::filesystem::exists(kept)) {
+        const std::string aside = file + "." + std::to_string(getpid()) + ".ppm";
+        std::string log;
+        EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", file, "-frames:v",
+                                               "1", "-pix_fmt", "rgb24", aside},
+                                              &log),
+                  0)
+            << log;
+        std::error_code ignored;
+        std::filesystem::rename(aside, kept, ignored);
+    }
+    return readPpm(kept);
 }
 
 // Which corner holds the red block: "top-left", "top-right", "bottom-left",
