@@ -96,7 +96,7 @@ public:
 private:
     static void keepBrokenPipesFromEnding() {
         struct sigaction before {};
-        if (sigaction(SIGPIPE, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) return;
+        if (sigaction(SIGPIPE, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
         struct sigaction fail {};
         fail.sa_handler = letWriteFail;
         sigemptyset(&fail.sa_mask);

@@ -152,3 +152,19 @@ TEST(RunnerSignals, AClosedPipeOnTheStandardStreamsNeverEndsTheProgram) {
         },
         testing::ExitedWithCode(0), "");
 }
+
+// Outside the frame loop a test process still ends when it writes to a pipe
+// nobody reads, but its output names the stack that wrote (the test support's
+// report), so a test that dies so on a loaded machine shows what wrote.
+TEST(TestProcessBrokenPipe, EndsTheProcessNamingTheStackThatWrote) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::_Exit(2);
+            close(ends[0]);
+            const ssize_t written = write(ends[1], "x", 1);
+            std::_Exit(written < 0 ? 3 : 4);
+        },
+        testing::KilledBySignal(SIGPIPE), "^SIGPIPE: a write to a pipe or socket whose reader is gone, from:\n.+");
+}
