@@ -1,6 +1,7 @@
 #include "FootageProber.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ofxFlimUtils.h"
 
@@ -42,8 +43,9 @@ void scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int r
             }
             if (time) {
                 if (!scan.first) scan.first = *time;
-                const double duration = packet->duration > 0 ? double(packet->duration) * av_q2d(timeBase)
-                                                             : frameDuration;
+                double duration = packet->duration > 0 ? double(packet->duration) * av_q2d(timeBase) : frameDuration;
+                // A coarse time base (Matroska's milliseconds) rounds the frame duration.
+                if (std::fabs(duration - frameDuration) <= av_q2d(timeBase)) duration = frameDuration;
                 scan.end = std::max(scan.end.value_or(*time + duration), *time + duration);
             }
         }
