@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "FootageProber.h"
+#include "DisplayRotation.h"
+#include "PictureRotation.h"
 #include "StageTimer.h"
 #include "SwsColorSpace.h"
 #include "TranscoderFailures.h"
@@ -144,8 +146,12 @@ bool TranscoderSource::openInput(const std::string& path) {
     width = videoDecoder->width;
     height = videoDecoder->height;
     colorSpace = videoDecoder->colorspace;
+    displayRotation = displayRotationOf(input->streams[videoStreamIndex]);
+    shownWidth = displayRotationSwapsSides(displayRotation) ? height : width;
+    shownHeight = displayRotationSwapsSides(displayRotation) ? width : height;
     if (av_image_check_size(unsigned(std::max(width, 0)), unsigned(std::max(height, 0)), 0, nullptr) < 0 ||
-        !(picture = PictureScaler::allocatePicture(width, height, AV_PIX_FMT_BGRA))) {
+        !(picture = PictureScaler::allocatePicture(shownWidth, shownHeight, AV_PIX_FMT_BGRA)) ||
+        (displayRotation != 0 && !(storedPicture = PictureScaler::allocatePicture(width, height, AV_PIX_FMT_BGRA)))) {
         const std::string size = std::to_string(width) + " x " + std::to_string(height);
         close();
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::kNoRawVideoBuffer;
@@ -181,6 +187,8 @@ void TranscoderSource::close() {
     draining = false;
     sourceFormat = AV_PIX_FMT_NONE;
     picture.reset();
+    storedPicture.reset();
+    displayRotation = 0;
     videoStreamIndex = audioStreamIndex = -1;
     packet.reset();
     frame.reset();
@@ -195,8 +203,8 @@ void TranscoderSource::close() {
 
 SourceInfo TranscoderSource::info() const {
     SourceInfo info;
-    info.width = width;
-    info.height = height;
+    info.width = shownWidth;
+    info.height = shownHeight;
     info.colorSpace = colorSpace;
     info.videoTimeBase = videoTimeBase();
     info.frameRate = frameRate();
@@ -369,10 +377,18 @@ TranscoderSource::Event TranscoderSource::process_video_frame(DecodedPicture& de
     }
     // The picture lands bottom row first, as a framebuffer holds its rows,
     // so the renderer copies the footage layer instead of drawing it.
-    uint8_t* const bottomUp[4] = {picture->data[0] + ptrdiff_t(height - 1) * picture->linesize[0], nullptr, nullptr,
-                                  nullptr};
+    uint8_t* const bottomUp[4] = {picture->data[0] + ptrdiff_t(shownHeight - 1) * picture->linesize[0], nullptr,
+                                  nullptr, nullptr};
     const int bottomUpStride[4] = {-picture->linesize[0], 0, 0, 0};
-    if (!timed(conversionTime, [&] { return inputScaler.scale(frame.get(), bottomUp, bottomUpStride); })) {
+    const bool converted = timed(conversionTime, [&] {
+        if (displayRotation == 0) return inputScaler.scale(frame.get(), bottomUp, bottomUpStride);
+        // Footage that is turned is converted as stored, then turned upright once.
+        if (!inputScaler.scale(frame.get(), storedPicture->data, storedPicture->linesize)) return false;
+        rotatePackedPicture(storedPicture->data[0], storedPicture->linesize[0], width, height, bottomUp[0],
+                            bottomUpStride[0], 4, displayRotation);
+        return true;
+    });
+    if (!converted) {
         failures.report(messages::kNoPictureConversion);
         return Event::Failed;
     }

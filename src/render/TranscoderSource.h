@@ -111,10 +111,15 @@ private:
     bool draining = false;
 
     // Pictures
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // as stored and decoded
+    // The clockwise quarter turn the display matrix asks for, and the size
+    // turned upright: the render is made at that size and carries no turn.
+    int displayRotation = 0;
+    int shownWidth = 0, shownHeight = 0;
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
     AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
-    ofxFlimFramePtr picture;  // BGRA, rows padded for the scaler, the bottom row first
+    ofxFlimFramePtr picture;  // BGRA, rows padded for the scaler, the bottom row first, upright
+    ofxFlimFramePtr storedPicture;  // BGRA as stored, for footage that is turned
     PictureScaler inputScaler;
 
     // Sound

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DisplayRotation.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
@@ -77,6 +78,7 @@ FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, 
     probe.streamStart = seconds(stream->start_time, stream->time_base);
     if (stream->duration > 0) probe.streamDuration = seconds(stream->duration, stream->time_base);
     probe.frameRate = av_q2d(ofxFlimUtils::frameRateOf(stream));
+    probe.rotation = displayRotationOf(stream);
     if (endMustBeRead(probe)) readPictureEnds(input, videoIndex, path, probe);
     return probe;
 }

@@ -18,6 +18,8 @@
 #include "ofxFlimPicturePool.h"
 #include "ofxFlimUtils.h"
 #include "FootageProber.h"
+#include "DisplayRotation.h"
+#include "PictureRotation.h"
 #include "RingSeekPlan.h"
 #include "SwsColorSpace.h"
 
@@ -162,6 +164,9 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     videoStreamIndex = index;
     width = videoCodecContext->width;
     height = videoCodecContext->height;
+    displayRotation = displayRotationOf(videoStream);
+    shownWidth = displayRotationSwapsSides(displayRotation) ? height : width;
+    shownHeight = displayRotationSwapsSides(displayRotation) ? width : height;
     ringFormat = videoCodecContext->pix_fmt;
     videoCodecId = videoCodecContext->codec_id;
     // Footage time counts from the first picture; the file's own times only
@@ -230,8 +235,8 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
 
     std::ostringstream info;
     info << "File: " << fileName << "\n";
-    info << "Video: " << videoCodecContext->codec->name << ", " << width << " x " << height
-         << aspectLabel(width, height) << " @ " << fps << "fps\n";
+    info << "Video: " << videoCodecContext->codec->name << ", " << shownWidth << " x " << shownHeight
+         << aspectLabel(shownWidth, shownHeight) << " @ " << fps << "fps\n";
     if (audioCodecContext)
         info << "Audio: " << audioCodecContext->codec->name << ", " << audioCodecContext->ch_layout.nb_channels
              << " channels, " << audioCodecContext->sample_rate / 1000.0 << " kHz\n";
@@ -300,6 +305,8 @@ void ofxFlimVideoPlayer::unload() {
     scaler.clear();
     durationMs = 0;
     width = height = 0;
+    displayRotation = 0;
+    shownWidth = shownHeight = 0;
     ringFormat = AV_PIX_FMT_NONE;
     videoCodecId = AV_CODEC_ID_NONE;
     fps = 1;
@@ -819,7 +826,8 @@ void ofxFlimVideoPlayer::update_loaded() {
         }
     }
     if (newPts != -1) {
-        if (texture.getWidth() != width || texture.getHeight() != height) texture.allocate(width, height, GL_RGB);
+        if (texture.getWidth() != shownWidth || texture.getHeight() != shownHeight)
+            texture.allocate(shownWidth, shownHeight, GL_RGB);
         copy_to_pixels(pixels, pictureToShow.get());
         av_frame_unref(pictureToShow.get());
         texture.loadData(pixels);
@@ -851,9 +859,9 @@ void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
         scaledStride = FFALIGN(width * 3, scalerAlign);
         scaled.assign(static_cast<size_t>(scaledStride) * (height + 1) + scalerAlign * 5, 0);
     }
-    if (out.getWidth() != static_cast<size_t>(width) || out.getHeight() != static_cast<size_t>(height) ||
+    if (out.getWidth() != static_cast<size_t>(shownWidth) || out.getHeight() != static_cast<size_t>(shownHeight) ||
         out.getNumChannels() != 3)
-        out.allocate(width, height, 3);
+        out.allocate(shownWidth, shownHeight, 3);
     // Rows start on the alignment FFmpeg's own buffers have.
     const uintptr_t address = reinterpret_cast<uintptr_t>(scaled.data());
     uint8_t* base = scaled.data() + (scalerAlign - address % scalerAlign) % scalerAlign;
@@ -861,6 +869,12 @@ void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
     const int destinationStride[4] = {scaledStride, 0, 0, 0};
     if (!scaler.scale(picture, destination, destinationStride)) return;
     const size_t row = static_cast<size_t>(width) * 3;
+    if (displayRotation != 0) {
+        // Turned upright here, once, so the texture and all drawn from it show it so.
+        rotatePackedPicture(base, scaledStride, width, height, out.getData(), static_cast<ptrdiff_t>(shownWidth) * 3,
+                            3, displayRotation);
+        return;
+    }
     for (int y = 0; y < height; ++y) std::memcpy(out.getData() + row * y, base + static_cast<size_t>(scaledStride) * y, row);
 }
 

@@ -154,8 +154,12 @@ public:
     void update();
 
     ofTexture& getTexture() { return texture; }
-    float getWidth() const { return static_cast<float>(width); }
-    float getHeight() const { return static_cast<float>(height); }
+    // The picture as shown: turned upright as the file's display matrix asks,
+    // so a portrait phone clip is taller than wide.
+    float getWidth() const { return static_cast<float>(shownWidth); }
+    float getHeight() const { return static_cast<float>(shownHeight); }
+    // The clockwise quarter turn applied to the stored pictures (0, 90, 180, 270).
+    int getDisplayRotation() const { return displayRotation; }
     double getFps() const;
 
     void play();
@@ -250,7 +254,10 @@ private:
     ofxFlimCodecContextPtr audioCodecContext;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // as stored and decoded
+    // Turned upright as shown (the texture's size); sides swapped for 90 and 270.
+    int displayRotation = 0;
+    int shownWidth = 0, shownHeight = 0;
     AVPixelFormat ringFormat = AV_PIX_FMT_NONE;
     AVCodecID videoCodecId = AV_CODEC_ID_NONE;
     std::string infoText;
