@@ -1,8 +1,9 @@
 // Loading damaged settings files: megabytes of random text (most lines with
 // an "=", now and then a "$("), one value of a long run of "$(", and keys
-// whose references double their text with every line. Start-up reads the
-// file once; the time must grow with the file's size, not with its square,
-// and the stored text must stay bounded.
+// whose references double their text with every line, and references made
+// through other references. Start-up reads the file once; the time must grow
+// with the file's size, not with its square, and the stored text must stay
+// bounded.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -79,9 +80,10 @@ std::string nestedReferencesFile(int levels) {
     return text;
 }
 
-void BM_LoadNestedReferences(benchmark::State& state) {
-    const std::string path = "/tmp/velmar-ini-bench-nested-" + std::to_string(getpid()) + ".txt";
-    std::ofstream(path, std::ios::binary) << nestedReferencesFile(int(state.range(0)));
+// Loads text from a file again and again; counts the bytes of the values stored.
+void loadCountingStoredBytes(benchmark::State& state, const std::string& name, const std::string& text) {
+    const std::string path = "/tmp/velmar-ini-bench-" + name + "-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(path, std::ios::binary) << text;
     ofSetLogLevel(OF_LOG_ERROR);  // the keys kept as written are reported on every load
     size_t total = 0;
     for (auto _ : state) {
@@ -94,6 +96,29 @@ void BM_LoadNestedReferences(benchmark::State& state) {
     ofSetLogLevel(OF_LOG_NOTICE);
     std::remove(path.c_str());
 }
+
+void BM_LoadNestedReferences(benchmark::State& state) {
+    loadCountingStoredBytes(state, "nested", nestedReferencesFile(int(state.range(0))));
+}
 BENCHMARK(BM_LoadNestedReferences)->Arg(16)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// Indirect references: each of n lines names a mode, and a later line picks a
+// colour through it, "$(color_$(a_mode7))"; half of the colours a mode spells
+// are keys, so half of the references are completed. The time must grow with
+// the number of lines.
+std::string indirectReferencesFile(int lines) {
+    std::string text = "color_dark=#101010\ncolor_light=#f0f0f0\n";
+    for (int n = 0; n < lines; ++n) {
+        const std::string mode = "a_mode" + std::to_string(n);
+        text += mode + "=" + (n % 2 ? "dark" : "dim") + "\n";
+        text += "pick" + std::to_string(n) + "=$(color_$(" + mode + "))|$(color_light)\n";
+    }
+    return text;
+}
+
+void BM_LoadIndirectReferences(benchmark::State& state) {
+    loadCountingStoredBytes(state, "indirect", indirectReferencesFile(int(state.range(0))));
+}
+BENCHMARK(BM_LoadIndirectReferences)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -269,12 +269,19 @@ void ofAppGLFWWindow::setFullscreen(bool fullscreen) {
 }
 
 void ofAppGLFWWindow::setClipboardString(const std::string& text) {
-    if (window) glfwSetClipboardString(window, text.c_str());
+    if (!window) return;
+    glfwSetClipboardString(window, text.c_str());
+    clipboardWritten = ofNoteClipboardWrite(glfwGetX11Display(), text);
 }
 
-std::string ofAppGLFWWindow::getClipboardString() {
-    const char* text = window ? glfwGetClipboardString(window) : nullptr;
-    return ofSanitizeUTF8(text ? text : "");
+std::string ofAppGLFWWindow::getClipboardString() { return readClipboardString().value_or(std::string()); }
+
+// Not GLFW's getter: it waits for the clipboard's owner without a limit.
+std::optional<std::string> ofAppGLFWWindow::readClipboardString() {
+    if (!window) return std::string();
+    const ofClipboardReading reading = ofReadClipboard(glfwGetX11Display(), clipboardWritten);
+    if (!reading.read()) return std::nullopt;
+    return ofSanitizeUTF8(reading.text);
 }
 
 void ofAppGLFWWindow::setVerticalSync(bool sync) {

@@ -5,7 +5,10 @@
 // public so a test can inject input through exactly the path real input takes.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "ofClipboard.h"
 
 #include "ofEvents.h"
 #include "ofVectors.h"
@@ -74,8 +77,13 @@ public:
     ofWindowMode getWindowMode() const { return windowMode; }
 
     void setClipboardString(const std::string& text);
-    // Always valid UTF-8: invalid bytes are replaced.
+    // The clipboard's text, valid UTF-8 (invalid bytes are replaced); empty
+    // also when it could not be read.
     std::string getClipboardString();
+    // The same, but nothing when the clipboard could not be read: its owner
+    // did not answer within ofClipboardPatience, closed first, or the program
+    // is ending (see ofClipboard.h). An empty clipboard gives an empty text.
+    std::optional<std::string> readClipboardString();
 
     void setVerticalSync(bool sync);
     void makeCurrent();
@@ -118,4 +126,5 @@ private:
     int lastButton = 0;
     PendingKey pendingKey;
     std::map<int, int> keyOfKeycode;  // what a held key reported when pressed
+    ofClipboardWrite clipboardWritten;
 };

@@ -101,7 +101,8 @@ void ofApp::buttonPressed(const void* sender, ofTouchEventArgs&) {
         footage.setPaused(footage.getIsPlaying());
     } else if (sender == bottomPanel->backButton || sender == bottomPanel->forwardButton) {
         const int direction = sender == bottomPanel->backButton ? -1 : 1;
-        const std::optional<int64_t> target = frameStepTarget(footage.getPositionMS(), footage.getFps(), direction);
+        const std::optional<int64_t> target =
+            frameStepTarget(footage.getPositionMS(), footage.getFps(), direction, footage.getLastPictureMs());
         // Without a frame rate there is no frame to step to.
         if (!target) return;
         footage.setPaused(true);

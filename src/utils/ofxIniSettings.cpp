@@ -42,6 +42,11 @@ std::string newKey(const std::string& key, const std::string& file) {
 std::string notSaved(const std::string& key, const std::string& file, const std::string& why) {
     return "ofxIniSettings: could not save '" + key + "' to '" + file + "' (" + why + "); the file is unchanged";
 }
+std::string notSavedThroughLink(const std::string& key, const std::string& link, const std::string& file,
+                                const std::string& why) {
+    return "ofxIniSettings: could not save '" + key + "' to '" + file + "', where the link '" + link + "' leads (" +
+           why + "); the file is unchanged";
+}
 std::string referencesTooLarge(const std::string& id, const std::string& file) {
     return "ofxIniSettings: '" + id + "' in '" + file + "' takes in more than " +
            std::to_string(IniReferenceExpander::maxTakenInPerValue / 1024) +
@@ -55,6 +60,10 @@ std::string referencesSpent(const std::string& id, const std::string& file) {
     return "ofxIniSettings: the $(...) references in '" + file + "' take in more than " +
            std::to_string(IniReferenceExpander::maxTakenInPerFile >> 20) + " MiB; '" + id +
            "' and the values after it that refer to others are kept as written";
+}
+std::string referencesTooTangled(const std::string& id, const std::string& file) {
+    return "ofxIniSettings: '" + id + "' in '" + file +
+           "' forms its $(...) references out of one another too many times over to follow; it is kept as written";
 }
 // Causes named inside notSaved.
 std::string cannotCreateTemporary(const std::string& why) { return "cannot create a temporary file: " + why; }
@@ -91,11 +100,15 @@ std::string singleLine(std::string value) {
     return value;
 }
 
+// Some editors save UTF-8 with this mark first; it is no part of the first key.
+const std::string utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // What reading a settings file found.
 struct FileText {
     enum Outcome { Read, Missing, Unreadable } outcome = Missing;
-    std::string text;  // the whole file, when Read
-    std::string why;   // the cause, when Unreadable
+    std::string text;            // the whole file after any byte-order mark, when Read
+    bool byteOrderMark = false;  // the file began with one; a rewrite keeps it
+    std::string why;             // the cause, when Unreadable
 };
 
 // Where a path leads once its symbolic links are followed: the file a write
@@ -182,6 +195,10 @@ FileText readRegularFile(const std::string& path) {
     }
     ::close(fd);
     file.outcome = FileText::Read;
+    if (file.text.compare(0, utf8ByteOrderMark.size(), utf8ByteOrderMark) == 0) {
+        file.byteOrderMark = true;
+        file.text.erase(0, utf8ByteOrderMark.size());
+    }
     return file;
 }
 
@@ -213,13 +230,11 @@ mode_t newFileMode() {
 }
 
 // Writes contents to path through a temporary file in the same folder, so the
-// old file stays whole until the new one is complete; a link is followed to
-// its file, which is replaced in its own folder. Returns an error text or "".
-std::string replaceFileAtomically(const std::string& linkOrFile, const std::string& contents) {
+// old file stays whole until the new one is complete. The caller follows a
+// link to its file first, which is then replaced in its own folder. Returns
+// an error text or "".
+std::string replaceFileAtomically(const std::string& path, const std::string& contents) {
     namespace fs = std::filesystem;
-    const LinkTarget resolved = followLinks(linkOrFile);
-    if (!resolved.why.empty()) return messages::cannotReplace(resolved.why);
-    const std::string& path = resolved.path;
     fs::path target(path);
     fs::path folder = target.parent_path();
     std::error_code ec;
@@ -303,6 +318,9 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
                 break;
             case IniReferenceExpander::Outcome::TooDeep:
                 ofLogWarning() << messages::referencesTooDeep(id, filename);
+                break;
+            case IniReferenceExpander::Outcome::TooTangled:
+                ofLogWarning() << messages::referencesTooTangled(id, filename);
                 break;
             case IniReferenceExpander::Outcome::FileSpent:
                 if (!fileSpentSaid) ofLogWarning() << messages::referencesSpent(id, filename);
@@ -396,10 +414,16 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
         ofLogWarning("") << messages::newKey(key, outputFilename);
     }
 
-    std::string contents;
+    std::string contents = file.byteOrderMark ? utf8ByteOrderMark : "";
     for (const auto& l : lines) contents += l + "\n";
-    const std::string error = replaceFileAtomically(outputFilename, contents);
-    if (!error.empty()) ofLogWarning() << messages::notSaved(key, outputFilename, error);
+    const LinkTarget target = followLinks(outputFilename);
+    const std::string error =
+        target.why.empty() ? replaceFileAtomically(target.path, contents) : messages::cannotReplace(target.why);
+    if (error.empty()) return;
+    if (target.path == outputFilename)
+        ofLogWarning() << messages::notSaved(key, outputFilename, error);
+    else
+        ofLogWarning() << messages::notSavedThroughLink(key, outputFilename, target.path, error);
 }
 
 // Callers create the file when this says there is none, so it is false only

@@ -1,6 +1,9 @@
 // The transport bar driven by keys and the mouse: play and pause, single
 // frames, the time label's four modes, scrubbing and dragging the logo clip.
+#include <algorithm>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "AppFixture.h"
 
@@ -41,6 +44,29 @@ TEST_F(Transport, SpacePausesAndPlaysAndTheArrowsStepOneFrame) {
     EXPECT_TRUE(app->bottomPanel->playButton->selected);
     const double before = timeline()->position;
     EXPECT_TRUE(framesUntil([&] { return timeline()->position > before + 0.2; }));
+}
+
+// Near the end, the right arrow steps up to the last picture and stays
+// there however often it is pressed; the first left arrow then reaches the
+// picture before it.
+TEST_F(Transport, TheLeftArrowAfterStepsPastTheLastPictureReachesTheOneBefore) {
+    const std::vector<int64_t> times = footage_fixtures::pictureTimesMs(app->footage.getFile());
+    ASSERT_EQ(times.size(), 150u);
+    const int64_t last = times.back(), lastButOne = times[times.size() - 2];
+    pauseFootage();
+    seekByClick(5.85);
+
+    int64_t expected = app->footage.getPositionMS();
+    for (int i = 1; i <= 5; ++i) {
+        tapKey(GLFW_KEY_RIGHT);
+        expected = std::min(expected + 40, last);
+        ASSERT_TRUE(framesUntil([&] { return app->footage.getPositionMS() == expected; }))
+            << "right arrow " << i << ": " << app->footage.getPositionMS() << " where " << expected << " was due";
+    }
+    tapKey(GLFW_KEY_LEFT);
+    EXPECT_TRUE(framesUntil([&] { return app->footage.getPositionMS() == lastButOne; }))
+        << app->footage.getPositionMS() << " where " << lastButOne << " was due";
+    EXPECT_FALSE(app->footage.getIsPlaying());
 }
 
 TEST_F(Transport, TimeLabelCyclesThroughItsFourModes) {

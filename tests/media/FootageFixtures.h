@@ -2,6 +2,9 @@
 // Footage made with the ffmpeg command line, once per test process. Pictures
 // are index-coded: picture n has red 8n mod 256 and blue 8 * (n / 32), green
 // 200 in the top half and 40 in the bottom half.
+#include <cmath>
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,25 @@ inline std::string shortSound() {
     return make("short-sound.mkv", {"-f", "lavfi", "-i", indexSource(25, 3, "160x120"), "-f", "lavfi", "-i",
                                     steadySound(48000, 1), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
                                     "yuv444p", "-g", "25", "-c:a", "pcm_s16le"});
+}
+
+}  // namespace footage_fixtures
+
+namespace footage_fixtures {
+
+// The pictures' start times in ms, in the order shown, as ffprobe reads them.
+inline std::vector<int64_t> pictureTimesMs(const std::string& path) {
+    std::string output;
+    EXPECT_EQ(testing_support::runCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                           "frame=pts_time", "-of", "csv=p=0", path},
+                                          &output),
+              0)
+        << output;
+    std::vector<int64_t> times;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) times.push_back(std::llround(std::stod(line) * 1000));
+    return times;
 }
 
 }  // namespace footage_fixtures

@@ -167,4 +167,63 @@ TEST(VideoPlayerStep, BackFromTheEndStopsAgainAtTheEnd) {
     EXPECT_EQ(shownPicture(m.player).index, 24);
 }
 
+
+// Fifty index-coded pictures at 25 fps (2 s) with sound, as a MOV.
+std::string fiftyPictures() {
+    return footage_fixtures::make(
+        "fifty-pictures.mov", {"-f", "lavfi", "-i", footage_fixtures::indexSource(25, 2, "160x120"), "-f", "lavfi",
+                               "-i", footage_fixtures::steadySound(48000, 2), "-c:v", "libx264", "-preset",
+                               "ultrafast", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "pcm_s16le", "-shortest"});
+}
+
+// Twenty-five pictures (1 s) with two seconds of sound, as Matroska: the
+// file lasts as long as its sound.
+std::string picturesEndBeforeTheSound() {
+    return footage_fixtures::make(
+        "pictures-end-first.mkv", {"-f", "lavfi", "-i", footage_fixtures::indexSource(25, 1, "160x120"), "-f",
+                                   "lavfi", "-i", footage_fixtures::steadySound(48000, 2), "-c:v", "libx264",
+                                   "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "pcm_s16le"});
+}
+
+// Where the last picture starts, which the steps forward stop at: one
+// picture before the duration until the decoder has reached the end (exact
+// for footage at a constant rate), the last picture decoded from then on.
+// Paused at the end, it and the picture before are each one step apart.
+TEST(VideoPlayerStep, KnowsWhereTheLastPictureStarts) {
+    struct Row {
+        const char* what;
+        std::string path;
+        size_t pictures;
+        bool durationTells;  // the duration ends with the last picture
+    };
+    for (const Row& row : {Row{"fifty pictures", fiftyPictures(), 50, true},
+                           Row{"pictures end before the sound", picturesEndBeforeTheSound(), 25, false}}) {
+        SCOPED_TRACE(row.what);
+        const std::vector<int64_t> times = footage_fixtures::pictureTimesMs(row.path);
+        ASSERT_EQ(times.size(), row.pictures);
+        const int64_t last = times.back(), lastButOne = times[times.size() - 2];
+        const int lastIndex = static_cast<int>(row.pictures) - 1;
+        ManualPlayer m;
+        m.player.setupAudioOut(2, rate);
+        ASSERT_TRUE(m.load(row.path));
+        m.player.setPaused(true);
+        m.step();
+        if (row.durationTells) {
+            EXPECT_EQ(m.player.getLastPictureMs(), last) << "from the duration";
+        }
+
+        m.player.setPositionMS(m.player.getDurationMs());
+        m.step();
+        EXPECT_EQ(shownPicture(m.player).index, lastIndex);
+        EXPECT_EQ(m.player.getLastPictureMs(), last) << "from the pictures decoded";
+        m.player.setPositionMS(m.player.getLastPictureMs());
+        m.step();
+        EXPECT_EQ(shownPicture(m.player).index, lastIndex);
+        m.player.setPositionMS(m.player.getLastPictureMs() - 40);
+        m.step();
+        EXPECT_EQ(shownPicture(m.player).index, lastIndex - 1);
+        EXPECT_EQ(m.player.getPositionMS(), lastButOne);
+    }
+}
+
 }  // namespace

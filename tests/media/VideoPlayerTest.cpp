@@ -345,6 +345,60 @@ TEST(VideoPlayerClocks, ClockKeepsItsTimeWhenTheOutputRateChanges) {
     }
 }
 
+// Audio Setup applied while the footage is paused: playing resumes where the
+// sound had reached when it was paused, at the new rate, whatever the two
+// rates are. The footage plays from 7.5 s for about half a second (so the
+// decoder holds half a second of sound ahead, made at the old rate); what is
+// due is the test's own sum of the sound handed out.
+TEST(VideoPlayerClocks, PausedRateChangeResumesWhereTheSoundStood) {
+    struct Row {
+        int from;
+        int to;
+    };
+    for (const Row row : {Row{48000, 96000}, Row{44100, 48000}, Row{48000, 44100}, Row{48000, 48000}}) {
+        SCOPED_TRACE(testing::Message() << row.from << " -> " << row.to << " Hz");
+        ManualPlayer m;
+        m.player.setupAudioOut(2, row.from);
+        ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 9)));
+        m.step();
+        m.player.setPositionMS(7500);
+        constexpr int block = 1024;
+        std::vector<float> out(block * 2);
+        int64_t handedOut = 0;
+        while (handedOut < row.from / 2) {
+            m.step();
+            const auto clock = m.player.audioOut(out.data(), block, 2);
+            if (handedOut == 0) {
+                ASSERT_NEAR(clock.time, 7.5, 1e-3) << "the seek's sound starts at its target";
+            }
+            ASSERT_EQ(clock.frames, block);
+            handedOut += clock.frames;
+        }
+        const double due = 7.5 + static_cast<double>(handedOut) / row.from;
+        m.player.setPaused(true);
+        m.step();
+        const int shownBefore = shownPicture(m.player).index;
+        EXPECT_NEAR(shownBefore, due * 25, 1.01);
+
+        m.player.setupAudioOut(2, row.to);
+        m.step();
+        EXPECT_EQ(shownPicture(m.player).index, shownBefore) << "Apply alone moves nothing";
+        m.player.setPaused(false);
+        pump(m.player);
+        std::vector<float> resumed(block * 2, 7.0f);
+        const auto clock = m.player.audioOut(resumed.data(), block, 2);
+        ASSERT_EQ(clock.frames, block);
+        EXPECT_NEAR(clock.time, due, static_cast<double>(block) / row.from)
+            << "resumed at " << clock.time << " s where " << due << " s was due";
+        EXPECT_NEAR(static_cast<double>(clock.samplePosition), clock.time * row.to, 1);
+        // The steady sound, resampled.
+        EXPECT_NEAR(resumed[0], 0.5f, 1e-3);
+        EXPECT_NEAR(resumed[1], -0.25f, 1e-3);
+        m.player.update();
+        EXPECT_NEAR(shownPicture(m.player).index, due * 25, 1.01);
+    }
+}
+
 // A seek that lands while update moves the frame clock on, between its
 // reading of the clock and its publishing of the new time, stays: the
 // advance is dropped rather than put back over the seek's target.
@@ -450,6 +504,54 @@ TEST(VideoPlayerSound, SoundStartsOnlyOnceThereIsAPictureToShow) {
         EXPECT_GE(m.player.getShownTime(), 0);
         EXPECT_GE(shownPicture(m.player).index, 0);
     }
+}
+
+// Audio Setup applied while the decoder resamples a sound frame at the old
+// rate (the frame is taken with the old format, the rate changes before it
+// is handed over): that block never plays at the new rate. The sound is
+// pulled after every decoder pass; every block it plays from the change on
+// counts in the new rate's frames and goes on from where the sound had
+// reached, which is the test's own sum of the sound handed out.
+TEST(VideoPlayerSound, ABlockMadeAtTheOldRateNeverPlaysAfterTheRateChanges) {
+    ManualPlayer m;
+    m.player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));
+    constexpr int block = 512;
+    std::vector<float> out(block * 2);
+    int64_t handedOut = 0;
+    for (int i = 0; i < 40; ++i) {
+        m.step();
+        const auto clock = m.player.audioOut(out.data(), block, 2);
+        ASSERT_EQ(clock.frames, block);
+        handedOut += clock.frames;
+    }
+    bool changed = false;
+    m.player.onSoundDecode = [&] {
+        if (changed) return;
+        changed = true;
+        m.player.setupAudioOut(2, 96000);
+    };
+    int delivered = 0;
+    bool first = true;
+    for (int pass = 0; pass < 2000 && delivered < 20; ++pass) {
+        if (!m.player.run_decoder_pass()) m.player.update();
+        const auto clock = m.player.audioOut(out.data(), block, 2);
+        if (!changed) handedOut += clock.frames;
+        if (!changed || clock.frames == 0) continue;
+        ++delivered;
+        SCOPED_TRACE(testing::Message() << "block " << delivered << " after the change");
+        // The time comes from the file's timestamps, in whole milliseconds.
+        ASSERT_NEAR(static_cast<double>(clock.samplePosition), clock.time * 96000, 96 + 1)
+            << "a block counted at another rate: " << clock.samplePosition << " frames at " << clock.time << " s";
+        if (first) {
+            const double due = static_cast<double>(handedOut) / 48000;
+            EXPECT_NEAR(clock.time, due, 1e-3) << "the sound goes on from where it had reached";
+            first = false;
+        }
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(delivered, 20);
+    m.player.onSoundDecode = nullptr;
 }
 
 TEST(VideoPlayerSound, AudioOutBeforeSetUpWarnsAndWritesNothing) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -230,6 +235,61 @@ TEST(VideoPlayerThreads, SoundDecodingNeverHoldsUpTheSoundCallback) {
     ASSERT_GE(calls.size(), 12u);
     EXPECT_LT(sound.longestCall(), slowDecode.count() / 2) << "over " << calls.size() << " calls";
     EXPECT_LE(player.getLongestAudioLockWait(), sound.longestCall());
+}
+
+// Whether a thread of this process sleeps (blocked, as on a lock it waits for).
+bool threadSleeps(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name = text.rfind(')');
+    return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'S';
+}
+
+// The sound callback that finds the audio lock taken waits for it: it never
+// reads the sound queue while another thread holds the lock. A seek frees
+// the played blocks under the lock; there the test, standing in for the
+// decoder thread, holds it until the sound callback, called from its own
+// thread meanwhile, has either come back (it went on without the lock) or
+// blocked (on the lock: nothing else in it sleeps).
+TEST(VideoPlayerThreads, SoundCallbackFindingTheAudioLockTakenWaitsForIt) {
+    player_support::ManualPlayer m;
+    m.player.setupAudioOut(2, 48000);
+    ASSERT_TRUE(m.load(footage_fixtures::withSound(25, 2)));
+    m.step();
+
+    std::atomic<pid_t> soundThread{0};
+    std::atomic<bool> warmedUp{false}, go{false}, calling{false}, returned{false};
+    std::thread sound([&] {
+        soundThread = static_cast<pid_t>(syscall(SYS_gettid));
+        std::vector<float> out(512 * 2);
+        // A block played: the seek has one to free.
+        m.player.audioOut(out.data(), 512, 2);
+        warmedUp = true;
+        while (!go) std::this_thread::yield();
+        calling = true;
+        m.player.audioOut(out.data(), 512, 2);
+        returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return warmedUp.load(); }, 10s));
+
+    bool held = false, returnedWhileHeld = false, blocked = false;
+    m.player.onAudioBlockFreed = [&] {
+        if (held) return;
+        held = true;
+        go = true;
+        waitUntil([&] { return returned || (calling && threadSleeps(soundThread)); }, 10s);
+        returnedWhileHeld = returned;
+        blocked = !returned && threadSleeps(soundThread);
+    };
+    m.player.setPositionMS(1000);
+    m.player.run_decoder_pass();
+    go = true;
+    sound.join();
+    m.player.onAudioBlockFreed = nullptr;
+    ASSERT_TRUE(held) << "the seek freed no block";
+    EXPECT_FALSE(returnedWhileHeld) << "the sound callback went on while the audio lock was held";
+    EXPECT_TRUE(blocked) << "the sound callback never waited for the lock";
+    EXPECT_GT(m.player.getLongestAudioLockWait(), 0);
 }
 
 // Footage whose sound ends after one of its three seconds plays every picture

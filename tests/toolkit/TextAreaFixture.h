@@ -81,7 +81,7 @@ protected:
     std::string clipboard;
     int clipboardWrites = 0;
     std::function<void(const std::string&)> savedSet;
-    std::function<std::string()> savedGet;
+    decltype(kui::TextArea::getClipboard) savedGet;
     float savedScale = 1, savedDensity = 1;
 };
 

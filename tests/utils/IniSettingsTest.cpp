@@ -58,7 +58,18 @@ TEST(IniSettings, ParsesFilesIntoQualifiedKeys) {
         {"the shorter key comes first", "a=1\na)b=7\nc=$(a)b)\n", {{"a", "1"}, {"a)b", "7"}, {"c", "1b)"}}},
         {"every occurrence, and the empty key", "=E\nx=1\ny=$(x)$()$(x)$(\n", {{"", "E"}, {"x", "1"}, {"y", "1E1$("}}},
         {"a key's earlier value in its own line", "k=1\nk=$(k)$(k)\n", {{"k", "11"}}},
+        // A replacement may complete a reference around it, for a later key.
+        {"an indirect reference", "a_mode=dark\ncolor_dark=#101010\ncolor=$(color_$(a_mode))\n",
+         {{"a_mode", "dark"}, {"color_dark", "#101010"}, {"color", "#101010"}}},
+        {"an indirect reference to an earlier key stays", "z_mode=dark\ncolor_dark=#101010\ncolor=$(color_$(z_mode))\n",
+         {{"z_mode", "dark"}, {"color_dark", "#101010"}, {"color", "$(color_dark)"}}},
+        {"a value ending in an opening", "o=$(\nz=Z\nv=$(o)z)\nw=$(o)a)\n",
+         {{"o", "$("}, {"z", "Z"}, {"v", "Z"}, {"w", "$(a)"}}},
+        {"an empty value between an opening and a name", "e=\nz=Z\nv=$($(e)z)\n", {{"e", ""}, {"z", "Z"}, {"v", "Z"}}},
+        {"a value ending in a dollar before a bracket", "d=$\nz=Z\nv=$(d)(z)\n", {{"d", "$"}, {"z", "Z"}, {"v", "Z"}}},
         {"a present empty value", "k=\n", {{"k", ""}}},
+        {"a byte-order mark before the first key", "\xEF\xBB\xBF" "claim=A\nb=2\n", {{"claim", "A"}, {"b", "2"}}},
+        {"a byte-order mark elsewhere is text", "a=1\n\xEF\xBB\xBF" "b=2\n", {{"a", "1"}, {"\xEF\xBB\xBF" "b", "2"}}},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -160,6 +171,27 @@ TEST(IniSettings, NewKeyGoesOnTopWithAWarningExistingKeyIsRewrittenInPlace) {
     ofxIniSettings fresh(dir.file("s.txt"));
     EXPECT_EQ(fresh.get("claim", "x"), "New");
     EXPECT_EQ(fresh.get("audio.rate", 0), 48000);
+}
+
+// A file saved with a UTF-8 byte-order mark keeps it first when rewritten; the
+// key behind it is found and rewritten in place, and a new key goes after it.
+TEST(IniSettings, AByteOrderMarkStaysFirstAndHidesNoKey) {
+    const std::string mark = "\xEF\xBB\xBF";
+    TempDir dir;
+    writeFile(dir.file("s.txt"), mark + "claim=Old\n# mine\nlogo_size=0.5\n");
+    ofxIniSettings ini(dir.file("s.txt"));
+    EXPECT_EQ(ini.get("claim", ""), "Old");
+    {
+        LogCapture log;
+        ini.setString("claim", "New");
+        EXPECT_EQ(log.messagesAtLeast(OF_LOG_WARNING), std::vector<std::string>{});
+    }
+    EXPECT_EQ(readFile(dir.file("s.txt")), mark + "claim=New\n# mine\nlogo_size=0.5\n");
+    ini.set("bufferSize", 512);
+    EXPECT_EQ(readFile(dir.file("s.txt")), mark + "bufferSize=512\nclaim=New\n# mine\nlogo_size=0.5\n");
+    ofxIniSettings back(dir.file("s.txt"));
+    EXPECT_EQ(back.keys, (std::map<std::string, std::string>{
+                             {"bufferSize", "512"}, {"claim", "New"}, {"logo_size", "0.5"}}));
 }
 
 TEST(IniSettings, DuplicateKeysAreAllRewritten) {
@@ -477,6 +509,23 @@ std::string manyReferencesToOneKey(int count) {
     return text + "last=$(big)\n";
 }
 
+// k000 ... k199 are empty and v refers to each of them before 20,000 bytes of
+// text; with nameWithOpening, one more key's name holds "$(", so references
+// are replaced one key after the other, each going over all of v again.
+std::string keyName(int n) { return "k" + std::string(n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n); }
+
+std::string referencesToManyKeys() {
+    std::string value;
+    for (int n = 0; n < 200; ++n) value += "$(" + keyName(n) + ")";
+    return value + std::string(20000, 'p');
+}
+
+std::string manyKeysInOneValue(bool nameWithOpening) {
+    std::string text = nameWithOpening ? "x$(=1\n" : "";
+    for (int n = 0; n < 200; ++n) text += keyName(n) + "=\n";
+    return text + "v=" + referencesToManyKeys() + "\n";
+}
+
 // The ids named by the store's reports that a value was kept as written.
 std::vector<std::string> keptAsWritten(const LogCapture& log) {
     std::vector<std::string> ids;
@@ -520,6 +569,10 @@ TEST(IniSettings, ReferencesAreExpandedWithinBounds) {
         {"a file that takes in too much", manyReferencesToOneKey(300),
          {{"v256", std::string(65536, 'x')}, {"v257", "$(big)"}, {"v300", "$(big)"}, {"last", "$(big)"}},
          {"v257"}},
+        {"many keys in one value", manyKeysInOneValue(false), {{"v", std::string(20000, 'p')}}, {}},
+        // 200 times over 21 KB: far more than four times the value and 64 KiB.
+        {"many keys in one value, one by one", manyKeysInOneValue(true),
+         {{"v", referencesToManyKeys()}}, {"v"}},
     };
     TempDir dir;
     for (const auto& c : cases) {

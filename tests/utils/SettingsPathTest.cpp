@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "AppSettings.h"
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "SettingsTestFiles.h"
 #include "TestWindow.h"
 #include "ofLog.h"
 #include "ofxIniSettings.h"
 
+using testing_support::FileSizeLimit;
 using testing_support::LogCapture;
 using testing_support::TempDir;
 using settings_test::modeOf;
@@ -91,6 +93,31 @@ TEST(SettingsPath, WritesThroughALinkReachItsFileAndKeepTheLink) {
         EXPECT_EQ(log.messagesAtLeast(OF_LOG_WARNING),
                   std::vector<std::string>{"ofxIniSettings: New key 'logo_size' created in '" + path + "'"});
     }
+}
+
+// A write that fails at the file a link leads to names that file, and the
+// link the user set up, with the system's reason; the file stays as it was.
+// A file size limit stands in for a full disk (it holds for the superuser too).
+TEST(SettingsPath, AFailedWriteThroughALinkNamesTheLinkAndItsFile) {
+    TempDir dir;
+    fs::create_directories(dir.file("home"));
+    fs::create_directories(dir.file("dotfiles"));
+    const std::string target = dir.file("dotfiles") + "/settings.txt";
+    const std::string link = dir.file("home") + "/settings.txt";
+    writeFile(target, "claim=A\n");
+    fs::create_symlink(target, link);
+    ofxIniSettings ini(link);
+    LogCapture log;
+    {
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        ini.setString("claim", std::string(40, 'x'));
+    }
+    EXPECT_EQ(log.messagesAtLeast(OF_LOG_WARNING),
+              std::vector<std::string>{"ofxIniSettings: could not save 'claim' to '" + target + "', where the link '" +
+                                       link + "' leads (cannot write: File too large); the file is unchanged"});
+    EXPECT_EQ(readFile(target), "claim=A\n");
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 // A link to a missing file, or links that go round in a loop: start-up and

@@ -274,6 +274,7 @@ void ofxFlimVideoPlayer::unload() {
     wantFrames = false;
     skipRequest = false;
     lastDecodedTime = -1;
+    lastPictureTime = -1;
     videoDraining = false;
     {
         std::lock_guard<std::mutex> lock(audioMutex);
@@ -458,7 +459,9 @@ bool ofxFlimVideoPlayer::start_sound_at_alocked(double seconds) {
         return block.time + static_cast<double>(block.readIndex / channels) / rate;
     };
     // Decoding goes on from the target of the last seek until a block has
-    // been queued since, and from the end of the last block after that.
+    // been queued since, and from the end of the last block after that,
+    // counted in the output rate (one changed since is taken up here).
+    follow_output_format(outFormat, rate);
     double soundFrom = static_cast<double>(std::max<int64_t>(0, nextSamplePosition)) / rate;
     if (soundStartAfterSeek >= 0) soundFrom = soundStartAfterSeek;
     if (!audioQueue.empty()) soundFrom = startOf(*audioQueue.front());
@@ -659,7 +662,12 @@ bool ofxFlimVideoPlayer::drain_video_decoder(const Receive& how) {
         avcodec_send_packet(videoCodecContext.get(), nullptr);
         videoDraining = true;
     }
-    return receive_video_frames(how);
+    if (receive_video_frames(how)) return true;
+    // Run dry at the end of the file (not stopped before it took all it
+    // had): the newest picture is the last one.
+    const double newest = lastDecodedTime;
+    if (newest >= 0 && !(how.stopWhen && (*how.stopWhen)())) lastPictureTime = newest;
+    return false;
 }
 
 bool ofxFlimVideoPlayer::decode_next_frame() {
@@ -699,7 +707,6 @@ bool ofxFlimVideoPlayer::decode_audio_packet() {
     if (avcodec_send_packet(audioCodecContext.get(), packet.get()) < 0) return false;
     bool got = false;
     while (avcodec_receive_frame(audioCodecContext.get(), frame.get()) >= 0) {
-        if (onSoundDecode) onSoundDecode();
         got = queue_decoded_audio_frame() || got;
         av_frame_unref(frame.get());
     }
@@ -921,6 +928,16 @@ void ofxFlimVideoPlayer::setPositionMS(int64_t ms) {
     wake_decoder();
 }
 
+int64_t ofxFlimVideoPlayer::getLastPictureMs() const {
+    if (!loaded) return 0;
+    // Once the decoder has reached the end, its last picture tells; until
+    // then one picture before the duration stands in (at the frame rate
+    // given, which is the highest, no picture is shorter).
+    const double last = lastPictureTime;
+    if (last >= 0) return std::llround(last * 1000);
+    return std::max<int64_t>(0, durationMs - static_cast<int64_t>(std::floor(1000.0 / fps)));
+}
+
 int64_t ofxFlimVideoPlayer::getPositionMS() const {
     if (!loaded) return 0;
     switch (clockKind()) {
@@ -1008,13 +1025,8 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame() {
         if (blockInHand.empty() && !spentAudioBlocks.empty())
             blockInHand.splice(blockInHand.end(), spentAudioBlocks, spentAudioBlocks.begin());
     }
-    if (format != resamplerFormat) {
-        // Sound made from here on counts in the new rate's frames from the same time.
-        if (resampler && nextSamplePosition >= 0)
-            nextSamplePosition = std::llround(static_cast<double>(nextSamplePosition) * rate / resamplerRate);
-        resampler.reset();
-        resamplerFormat = format;
-    }
+    if (onSoundDecode) onSoundDecode();
+    follow_output_format(format, rate);
     if (!resampler) {
         resampler = ofxFlimUtils::makeFloatResampler(frame.get(), audioCodecContext->ch_layout.nb_channels,
                                                      resamplerLayout, rate);
@@ -1077,6 +1089,15 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame() {
     queuedFrames += converted;
     audioQueue.splice(audioQueue.end(), blockInHand, blockInHand.begin());
     return true;
+}
+
+void ofxFlimVideoPlayer::follow_output_format(uint32_t format, int rate) {
+    if (format == resamplerFormat) return;
+    // Sound made from here on counts in the new rate's frames from the same time.
+    if (resampler && nextSamplePosition >= 0)
+        nextSamplePosition = std::llround(static_cast<double>(nextSamplePosition) * rate / resamplerRate);
+    resampler.reset();
+    resamplerFormat = format;
 }
 
 void ofxFlimVideoPlayer::clear_audio_queue_alocked() {

@@ -131,8 +131,9 @@ public:
     // paused decode on to a new position, decodes (a test stands in for slow
     // footage here).
     std::function<void()> onSeekDecode;
-    // Called on the decoder thread for each sound frame decoded, before it
-    // is resampled (a test stands in for heavy sound here).
+    // Called on the decoder thread for each sound frame decoded, once it has
+    // taken the output format and before it resamples, without the audio
+    // lock (a test stands in for heavy sound, or a format change, here).
     std::function<void()> onSoundDecode;
     // Called on the freeing thread for each sound block freed.
     std::function<void()> onAudioBlockFreed;
@@ -176,6 +177,9 @@ public:
     // Where the footage's pictures lie in the file; positions and the
     // duration count from its first picture.
     const FootageTimeline& getTimeline() const { return timeline; }
+    // Where the last picture starts, in ms: the latest position a step
+    // forward reaches.
+    int64_t getLastPictureMs() const;
 
     bool isLoaded() const { return loaded; }
     bool getIsPlaying() const { return playing; }
@@ -233,6 +237,10 @@ private:
     bool decode_until(double t, double& reached, int64_t target);
     bool queue_decoded_video_frame_vlocked();
     bool queue_decoded_audio_frame();
+    // Takes up an output format set since the resampler was made: the
+    // resampler is made again and the position of the sound decoded next
+    // is counted in the format's rate.
+    void follow_output_format(uint32_t format, int rate);
     AudioClock silent_clock_alocked(float* out, int frames, int channels, double seconds, AudioClock result);
     // Moves the playback stage on; the clock's end without loop stops playing.
     void apply_stage(PlaybackEvent event);
@@ -338,6 +346,9 @@ private:
     std::atomic<double> shownTime{-1};
     std::atomic<int> queuedFrames{0};
     std::atomic<double> lastDecodedTime{-1};
+    // The time of the file's last picture once the decoder has put it out
+    // at the end of the file; -1 until then.
+    std::atomic<double> lastPictureTime{-1};
     std::atomic<double> videoLag{0};
     std::atomic<bool> skipRequest{false};
     std::atomic<bool> wantFrames{false};

@@ -43,9 +43,9 @@ bool isRejectedCodepoint(unsigned int c) {
 std::function<void(const std::string&)> TextArea::setClipboard = [](const std::string& s) {
     if (auto window = ofGetWindowPtr()) window->setClipboardString(s);
 };
-std::function<std::string()> TextArea::getClipboard = []() -> std::string {
+std::function<std::optional<std::string>()> TextArea::getClipboard = []() -> std::optional<std::string> {
     auto window = ofGetWindowPtr();
-    return window ? window->getClipboardString() : std::string();
+    return window ? window->readClipboardString() : std::string();
 };
 
 TextArea::TextArea(std::string initialText, float x, float y, float width, float height)
@@ -462,8 +462,10 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
                 } else if (key.key == 'c') {
                     setClipboard(selectedText());
                 } else if (key.key == 'v') {
-                    const std::vector<unsigned int> cps = utf8_to_utf32(getClipboard());
-                    textedit::paste(this, editState, cps.data(), int(cps.size()));
+                    if (const std::optional<std::string> pasted = getClipboard()) {
+                        const std::vector<unsigned int> cps = utf8_to_utf32(*pasted);
+                        textedit::paste(this, editState, cps.data(), int(cps.size()));
+                    }
                 } else {
                     return false;
                 }

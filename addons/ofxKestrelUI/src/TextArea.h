@@ -4,6 +4,7 @@
 // it is laid out in lines wrapped at the view's width.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,11 @@ public:
     void delete_chars_impl(int pos, int n);
     int insert_chars_impl(int pos, const unsigned int* chars, int n);
 
-    // The clipboard the shortcuts use; by default the window's.
+    // The clipboard the shortcuts use; by default the window's. A read that
+    // failed (the clipboard's owner did not answer) gives nothing, and the
+    // paste then changes nothing.
     static std::function<void(const std::string&)> setClipboard;
-    static std::function<std::string()> getClipboard;
+    static std::function<std::optional<std::string>()> getClipboard;
 
 protected:
     // The layout box of the text inside the text area.
