@@ -7,7 +7,9 @@
 // resident memory against the size of one decoded picture; then compares the
 // player's decode throughput with `ffmpeg -threads 1 -i clip -f null -` on
 // the same clip.
-//   footage_player_bench [width height fps [folder for the clip, kept]]
+//   footage_player_bench [width height fps [folder for the clip, kept [rotate tag]]]
+//     with a rotate tag (90, 180, 270) the clip's display matrix asks for
+//     that turn, as a phone's does, and the player turns every picture
 //   footage_player_bench --paused-seek [folder for the clip, kept]
 //     a paused seek 6 s past the only key picture of 1080p25 footage made
 //     with the ffmpeg command line's defaults (one key picture every 250),
@@ -443,10 +445,18 @@ int main(int argc, char** argv) {
     char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
     const std::string folder = ownFolder ? std::string(mkdtemp(folderTemplate)) : std::string(argv[4]);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string clip = folder + "/clip-" + size + "-" + std::to_string(fps) + ".mp4";
+    const std::string stored = folder + "/clip-" + size + "-" + std::to_string(fps) + ".mp4";
     const int seconds = 10, pictures = fps * seconds;
     const double lastPicture = (pictures - 1) / static_cast<double>(fps);
-    if (!makeClip(clip, size, fps, seconds, 2 * fps)) return 1;
+    if (!makeClip(stored, size, fps, seconds, 2 * fps)) return 1;
+    const std::string rotateTag = argc > 5 ? argv[5] : "";
+    const std::string clip = rotateTag.empty() ? stored : stored + "-rotate-" + rotateTag + ".mp4";
+    if (!rotateTag.empty() && access(clip.c_str(), R_OK) != 0 &&
+        run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", stored, "-c", "copy", "-metadata:s:v",
+             "rotate=" + rotateTag, clip}) != 0) {
+        std::fprintf(stderr, "ffmpeg could not tag the clip\n");
+        return 1;
+    }
 
     GLFWwindow* window = openHiddenWindow();
     if (!window) return 1;

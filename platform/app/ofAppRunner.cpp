@@ -41,13 +41,27 @@ struct LoopSettings {
 std::atomic<int> exitSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "stored from a signal handler");
 
-extern "C" void askLoopToExit(int signal) { exitSignal.store(signal); }
+// The first signal is the one the process ends by once the exit has run.
+extern "C" void askLoopToExit(int signal) {
+    int none = 0;
+    exitSignal.compare_exchange_strong(none, signal);
+}
+
+// A write to a pipe or socket whose reader has gone then fails with EPIPE
+// instead of ending the process. A handler rather than SIG_IGN: a caught
+// signal goes back to its default action across exec, so every child the
+// program starts (through GLib and GIO too) gets the usual SIGPIPE.
+extern "C" void letWriteFail(int) {}
 
 // While the application runs, SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C,
 // the terminal closed) end it through the loop's exit, so the application's
-// exit steps run; the handler only sets a flag, and resets itself, so a
-// second signal during the exit steps ends the process at once. A signal the
-// process was started ignoring stays ignored.
+// exit steps run; the handler only sets a flag. SIGTERM and SIGINT reset
+// themselves, so a second one during the exit steps ends the process at once
+// (an impatient user's second Ctrl+C). SIGHUP stays caught: a closed terminal
+// sends two hang-ups (the shell passes one on to its foreground job, the
+// kernel sends another when the shell exits), and they are one hang-up. A
+// signal the process was started ignoring (as nohup starts it) stays ignored.
+// A closed pipe on standard output or error never ends the program.
 class ExitSignals {
 public:
     ExitSignals() {
@@ -56,17 +70,19 @@ public:
             struct sigaction ask {};
             ask.sa_handler = askLoopToExit;
             sigemptyset(&ask.sa_mask);
-            ask.sa_flags = SA_RESETHAND | SA_RESTART;
+            ask.sa_flags = SA_RESTART | (c.signal == SIGHUP ? 0 : SA_RESETHAND);
             if (sigaction(c.signal, nullptr, &c.before) == 0 && c.before.sa_handler != SIG_IGN) {
                 c.installed = sigaction(c.signal, &ask, nullptr) == 0;
             }
         }
+        keepBrokenPipesFromEnding();
     }
     ExitSignals(const ExitSignals&) = delete;
     ExitSignals& operator=(const ExitSignals&) = delete;
 
     // Puts the earlier handlers back; after a caught signal, ends the process
-    // with that signal's default action, as if it had not been caught.
+    // with that signal's default action, as if it had not been caught. The
+    // pipe handler stays: lines logged on the way out meet the same pipes.
     ~ExitSignals() {
         for (Caught& c : caught) {
             if (c.installed) sigaction(c.signal, &c.before, nullptr);
@@ -78,6 +94,16 @@ public:
     }
 
 private:
+    static void keepBrokenPipesFromEnding() {
+        struct sigaction before {};
+        if (sigaction(SIGPIPE, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+        struct sigaction fail {};
+        fail.sa_handler = letWriteFail;
+        sigemptyset(&fail.sa_mask);
+        fail.sa_flags = SA_RESTART;
+        sigaction(SIGPIPE, &fail, nullptr);
+    }
+
     struct Caught {
         int signal;
         struct sigaction before;

@@ -52,7 +52,11 @@ ofMainLoop* ofGetMainLoop();
 std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& settings);
 // Runs the application to the end; takes ownership of it. SIGTERM, SIGINT or
 // SIGHUP meanwhile ends the loop as ofExit does; once the application's exit
-// has run, the signal takes its default action.
+// has run, the first such signal takes its default action. A second SIGTERM or
+// SIGINT during the exit ends the process at once; further hang-ups do not. A
+// signal the process was started ignoring stays ignored. From here on a write
+// to a closed pipe fails with EPIPE instead of ending the process; the
+// programs it starts get the default SIGPIPE action.
 int ofRunApp(ofBaseApp* app);
 void ofExit(int status = 0);
 // The program was told from outside to end (a termination signal, the display

@@ -263,6 +263,11 @@ const ofMesh& ofPath::getTessellation() const {
     return tessellation;
 }
 
+void ofPath::setTessellation(ofMesh mesh) {
+    tessellation = std::move(mesh);
+    tessellationValid = true;
+}
+
 void ofPath::draw() const {
     const ofColor previousColor = ofGetColor();
     if (filled) {

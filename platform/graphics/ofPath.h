@@ -88,6 +88,9 @@ public:
     const std::vector<ofPolyline>& getOutline() const;
     // Plain triangles of the filled region; empty for an unfilled path.
     const ofMesh& getTessellation() const;
+    // Takes a tessellation of this path's outlines made elsewhere (a fill in a
+    // child process); kept until the path changes, like one made here.
+    void setTessellation(ofMesh mesh);
 
     void draw() const;
     void draw(float x, float y) const;

@@ -11,6 +11,14 @@
 // Plain triangles (OF_PRIMITIVE_TRIANGLES, no indices) covering the region
 // the winding rule selects. Outlines with fewer than three points are skipped.
 ofMesh ofTessellate(const std::vector<ofPolyline>& outlines, ofPolyWindingMode winding);
+// How many times ofTessellate has run in this process: fills made elsewhere
+// (ofTessellateInChild) are not counted. For tests and diagnostics.
+uint64_t ofTessellationsMade();
+
+// Appends triangles' corners, given as x, y, z one after another, to a mesh.
+void ofAddTriangleCorners(ofMesh& mesh, const std::vector<float>& xyz);
+// Logs a fill that GLU gave up on, naming its error.
+void ofLogTessellationError(unsigned gluError);
 
 // How much work filling these outlines would give the tessellator, found
 // without running it. GLU's sweep slows with every pair of edges it keeps side

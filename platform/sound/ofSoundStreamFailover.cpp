@@ -1,6 +1,7 @@
 #include "ofSoundStreamFailover.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ofLog.h"
 #include "ofNullSoundOutput.h"
@@ -44,7 +45,8 @@ bool ofSoundStreamFailover::open(std::unique_ptr<ofSoundBackend> candidate, cons
     settings = wanted;
     ofSoundBackend* raw = candidate.get();
     const bool watched = raw->isWatchedForFailure();
-    if (!raw->open(settings, watched ? watchedRender(raw) : render, opened)) {
+    handOver.feed(ofSoundHandOver::Output::DEVICE);
+    if (!raw->open(settings, deviceRender(raw), opened)) {
         const std::string reason = raw->getOpenFailure();
         if (!reason.empty()) {
             ofLogError(messages::logModule) << messages::kCannotOpen << settings.sampleRate << messages::kHz << reason;
@@ -52,6 +54,7 @@ bool ofSoundStreamFailover::open(std::unique_ptr<ofSoundBackend> candidate, cons
         return false;
     }
     format = opened;
+    blockSeconds = double(format.bufferSize) / format.sampleRate;
     watchdog = ofSoundStreamWatchdog(format.sampleRate, format.bufferSize, settings.numBuffers);
     failuresSeen = 0;
     if (!raw->start()) {
@@ -71,6 +74,7 @@ bool ofSoundStreamFailover::standInFor(const ofSoundStreamSettings& wanted, ofSo
     format = ofSoundStreamFormat{};
     format.sampleRate = settings.sampleRate;
     format.bufferSize = settings.bufferSize;
+    blockSeconds = double(format.bufferSize) / format.sampleRate;
     if (!startStandIn()) return false;
     opened = format;
     neverOpened = true;
@@ -92,7 +96,7 @@ void ofSoundStreamFailover::close() {
     device.reset();
     if (standInOutput) standInOutput->close();
     standInOutput.reset();
-    standingIn.store(false, std::memory_order_release);
+    handOver.feed(ofSoundHandOver::Output::NONE);
     deviceFailed.store(false, std::memory_order_release);
 }
 
@@ -104,18 +108,50 @@ void ofSoundStreamFailover::startSupervisor() {
     supervisor = std::thread([this] { supervise(); });
 }
 
-ofSoundRenderFunction ofSoundStreamFailover::watchedRender(ofSoundBackend* watchedDevice) {
-    return [this, watchedDevice](float* output, float* input, size_t frames) {
+void ofSoundStreamFailover::renderAs(ofSoundHandOver::Output output, bool takesOver, float* out, float* in,
+                                     size_t frames) {
+    if (handOver.enter(output, takesOver)) {
+        render(out, in, frames);
+        handOver.leave();
+        return;
+    }
+    if (out) std::fill(out, out + frames * size_t(std::max(0, settings.numOutputChannels)), 0.f);
+}
+
+ofSoundRenderFunction ofSoundStreamFailover::standInRender() {
+    return [this](float* output, float* input, size_t frames) {
+        renderAs(ofSoundHandOver::Output::STAND_IN, false, output, input, frames);
+    };
+}
+
+ofSoundRenderFunction ofSoundStreamFailover::deviceRender(ofSoundBackend* device) {
+    const bool watched = device->isWatchedForFailure();
+    return [this, device, watched](float* output, float* input, size_t frames) {
         if (!deviceFailed.load(std::memory_order_relaxed)) {
-            const uint64_t failures = watchedDevice->getFailureCount();
-            const auto verdict = watchdog.onBlock(steadySeconds(), failures != failuresSeen);
-            failuresSeen = failures;
+            const double now = steadySeconds();
+            auto verdict = ofSoundStreamWatchdog::Verdict::HEALTHY;
+            if (watched) {
+                const uint64_t failures = device->getFailureCount();
+                verdict = watchdog.onBlock(now, failures != failuresSeen);
+                failuresSeen = failures;
+            }
             if (verdict == ofSoundStreamWatchdog::Verdict::HEALTHY) {
-                render(output, input, frames);
+                // A device that just started fills its buffers with blocks in
+                // a row and may then ask for none for a second (a sound
+                // server that just came up): it takes the listener over from
+                // the null output only once two blocks in a row came at its
+                // pace (one may be a busy machine's pause inside the run).
+                const bool atItsPace = now - lastDeviceBlock >= 0.5 * blockSeconds;
+                blocksAtPace = atItsPace ? blocksAtPace + 1 : 0;
+                lastDeviceBlock = now;
+                renderAs(ofSoundHandOver::Output::DEVICE, blocksAtPace >= 2, output, input, frames);
                 return;
             }
             failureVerdict.store(int(verdict), std::memory_order_relaxed);
             deviceFailed.store(true, std::memory_order_release);
+            // The null output takes over within a block or two, not at the
+            // supervisor's next look.
+            wake.notify_all();
         }
         // A failed device's blocks stay silent and never reach the listener.
         if (output) std::fill(output, output + frames * size_t(std::max(0, settings.numOutputChannels)), 0.f);
@@ -123,14 +159,18 @@ ofSoundRenderFunction ofSoundStreamFailover::watchedRender(ofSoundBackend* watch
 }
 
 void ofSoundStreamFailover::supervise() {
+    const auto deviceJustFailed = [this] { return device && deviceFailed.load(std::memory_order_acquire); };
     std::unique_lock<std::mutex> lock(supervisorMutex);
-    while (!wake.wait_for(lock, pollInterval, [this] { return stopRequested; })) {
+    for (;;) {
+        wake.wait_for(lock, pollInterval, [&] { return stopRequested || deviceJustFailed(); });
+        if (stopRequested) return;
         lock.unlock();
-        if (device && deviceFailed.load(std::memory_order_acquire)) {
+        if (deviceJustFailed()) {
             standIn();
         } else if (!device && std::chrono::steady_clock::now() >= nextReopen && !reopen()) {
             nextReopen = std::chrono::steady_clock::now() + retryInterval;
         }
+        closeStandInOnceHandedOver();
         lock.lock();
     }
 }
@@ -143,8 +183,14 @@ void ofSoundStreamFailover::standIn() {
         << (verdict == ofSoundStreamWatchdog::Verdict::RUNAWAY ? messages::kRunaway : messages::kFailingWrites)
         << (reason.empty() ? std::string() : messages::kReason + reason);
     // The failed device's thread no longer calls the listener: the stand-in
-    // may start before the device is closed, which can take a while.
-    startStandIn();
+    // may start before the device is closed, which can take a while. One
+    // that still plays (the device failed before its first block took over)
+    // simply goes on.
+    if (standInOutput) {
+        handOver.feed(ofSoundHandOver::Output::STAND_IN);
+    } else {
+        startStandIn();
+    }
     device->close();
     device.reset();
     failedTryLogged = false;
@@ -159,13 +205,19 @@ bool ofSoundStreamFailover::startStandIn() {
     standInSettings.bufferSize = format.bufferSize;
     auto output = std::make_unique<ofNullSoundOutput>();
     ofSoundStreamFormat opened;
-    if (!output->open(standInSettings, render, opened) || !output->start()) {
+    handOver.feed(ofSoundHandOver::Output::STAND_IN);
+    if (!output->open(standInSettings, standInRender(), opened) || !output->start()) {
         ofLogError(messages::logModule) << messages::kStandInFailed << messages::kReason << output->getOpenFailure();
         return false;
     }
     standInOutput = std::move(output);
-    standingIn.store(true, std::memory_order_release);
     return true;
+}
+
+void ofSoundStreamFailover::closeStandInOnceHandedOver() {
+    if (!standInOutput || handOver.feeding() != ofSoundHandOver::Output::DEVICE) return;
+    standInOutput->close();
+    standInOutput.reset();
 }
 
 bool ofSoundStreamFailover::reopen() {
@@ -181,9 +233,8 @@ bool ofSoundStreamFailover::reopen() {
     // A device named by name opens under the id it is listed with now.
     if (settings.getOutDevice()) deviceSettings.setOutDevice(*listed);
     ofSoundBackend* raw = candidate.get();
-    const bool watched = raw->isWatchedForFailure();
     ofSoundStreamFormat opened;
-    if (!raw->open(deviceSettings, watched ? watchedRender(raw) : render, opened)) {
+    if (!raw->open(deviceSettings, deviceRender(raw), opened)) {
         const std::string reason = raw->getOpenFailure();
         if (!failedTryLogged && !reason.empty()) {
             ofLogNotice(messages::logModule) << messages::kCannotOpen << deviceSettings.sampleRate << messages::kHz
@@ -204,15 +255,17 @@ bool ofSoundStreamFailover::reopen() {
         }
         return false;
     }
-    // One thread calls the listener at a time: the stand-in stops first.
-    if (standInOutput) standInOutput->close();
-    standInOutput.reset();
+    // Make before break: the stand-in plays on while the device starts, and
+    // is closed only once the device took the listener over.
     watchdog = ofSoundStreamWatchdog(format.sampleRate, format.bufferSize, settings.numBuffers);
     failuresSeen = 0;
+    // Its first block does not count as one at its pace.
+    lastDeviceBlock = std::numeric_limits<double>::infinity();
+    blocksAtPace = 0;
     deviceFailed.store(false, std::memory_order_release);
     if (!raw->start()) {
         raw->close();
-        startStandIn();
+        if (!standInOutput) startStandIn();
         return false;
     }
     device = std::move(candidate);
@@ -220,6 +273,10 @@ bool ofSoundStreamFailover::reopen() {
     // Said before anyone can see the stream on the device again.
     ofLogNotice(messages::logModule) << (neverOpened ? messages::kDeviceArrived : messages::kDeviceBack);
     neverOpened = false;
-    standingIn.store(false, std::memory_order_release);
+    if (standInOutput) {
+        handOver.handToDevice();
+    } else {
+        handOver.feed(ofSoundHandOver::Output::DEVICE);
+    }
     return true;
 }

@@ -2,9 +2,10 @@
 // Plays a stream on its device and keeps it playing at real time when the
 // device fails or is not there yet. The device's blocks pass an
 // ofSoundStreamWatchdog on the audio thread; the first block it finds failed,
-// and every later one, is dropped (the listener is not called). A supervisor
-// thread then logs the loss once, starts the null output at the rate and block
-// size the device had opened with in its place and closes the failed device.
+// and every later one, is dropped (the listener is not called) and wakes a
+// supervisor thread, which logs the loss once, starts the null output at the
+// rate and block size the device had opened with in its place and closes the
+// failed device.
 // A stream whose device is not listed when it opens starts on the null output
 // the same way. Every few seconds, once the device is listed, the supervisor
 // opens it with the stream's settings on its audio system and, when it runs at
@@ -13,9 +14,14 @@
 // A failed try is logged once per loss, not once per try. Neither the audio
 // threads nor the caller ever wait on a reopen.
 //
-// The listener is called by one audio thread at a time: the stand-in starts
-// after the device's thread stopped calling it, and the device starts again
-// only after the stand-in was closed.
+// A move back to the device leaves no gap in the blocks: the device is
+// started while the null output still plays, a block of it that comes at
+// its own pace (not one of the run that fills its buffers) takes the
+// listener over (ofSoundHandOver), and the null output is closed after. A
+// device slow to settle (a sound server that just came up asks for a few
+// blocks at once, then for none for a second) so costs nothing: the null
+// output plays on until then. The listener is called by one audio thread at
+// a time all along.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +30,7 @@
 #include <thread>
 
 #include "ofSoundBackend.h"
+#include "ofSoundHandOver.h"
 #include "ofSoundStreamWatchdog.h"
 
 class ofSoundStreamFailover {
@@ -54,17 +61,25 @@ public:
     // Stops the supervisor and every output; no block is rendered after it returns.
     void close();
 
-    // Whether the null output stands in for the failed or missing device.
-    bool isStandingIn() const { return standingIn.load(std::memory_order_acquire); }
+    // Whether the null output stands in for the failed or missing device:
+    // from the loss until a block of the device that is back took over.
+    bool isStandingIn() const { return handOver.feeding() == ofSoundHandOver::Output::STAND_IN; }
 
 private:
-    // The render function of one device stream: watched, and dropped once failed.
-    ofSoundRenderFunction watchedRender(ofSoundBackend* device);
+    // The render function of one device stream: watched when it can fail,
+    // dropped once failed, and passed on only while the device feeds.
+    ofSoundRenderFunction deviceRender(ofSoundBackend* device);
+    // The null output's: passed on only while it feeds.
+    ofSoundRenderFunction standInRender();
+    // Renders a block for `output` when it may enter the listener; else leaves it silent.
+    void renderAs(ofSoundHandOver::Output output, bool takesOver, float* out, float* in, size_t frames);
     void startSupervisor();
     void supervise();
     void standIn();
     bool reopen();
     bool startStandIn();
+    // Once a block of the device took the listener over, the stand-in goes.
+    void closeStandInOnceHandedOver();
 
     const ofSoundRenderFunction render;
     const std::chrono::milliseconds retryInterval;
@@ -73,6 +88,8 @@ private:
     ofSoundStreamSettings settings;
     // Likewise; the supervisor alone notes the audio system of a device it opened.
     ofSoundStreamFormat format;
+    // Set with it: one block's time at what opened, s.
+    double blockSeconds = 0;
 
     // The supervisor's (and the caller's in open, standInFor and close, while
     // no supervisor runs): the outputs, and what was said about the device
@@ -87,14 +104,20 @@ private:
     // The running device's audio thread only; reset while no device runs.
     ofSoundStreamWatchdog watchdog;
     uint64_t failuresSeen = 0;
+    double lastDeviceBlock = 0;  // s, steady clock
+    int blocksAtPace = 0;        // in a row, each at least half a block after the one before
+
+    // Entered by the audio threads; switched by the supervisor (and by the
+    // caller while none runs).
+    ofSoundHandOver handOver;
 
     // Written by the device's audio thread, read by the supervisor.
     std::atomic<bool> deviceFailed{false};
     std::atomic<int> failureVerdict{int(ofSoundStreamWatchdog::Verdict::HEALTHY)};
-    // Written by the supervisor (and by the caller while none runs), read by anyone.
-    std::atomic<bool> standingIn{false};
 
-    // Guarded by supervisorMutex: the supervisor's stop request.
+    // Guarded by supervisorMutex: the supervisor's stop request. A failed
+    // device's audio thread notifies `wake` without it (the wait's timeout
+    // covers a notification lost in between).
     std::mutex supervisorMutex;
     std::condition_variable wake;
     bool stopRequested = false;

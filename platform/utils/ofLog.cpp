@@ -19,12 +19,16 @@ void emit(ofLogLevel level, const std::string& module, const std::string& messag
         return;
     }
     // The console sink: the one place that writes to the process's streams.
+    // A line that cannot be written (a reader that went away, a terminal
+    // that was closed) is dropped; the stream is made good again so a later
+    // line is tried afresh.
     std::ostream& out = level >= OF_LOG_WARNING ? std::cerr : std::cout;
     if (!plain) {
         out << "[" << ofGetLogLevelName(level) << "] ";
         if (!module.empty()) out << module << ": ";
     }
     out << message << std::endl;
+    if (!out) out.clear();
 }
 // printf-style formatting of any length.
 std::string formatted(const char* format, va_list args) {

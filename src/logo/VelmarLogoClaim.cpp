@@ -1,7 +1,5 @@
 #include "VelmarLogoClaim.h"
 
-#include "ofTessellator.h"
-
 ofRectangle VelmarLogoClaim::getBounds(const std::vector<ofPath>& paths) {
     ofRectangle box(0, 0, 0, 0);
     bool first = true;
@@ -21,18 +19,4 @@ ofRectangle VelmarLogoClaim::getBounds(const std::vector<ofPath>& paths) {
         }
     }
     return box;
-}
-
-uint64_t VelmarLogoClaim::measureTessellationWork(uint64_t limit) const {
-    uint64_t total = 0;
-    for (const std::vector<ofPath>& list : paths) {
-        for (const ofPath& path : list) {
-            if (!path.isFilled()) continue;
-            // The pairs left to examine before the total passes the limit.
-            const ofTessellationWork work = ofMeasureTessellation(path.getOutline(), limit - total + 1);
-            total += work.edgePairs + uint64_t(work.points) * work.crossings;
-            if (!work.complete || total > limit) return total;
-        }
-    }
-    return total;
 }

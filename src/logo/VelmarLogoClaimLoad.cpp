@@ -1,6 +1,7 @@
 // Claim files through the SVG loader.
 #include "Helpers.h"
 #include "VelmarLogoClaim.h"
+#include "ofChildTessellator.h"
 #include "ofFileUtils.h"
 #include "ofLog.h"
 #include "ofxSvgFontMatch.h"
@@ -18,13 +19,15 @@ const char* const fileTooLarge = "the file has ";        // size, then bytesLimi
 const char* const bytesLimit = " bytes, more than a claim may have (";  // limit, ")"
 const char* const tooManyPoints = "its outlines have ";  // count, then pointsLimit
 const char* const pointsLimit = " points, more than a claim may have (";  // limit, ")"
-const char* const tooMuchWork = "filling its outlines would take more work than a claim may have (";  // limit, workLimit
-const char* const workLimit = " steps; outlines that cross themselves cost the most)";
+const char* const tooSlow = "filling its outlines would take longer than a claim may (";  // milliseconds, timeLimit
+const char* const timeLimit = " ms; many outlines side by side and outlines that cross themselves cost the most)";
+const char* const fillFailed = "its outlines could not be filled: ";  // the reason
 }  // namespace messages
 }  // namespace
 
 void VelmarLogoClaim::load(std::string path) {
     if (path == loadedPath) return;
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     for (int d = 0; d < 3; ++d) {
         paths[d].clear();
         bounds[d] = ofRectangle(0, 0, 0, 0);
@@ -57,15 +60,27 @@ void VelmarLogoClaim::load(std::string path) {
                ")");
         return;
     }
-    // Measured first: the tessellator cannot be stopped once it runs.
-    if (measureTessellationWork(kMaxTessellationWork) > kMaxTessellationWork) {
-        refuse(messages::tooMuchWork + std::to_string(kMaxTessellationWork) + messages::workLimit);
+    // Filled here, where the claim changes, rather than in the frame where it
+    // fades in, and in a child process that is given up at the deadline.
+    std::vector<ofPath*> filled;
+    std::vector<ofChildFillJob> jobs;
+    for (std::vector<ofPath>& list : paths)
+        for (ofPath& shape : list)
+            if (shape.isFilled()) {
+                filled.push_back(&shape);
+                jobs.push_back({&shape.getOutline(), shape.getWindingMode()});
+            }
+    ofChildFill fill = ofTessellateInChild(jobs, deadline);
+    if (fill.outcome == ofChildFill::PastDeadline) {
+        refuse(messages::tooSlow + std::to_string(timeLimit.count()) + messages::timeLimit);
         return;
     }
+    if (fill.outcome == ofChildFill::Failed) {
+        refuse(messages::fillFailed + fill.error);
+        return;
+    }
+    for (size_t i = 0; i < filled.size(); ++i) filled[i]->setTessellation(std::move(fill.meshes[i]));
     for (int d = 0; d < 3; ++d) bounds[d] = getBounds(paths[d]);
-    // Filled here, where the claim changes, rather than in the frame where it fades in.
-    for (const std::vector<ofPath>& list : paths)
-        for (const ofPath& path : list) path.getTessellation();
 }
 
 size_t VelmarLogoClaim::countPoints() const {

@@ -12,10 +12,18 @@
 #include <regex>
 #include <sstream>
 
+#include "RealProgram.h"
 #include "TestWindow.h"
 #include "VirtualDisplay.h"
 #include "WaitUntil.h"
 #include "ofImage.h"
+
+// Last: Xlib's macros (None, Status, Bool) must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using real_program::mappedFiles;
+using real_program::settingsFileUnder;
 
 namespace {
 
@@ -43,25 +51,66 @@ WindowInfo findWindow(const std::string& title, const std::string& display = "")
     return info;
 }
 
-std::string mappedFiles(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
-    std::stringstream text;
-    text << in.rdbuf();
+// What the screen shows at the two places the launch test looks at.
+struct CornerColours {
+    bool taken = false;
+    ofColor topRight, sidePanel;
+};
+
+std::string describe(const CornerColours& seen) {
+    if (!seen.taken) return "the screen could not be read";
+    std::ostringstream text;
+    const auto rgb = [&](const ofColor& c) { text << int(c.r) << "," << int(c.g) << "," << int(c.b); };
+    text << "right of the drop hint ";
+    rgb(seen.topRight);
+    text << " (background 26,26,26 expected), side panel ";
+    rgb(seen.sidePanel);
+    text << " (51,51,51 expected)";
     return text.str();
 }
 
+// Single pixels of a display's screen, read straight from the server: a look
+// costs a round trip, where a screenshot program costs a process and a
+// picture's encoding, seconds each on a loaded machine.
+class ScreenPixels {
+public:
+    explicit ScreenPixels(const std::string& display) : connection(XOpenDisplay(display.c_str())) {}
+    ~ScreenPixels() {
+        if (connection) XCloseDisplay(connection);
+    }
+    ScreenPixels(const ScreenPixels&) = delete;
+    ScreenPixels& operator=(const ScreenPixels&) = delete;
+
+    bool read(int x, int y, ofColor& colour) {
+        if (!connection) return false;
+        XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return false;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        // The 24-bit true-colour screen of the test displays.
+        colour = ofColor((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+        return true;
+    }
+
+private:
+    Display* connection;
+};
+
 // On a screen of its own, 1920 x 1080 as the test run's: the windows of the
-// tests running beside it cannot cover the pixels it looks at.
+// tests running beside it cannot cover the pixels it looks at. A first start,
+// with a configuration folder of its own.
 TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
     const std::string exe = std::string(VELMAR_BINARY_DIR) + "/bin/velmar-tvc";
     ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe;
     testing_support::OwnVirtualDisplay ownScreen("1920x1080x24");
     ASSERT_TRUE(ownScreen.isReady()) << "Xvfb did not start";
     const std::string display = ownScreen.name();
+    testing_support::TempDir configHome;
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", configHome.path().c_str(), 1);
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -72,32 +121,42 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
         if (!ended && waitpid(pid, &endStatus, WNOHANG) == pid) ended = true;
     };
     WindowInfo info;
-    // Each look starts an X client: a few a second spare the display server,
-    // which the rest of a test run shares.
+    // Each look for the window starts an X client: a few a second spare the
+    // display server. The deadlines are for a machine many times over-committed
+    // (the program's start then takes many times as long); a good run ends as
+    // soon as it has seen.
     constexpr auto kLookInterval = std::chrono::milliseconds(100);
+    constexpr auto kPatience = std::chrono::seconds(90);
     waitUntil(
         [&] {
             info = findWindow(title, display);
             return info.found || ended;
         },
-        std::chrono::seconds(40), stillRunning, kLookInterval);
+        kPatience, stillRunning, kLookInterval);
     ASSERT_FALSE(ended) << "the application ended early, status " << endStatus;
 
-    // A screenshot for a person to look at, kept once the window shows the
-    // application's background right of the drop hint's frame and its side
-    // panel on the left (it has drawn its frames).
-    const std::string shot = std::string(VELMAR_BINARY_DIR) + "/launch-screenshot.png";
-    int shotStatus = -1;
+    // The window shows the application's background right of the drop
+    // hint's frame and its side panel on the left once it has drawn its
+    // frames; then a screenshot is kept for a person to look at.
+    ScreenPixels screen(display);
+    CornerColours seen;
+    int looks = 0;
+    const auto lookStarted = std::chrono::steady_clock::now();
     const bool drawn = info.found && waitUntil(
                                          [&] {
-                                             shotStatus = testing_support::runCommand(
-                                                 {"import", "-display", display, "-window", "root", shot});
-                                             ofPixels screen;
-                                             return shotStatus == 0 && ofLoadImage(screen, shot) &&
-                                                    screen.getColor(info.width - 5, 5) == ofColor(26) &&
-                                                    screen.getColor(5, info.height * 7 / 10) == ofColor(51);
+                                             ++looks;
+                                             seen.taken = screen.read(info.width - 5, 5, seen.topRight) &&
+                                                          screen.read(5, info.height * 7 / 10, seen.sidePanel);
+                                             return ended || (seen.taken && seen.topRight == ofColor(26) &&
+                                                              seen.sidePanel == ofColor(51));
                                          },
-                                         std::chrono::seconds(20), stillRunning, kLookInterval);
+                                         kPatience, stillRunning, kLookInterval) &&
+                             !ended;
+    const auto lookedFor =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lookStarted);
+    const std::string shot = std::string(VELMAR_BINARY_DIR) + "/launch-screenshot.png";
+    const int shotStatus =
+        drawn ? testing_support::runCommand({"import", "-display", display, "-window", "root", shot}) : -1;
     // Once its frames are up the program opens its sound and decodes the
     // render-done sound, which loads FFmpeg if it was left for later.
     const bool mediaLoaded = drawn && waitUntil(
@@ -105,29 +164,25 @@ TEST(Launch, OpensTheTitledWindowCoveringTheScreenAndNotBelowTheMinimum) {
                                               return ended ||
                                                      mappedFiles(pid).find("libavcodec.so") != std::string::npos;
                                           },
-                                          std::chrono::seconds(20), stillRunning, kLookInterval) &&
+                                          kPatience, stillRunning, kLookInterval) &&
                              !ended;
-    kill(pid, SIGTERM);
+    if (!ended) kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
 
     ASSERT_TRUE(info.found) << "no window titled " << title;
     EXPECT_GE(info.width, 1200);
     EXPECT_GE(info.height, 920);
-    EXPECT_EQ(shotStatus, 0);
-    EXPECT_TRUE(drawn) << "the window never showed its background";
+    EXPECT_TRUE(drawn) << "the window (" << info.width << "x" << info.height
+                       << ") never showed its background: at the last of " << looks << " looks over "
+                       << lookedFor.count() << " ms, " << describe(seen)
+                       << (ended ? "; the application ended, status " + std::to_string(endStatus) : "");
+    if (drawn) {
+        EXPECT_EQ(shotStatus, 0) << "no screenshot in " << shot;
+    }
     EXPECT_TRUE(mediaLoaded) << "FFmpeg never loaded, or the program ended (status " << endStatus << ")";
 }
 
-// The settings file under a configuration folder, wherever the program keeps
-// its own folder there; empty while there is none.
-std::string settingsFileUnder(const std::string& configHome) {
-    std::error_code ec;
-    for (std::filesystem::recursive_directory_iterator it(configHome, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename() == "settings.txt") return it->path().string();
-    }
-    return "";
-}
 
 // A logout (SIGTERM), Ctrl+C (SIGINT) or the terminal it was started from
 // closing (SIGHUP) ends the program through its exit, so the choices saved at

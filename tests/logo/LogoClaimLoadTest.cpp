@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include "LogCapture.h"
 #include "TestWindow.h"
 #include "VelmarLogoClaim.h"
+#include "ofTessellator.h"
 
 using testing_support::TempDir;
 
@@ -54,6 +57,19 @@ std::string starPath(int points, int turns, double cx, double cy, double radius)
              std::to_string(cy + radius * std::sin(a));
     }
     return "<path d=\"" + d + "Z\" fill=\"#ffffff\"/>\n";
+}
+
+// The claim files in data/ whose names end in `suffix`, sorted.
+std::vector<std::string> shippedClaims(const std::string& suffix) {
+    std::vector<std::string> files;
+    for (const char* folder : {"claims_opener", "claims_ending", "claims_shortclip", "claims_ending_us"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELMAR_DATA_DIR) / folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                files.push_back(entry.path().string());
+        }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace
@@ -209,14 +225,8 @@ TEST(LogoClaimLoad, OversizedClaimsAreRefusedNamingTheFile) {
 // The bounds come from the outlines' points, without tessellating; for every
 // claim shipped they are the bounds the tessellation's vertices have.
 TEST(LogoClaimLoad, ShippedClaimBoundsMatchTheirTessellation) {
-    std::vector<std::string> files;
-    for (const char* folder : {"claims_opener", "claims_ending", "claims_shortclip", "claims_ending_us"})
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELMAR_DATA_DIR) / folder)) {
-            // The black-ring files differ from these only in their colours.
-            const std::string name = entry.path().filename().string();
-            if (name.size() > 6 && name.compare(name.size() - 6, 6, "-w.svg") == 0) files.push_back(entry.path().string());
-        }
-    std::sort(files.begin(), files.end());
+    // The black-ring files differ from these only in their colours.
+    const std::vector<std::string> files = shippedClaims("-w.svg");
     ASSERT_GE(files.size(), 6u);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -236,9 +246,131 @@ TEST(LogoClaimLoad, ShippedClaimBoundsMatchTheirTessellation) {
     }
 }
 
+namespace {
+
+// The refusal of a claim whose outlines are not filled in time.
+std::string tooSlow(const std::string& path, std::chrono::milliseconds limit) {
+    return path + ": claim refused, the logo is drawn without it: filling its outlines would take longer than a claim "
+                  "may (" +
+           std::to_string(limit.count()) +
+           " ms; many outlines side by side and outlines that cross themselves cost the most)";
+}
+
+// Each path of the lists is filled exactly as the platform's own fill does it in process.
+void expectFilledAsInProcess(const VelmarLogoClaim& claim) {
+    for (int d = 0; d < 3; ++d)
+        for (const ofPath& path : claim.paths[d]) {
+            const std::vector<glm::vec3>& got = path.getTessellation().getVertices();
+            const std::vector<glm::vec3> expected = ofTessellate(path.getOutline(), path.getWindingMode()).getVertices();
+            ASSERT_EQ(got.size(), expected.size()) << "list " << d;
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << "list " << d;
+        }
+}
+
+// One path of `count` shapes: unit squares, or triangles of area 1/2, two
+// units apart in a row along x or on a square grid.
+std::string shapesPath(int count, bool triangles, bool grid) {
+    const int columns = grid ? int(std::ceil(std::sqrt(double(count)))) : count;
+    std::string d;
+    for (int i = 0; i < count; ++i) {
+        d += "M" + std::to_string(2 * (i % columns)) + " " + std::to_string(2 * (i / columns));
+        d += triangles ? "l1 0l-.5 1z" : "h1v1h-1z";
+    }
+    return "<path d=\"" + d + "\" fill=\"#ffffff\"/>\n";
+}
+
+// A circle of `points` points written to two decimals.
+std::string circlePath(int points, double radius) {
+    std::string d;
+    char buffer[48];
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * i / points;
+        std::snprintf(buffer, sizeof buffer, "%s%.2f %.2f", i == 0 ? "M" : "L", 2000 + radius * std::cos(a),
+                      1600 + radius * std::sin(a));
+        d += buffer;
+    }
+    return "<path d=\"" + d + "Z\" fill=\"#ffffff\"/>\n";
+}
+
+}  // namespace
+
+// Filling a claim's outlines cannot be stopped once it runs, and its time is
+// not told by the number of points: it runs in a child process, given up at
+// the claim's time limit, and a claim not filled by then is refused like any
+// other, while the window waits no longer than the limit. A claim filled in
+// time is filled exactly as it would be in process.
+TEST(LogoClaimLoad, ClaimsNotFilledInTimeAreRefusedWhateverTheirShapes) {
+    TempDir dir;
+    using std::chrono::milliseconds;
+    // Short enough to keep the refusals quick; each refused claim below needs
+    // GLU for ten seconds or more. Those that load need a small fraction of a
+    // second and get a generous limit: only whether they are filled right counts here.
+    const milliseconds shortLimit{300}, generousLimit{20000};
+    struct Case {
+        const char* name;
+        std::string body;
+        bool refused;
+        float area;  // what a claim that loads covers
+    };
+    const Case cases[] = {
+        {"16 000 squares in a row", shapesPath(16000, false, false), true, 0},
+        {"16 000 triangles in a row", shapesPath(16000, true, false), true, 0},
+        {"star of 20 000 points crossing 40 000 times", starPath(20000, 3, 2000, 1600, 1500), true, 0},
+        {"circle of 99 000 points, neighbours falling on each other", circlePath(99000, 150), true, 0},
+        {"4 000 squares on a grid", shapesPath(4000, false, true), false, 4000},
+        {"4 000 triangles on a grid", shapesPath(4000, true, true), false, 2000},
+        {"star of 40 points crossing 720 times", starPath(40, 20 - 1, 200, 100, 90), false, 0},
+        {"circle of 20 000 points", circlePath(20000, 1500), false, float(M_PI * 1500 * 1500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(dir, "shapes-w.svg", svg(c.body));
+        VelmarLogoClaim claim;
+        claim.timeLimit = c.refused ? shortLimit : generousLimit;
+        testing_support::LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        claim.load(path);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (c.refused) {
+            EXPECT_TRUE(log.has(OF_LOG_ERROR, tooSlow(path, shortLimit))) << log.text();
+            for (int d = 0; d < 3; ++d) {
+                EXPECT_TRUE(claim.paths[d].empty());
+                EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0));
+            }
+            // Reading the file takes a little; a fill run to its end, ten seconds and more.
+            EXPECT_LT(seconds, 5.0);
+            continue;
+        }
+        EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+        ASSERT_EQ(claim.paths[VelmarLogoClaim::Main].size(), 1u);
+        const ofMesh& mesh = claim.paths[VelmarLogoClaim::Main][0].getTessellation();
+        EXPECT_GT(mesh.getNumVertices(), 0u);
+        if (c.area > 0) {
+            EXPECT_NEAR(mesh.getTriangleArea(), c.area, c.area * 0.001);
+        }
+        expectFilledAsInProcess(claim);
+    }
+}
+
+// Every claim shipped, with either ring colour, is filled to the same
+// triangles as when it was filled in process, so it draws exactly as before.
+TEST(LogoClaimLoad, ShippedClaimsAreFilledExactlyAsInProcess) {
+    const std::vector<std::string> files = shippedClaims(".svg");
+    ASSERT_GE(files.size(), 12u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        VelmarLogoClaim claim;
+        testing_support::LogCapture log;
+        claim.load(file);
+        EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+        ASSERT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
+        expectFilledAsInProcess(claim);
+    }
+}
+
 // Outlines that cross themselves over and over would hold the window for
 // minutes in the tessellator, which cannot be stopped once it runs: such a
-// claim is refused before it is filled, with the message other refusals give,
+// claim is refused at its time limit, with the message other refusals give,
 // while the same number of crossings in a few points still loads.
 TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
     TempDir dir;
@@ -247,11 +379,10 @@ TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
         std::string body;
         bool refused;
     };
-    // 3 001 points crossing 6 002 times: well past the bound, yet the
-    // tessellator itself needs only a fraction of a second for it.
+    // 20 000 points crossing 40 000 times keep GLU busy for over a minute.
     // 40 points crossing 720 times, and 1 000 points that never cross, load.
     const Case cases[] = {
-        {"crossing", starPath(3001, 3, 200, 100, 90), true},
+        {"crossing", starPath(20000, 3, 200, 100, 90), true},
         {"few points crossing", starPath(40, 20 - 1, 200, 100, 90), false},
         {"many points, no crossing", starPath(1000, 1, 200, 100, 90), false},
     };
@@ -259,16 +390,12 @@ TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
         SCOPED_TRACE(c.name);
         const std::string path = write(dir, std::string(c.name) + "-w.svg", svg(c.body));
         VelmarLogoClaim claim;
+        // The time limit of the program; only the refusal waits for it.
         testing_support::LogCapture log;
         claim.load(path);
         EXPECT_EQ(claim.loadedPath, path);
-        const std::string refusal =
-            path + ": claim refused, the logo is drawn without it: filling its outlines would take more work than a "
-                   "claim may have (" +
-            std::to_string(VelmarLogoClaim::kMaxTessellationWork) +
-            " steps; outlines that cross themselves cost the most)";
         if (c.refused) {
-            EXPECT_TRUE(log.has(OF_LOG_ERROR, refusal)) << log.text();
+            EXPECT_TRUE(log.has(OF_LOG_ERROR, tooSlow(path, VelmarLogoClaim::kTimeLimit))) << log.text();
             for (int d = 0; d < 3; ++d) {
                 EXPECT_TRUE(claim.paths[d].empty());
                 EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0));

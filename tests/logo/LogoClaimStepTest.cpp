@@ -15,6 +15,7 @@
 #include "VelmarLogoClaimLayout.h"
 #include "VelmarLogoRenderer.h"
 #include "kui.h"
+#include "ofTessellator.h"
 
 using testing_support::TempDir;
 
@@ -174,4 +175,19 @@ TEST_F(LogoClaimStep, RefusedClaimIsLeftOutOfTheFrame) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) red += p.getColor(x, y).r > 200 && p.getColor(x, y).g < 50;
     EXPECT_EQ(red, 0);
+}
+
+// A claim is filled when it is loaded, where a change of claim is expected
+// to take a moment, never in the frame where it fades in: drawing it then
+// fills nothing in the process.
+TEST_F(LogoClaimStep, ClaimIsFilledWhenLoadedNotInTheFrameItFadesIn) {
+    VelmarLogoRenderer r;
+    r.setType(VelmarLogoRenderer::Ending);
+    r.claimSvg.load(writeClaim(files));
+    const uint64_t fillsBefore = ofTessellationsMade();
+    // Ending: the claim fades in from 3.08 s, centred on the frame.
+    const ofPixels fadingIn = drawStep(r, 3.2);
+    EXPECT_EQ(ofTessellationsMade(), fillsBefore);
+    EXPECT_GT(fadingIn.getColor(kW / 2, kH / 2).r, 100);
+    EXPECT_EQ(fadingIn.getColor(kW / 2, kH / 2).g, 0);
 }

@@ -33,6 +33,14 @@ void setDevices(ScopedRecordingSound& sound, std::vector<ofSoundDevice> devices)
     sound->devices = std::move(devices);
 }
 
+// Waits until the device that is listed again took over from the null
+// output: it does so with blocks at its own pace, so they come 10 ms apart
+// (what one block plays) while it waits.
+bool deviceTakesOver(ScopedRecordingSound& sound, const std::function<bool()>& standingIn, size_t frames) {
+    return waitUntil([&] { return !standingIn(); }, std::chrono::seconds(10), [&] { sound->renderBlock(frames); },
+                     std::chrono::milliseconds(10));
+}
+
 }  // namespace
 
 TEST(SoundStreamFailoverThreads, ARunawayDeviceIsReplacedAtTheStreamsRateUntilItIsBack) {
@@ -68,7 +76,7 @@ TEST(SoundStreamFailoverThreads, ARunawayDeviceIsReplacedAtTheStreamsRateUntilIt
 
     // Back: the stream opens it again, as it was opened, on its own.
     setDevices(sound, {speakers});
-    ASSERT_TRUE(waitUntil([&] { return !stream.isStandingIn(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(deviceTakesOver(sound, [&] { return stream.isStandingIn(); }, 480));
     ASSERT_EQ(sound->attempts.size(), 2u);
     EXPECT_EQ(sound->attempts.back().deviceID, 0);
     EXPECT_EQ(sound->attempts.back().sampleRate, 48000);
@@ -121,13 +129,7 @@ struct DirectFailover {
         : failover([&app](float* output, float*, size_t frames) { app.audioOut(output, int(frames), 2); }, retry) {}
 
     static ofSoundStreamSettings settings(int rate, int bufferSize, const ofSoundDevice* device) {
-        ofSoundStreamSettings s;
-        s.numOutputChannels = 2;
-        s.sampleRate = rate;
-        s.bufferSize = bufferSize;
-        s.numBuffers = 4;
-        if (device) s.setOutDevice(*device);
-        return s;
+        return testing_support::makeStreamSettings(rate, bufferSize, device);
     }
 
     ofSoundStreamFailover failover;
@@ -222,7 +224,7 @@ TEST_F(DirectFailoverThreads, ADeviceBackAtAnotherRateIsNotHandedBack) {
         std::lock_guard<std::mutex> lock(sound->mutex);
         sound->forcedOpenedRate = 0;
     }
-    ASSERT_TRUE(waitUntil([&] { return !direct.failover.isStandingIn(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(deviceTakesOver(sound, [&] { return direct.failover.isStandingIn(); }, 480));
     EXPECT_EQ(sound->renderBlock(480)[0], 0.5f);
     EXPECT_EQ(log.count("the audio device is back"), 1) << log.text();
     direct.failover.close();
@@ -255,7 +257,7 @@ TEST_F(DirectFailoverThreads, TriesThatFailAreLoggedOncePerLoss) {
             std::lock_guard<std::mutex> lock(sound->mutex);
             sound->openableRates = {48000};
         }
-        ASSERT_TRUE(waitUntil([&] { return !direct.failover.isStandingIn(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(deviceTakesOver(sound, [&] { return direct.failover.isStandingIn(); }, 480));
     }
     // Warnings and errors: the two losses alone.
     EXPECT_EQ(log.linesAtLeast(OF_LOG_WARNING).size(), 2u) << log.text();
@@ -303,7 +305,7 @@ TEST(SoundStreamFailoverThreads, StandingInFromTheStartMovesToTheWantedDeviceOnc
 
         setDevices(sound, {makeSoundDevice(0, "Mic", 0, 2), makeSoundDevice(1, "Speakers", 2, 0, true),
                            makeSoundDevice(2, "Headphones", 2)});
-        ASSERT_TRUE(waitUntil([&] { return !direct.failover.isStandingIn(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(deviceTakesOver(sound, [&] { return direct.failover.isStandingIn(); }, 441));
         ASSERT_EQ(sound->attempts.size(), 1u);
         EXPECT_EQ(sound->attempts[0].deviceID, c.openedDevice);
         EXPECT_EQ(sound->attempts[0].sampleRate, 44100);

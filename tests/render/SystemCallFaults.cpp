@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -37,6 +41,37 @@ struct Fault {
 
 Fault readFault;
 Fault closeFault;
+
+// A fault on a file by its path: the file may be created after it was armed.
+struct PathFault {
+    std::atomic<bool> armed{false};
+    char path[4096] = {};
+    std::atomic<int> errorNumber{0};
+    std::atomic<int> seen{0};
+
+    void arm(const std::string& file, int error) {
+        // As the system names an open file: no links, no dots.
+        std::error_code ignored;
+        const std::string canonical = std::filesystem::weakly_canonical(file, ignored).string();
+        canonical.copy(path, sizeof path - 1);
+        path[std::min(canonical.size(), sizeof path - 1)] = '\0';
+        errorNumber = error;
+        seen = 0;
+        armed = true;
+    }
+    bool matches(int fd) const {
+        if (!armed.load()) return false;
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[4096];
+        const ssize_t length = ::readlink(link, target, sizeof target - 1);
+        if (length < 0) return false;
+        target[length] = '\0';
+        return std::strcmp(target, path) == 0;
+    }
+};
+
+PathFault syncFault;
 
 template <class Function>
 Function next(const char* name) {
@@ -73,6 +108,32 @@ extern "C" int close(int fd) {
     return libraryClose(fd);
 }
 
+namespace {
+
+// A watched file's sync, counted; failed without syncing when armed so.
+int watchedSync(int (*librarySync)(int), int fd) {
+    if (syncFault.matches(fd)) {
+        ++syncFault.seen;
+        if (const int error = syncFault.errorNumber.load()) {
+            errno = error;
+            return -1;
+        }
+    }
+    return librarySync(fd);
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    static const auto librarySync = next<int (*)(int)>("fsync");
+    return watchedSync(librarySync, fd);
+}
+
+extern "C" int fdatasync(int fd) {
+    static const auto librarySync = next<int (*)(int)>("fdatasync");
+    return watchedSync(librarySync, fd);
+}
+
 namespace system_call_faults {
 
 FailingReads::FailingReads(const std::string& path, off_t bytes, int errorNumber) {
@@ -84,5 +145,9 @@ int FailingReads::refused() const { return readFault.refused.load(); }
 FailingClose::FailingClose(const std::string& path, int errorNumber) { closeFault.arm(path, 0, errorNumber); }
 FailingClose::~FailingClose() { closeFault.armed = false; }
 int FailingClose::refused() const { return closeFault.refused.load(); }
+
+WatchedSyncs::WatchedSyncs(const std::string& path, int errorNumber) { syncFault.arm(path, errorNumber); }
+WatchedSyncs::~WatchedSyncs() { syncFault.armed = false; }
+int WatchedSyncs::seen() const { return syncFault.seen.load(); }
 
 }  // namespace system_call_faults

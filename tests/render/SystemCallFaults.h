@@ -1,12 +1,13 @@
 #pragma once
 // Real failing system calls for one file, without root, mounts or a second
-// process: this test executable defines read() and close() itself (and
-// exports them, see tests/CMakeLists.txt), so every library's calls come
-// here first; they pass through untouched unless a fault is armed for the
-// file they are made on. That is a drive pulled out half-way through the
-// footage (reads past a byte offset fail with EIO) or a file system that
-// reports its failure only at close (a quota, a network share: close fails
-// with EDQUOT after closing the descriptor).
+// process: this test executable defines read(), close(), fsync() and
+// fdatasync() itself (and exports them, see tests/CMakeLists.txt), so every
+// library's calls come here first; they pass through untouched unless a
+// fault is armed for the file they are made on. That is a drive pulled out
+// half-way through the footage (reads past a byte offset fail with EIO), a
+// file system that reports its failure only at close (a quota, a network
+// share: close fails with EDQUOT after closing the descriptor), or a drive
+// that fails as it writes its cache back (the sync fails with EIO).
 //
 // Arm a fault from the test's thread; the calls it catches may come from
 // any thread. One fault of each kind at a time.
@@ -38,6 +39,19 @@ public:
     FailingClose& operator=(const FailingClose&) = delete;
     // Closes answered with the failure so far.
     int refused() const;
+};
+
+// Syncs (fsync or fdatasync) of the file at path, which need not exist yet,
+// are counted while the object lives; with an errorNumber other than 0 they
+// fail with it without syncing.
+class WatchedSyncs {
+public:
+    WatchedSyncs(const std::string& path, int errorNumber);
+    ~WatchedSyncs();
+    WatchedSyncs(const WatchedSyncs&) = delete;
+    WatchedSyncs& operator=(const WatchedSyncs&) = delete;
+    // Syncs of the file so far, failed or not.
+    int seen() const;
 };
 
 }  // namespace system_call_faults

@@ -163,4 +163,15 @@ inline ofSoundDevice makeSoundDevice(int id, const std::string& name, unsigned i
     return d;
 }
 
+// Stereo output settings with four buffers, on `device` when one is given.
+inline ofSoundStreamSettings makeStreamSettings(int rate, int bufferSize, const ofSoundDevice* device = nullptr) {
+    ofSoundStreamSettings s;
+    s.numOutputChannels = 2;
+    s.sampleRate = rate;
+    s.bufferSize = bufferSize;
+    s.numBuffers = 4;
+    if (device) s.setOutDevice(*device);
+    return s;
+}
+
 }  // namespace testing_support

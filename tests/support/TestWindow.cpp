@@ -1,7 +1,9 @@
 #include "TestWindow.h"
 
 #include <GL/glew.h>
+#include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,40 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+namespace {
+
+// A test process that writes to a pipe or socket whose reader has gone (its
+// display's connection, a helper program's pipe) still ends by SIGPIPE, but
+// first names the writer: the stack of the thread that wrote, a library and
+// an offset for each frame, goes to standard error. Inside the frame loop the
+// runner's own handling takes over.
+extern "C" void reportBrokenPipe(int) {
+    static const char intro[] = "SIGPIPE: a write to a pipe or socket whose reader is gone, from:\n";
+    if (write(STDERR_FILENO, intro, sizeof intro - 1) < 0) {
+        // Standard error may be that very pipe.
+    }
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    signal(SIGPIPE, SIG_DFL);
+    raise(SIGPIPE);  // delivered once the handler returns
+}
+
+struct BrokenPipeReport {
+    BrokenPipeReport() {
+        struct sigaction before {};
+        if (sigaction(SIGPIPE, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) return;
+        // The first backtrace loads the unwinder, which a signal handler must not do.
+        void* warm[1];
+        backtrace(warm, 1);
+        struct sigaction report {};
+        report.sa_handler = reportBrokenPipe;
+        sigemptyset(&report.sa_mask);
+        sigaction(SIGPIPE, &report, nullptr);
+    }
+} brokenPipeReport;
+
+}  // namespace
 
 namespace testing_support {
 

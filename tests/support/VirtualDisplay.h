@@ -2,6 +2,7 @@
 // A virtual X server of a test's own, for what must be seen on a screen of a
 // given size (the test run's display is 1920 x 1080).
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,18 +48,45 @@ inline pid_t startVirtualDisplay(int number, const std::string& screen) {
 // A screen of a test's own, ready for clients once constructed, stopped
 // when it goes. A program whose window must be seen whole runs here: on the
 // test run's shared display the windows of tests running beside it may lie
-// over it.
+// over it. The server picks a free display number itself and says which once
+// it takes clients, so tests starting screens at the same moment (in one run
+// or in runs side by side) never share one.
 class OwnVirtualDisplay {
 public:
-    explicit OwnVirtualDisplay(const std::string& screen)
-        : number(freeDisplayNumber(600 + getpid() % 300)), server(startVirtualDisplay(number, screen)) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (server > 0 && !std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        // A server that found the display taken has ended by now; the socket is another's.
-        if (server > 0 && waitpid(server, nullptr, WNOHANG) == server) server = -1;
-        ready = server > 0 && std::filesystem::exists(socket);
+    explicit OwnVirtualDisplay(const std::string& screen) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return;
+        constexpr int kNumberFd = 3;
+        std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(kNumberFd), "-screen", "0", screen,
+                                         "+extension", "GLX", "-nolisten", "tcp"};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], kNumberFd);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&server, args[0], &actions, nullptr, args.data(), environ) != 0) server = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        // The number and a line end, once the server listens; nothing if it failed.
+        std::string said;
+        pollfd wait{ends[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (server > 0 && said.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            if (left.count() <= 0 || poll(&wait, 1, int(left.count())) <= 0) break;
+            char buffer[32];
+            const ssize_t n = read(ends[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            said.append(buffer, size_t(n));
+        }
+        close(ends[0]);
+        if (said.find('\n') != std::string::npos) {
+            number = std::stoi(said);
+            ready = true;
+        }
     }
     ~OwnVirtualDisplay() {
         if (server <= 0) return;
@@ -73,8 +101,8 @@ public:
     std::string name() const { return ":" + std::to_string(number); }
 
 private:
-    int number;
-    pid_t server;
+    int number = -1;
+    pid_t server = -1;
     bool ready = false;
 };
 

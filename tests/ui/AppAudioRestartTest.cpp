@@ -251,7 +251,9 @@ TEST_F(AppAudioRestart, WithoutAnyOutputTheStreamMovesToTheChosenDeviceOnceListe
         std::lock_guard<std::mutex> lock(sound->mutex);
         sound->devices = {makeSoundDevice(1, "Speakers", 2, 0, true), makeSoundDevice(2, "Headphones", 2)};
     }
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !app->soundStream.isStandingIn(); }, std::chrono::seconds(10)));
+    // The device takes over from the null output with blocks at its own pace.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !app->soundStream.isStandingIn(); }, std::chrono::seconds(10),
+                                           [&] { sound->renderBlock(512); }, std::chrono::milliseconds(11)));
     ASSERT_EQ(sound->attempts.size(), 1u);
     EXPECT_EQ(sound->attempts[0].deviceID, 2);
     EXPECT_EQ(sound->attempts[0].sampleRate, 48000);

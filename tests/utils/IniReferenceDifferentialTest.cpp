@@ -66,8 +66,9 @@ std::string randomFile(std::mt19937& random, bool withOpeningsInNames, bool with
     if (withOpeningsInNames) names.insert(names.end(), {"a$(b", "$(", "x$(a)"});
     // Openings, brackets, names, and names with the opening or the bracket of
     // a reference, so that references form across the edges of values.
-    std::vector<std::string> pieces = {"$(", "$(", ")", ")", "$", "(", "x", "$(m_$("};
-    for (const std::string& name : names) pieces.insert(pieces.end(), {name, "$(" + name + ")", "$(" + name, name + ")"});
+    std::vector<std::string> pieces = {"$(", "$(", ")", ")", "$", "$", "(", "x", "$(m_$("};
+    for (const std::string& name : names)
+        pieces.insert(pieces.end(), {name, "$(" + name + ")", "$(" + name, name + ")", "(" + name, "$$(" + name + ")"});
     if (withSections) pieces.insert(pieces.end(), {"$(s.a)", "s.", "$(s."});
     auto pick = [&](const std::vector<std::string>& from) {
         return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];

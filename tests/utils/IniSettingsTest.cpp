@@ -67,6 +67,7 @@ TEST(IniSettings, ParsesFilesIntoQualifiedKeys) {
          {{"o", "$("}, {"z", "Z"}, {"v", "Z"}, {"w", "$(a)"}}},
         {"an empty value between an opening and a name", "e=\nz=Z\nv=$($(e)z)\n", {{"e", ""}, {"z", "Z"}, {"v", "Z"}}},
         {"a value ending in a dollar before a bracket", "d=$\nz=Z\nv=$(d)(z)\n", {{"d", "$"}, {"z", "Z"}, {"v", "Z"}}},
+        {"a dollar before a value beginning with a bracket", "p=(\nz=Z\nv=$$(p)z)\n", {{"p", "("}, {"z", "Z"}, {"v", "Z"}}},
         {"a present empty value", "k=\n", {{"k", ""}}},
         {"a byte-order mark before the first key", "\xEF\xBB\xBF" "claim=A\nb=2\n", {{"claim", "A"}, {"b", "2"}}},
         {"a byte-order mark elsewhere is text", "a=1\n\xEF\xBB\xBF" "b=2\n", {{"a", "1"}, {"\xEF\xBB\xBF" "b", "2"}}},

@@ -1,0 +1,40 @@
+#pragma once
+// Fills outlines exactly as ofTessellate does, but in a child process
+// (velmar-fill, beside the running executable) that is killed at a deadline.
+// GLU's time cannot be told from the outlines (thousands of small shapes in a
+// row along x cost it minutes, the same shapes on a grid a tenth of a second)
+// and a call into it cannot be stopped, so whoever must not wait longer than
+// the deadline fills this way. Nothing outlives the call: the child is killed
+// and reaped before it returns, and dies with the calling thread.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ofGraphicsConstants.h"
+#include "ofMesh.h"
+#include "ofPolyline.h"
+
+struct ofChildFillJob {
+    const std::vector<ofPolyline>* outlines;
+    ofPolyWindingMode winding;
+};
+
+struct ofChildFill {
+    enum Outcome {
+        Filled,        // meshes holds one mesh per job, as ofTessellate would give it
+        PastDeadline,  // the child had not answered by the deadline
+        Failed,        // the child could not be started or did not answer; error says why
+    };
+    Outcome outcome = Failed;
+    std::vector<ofMesh> meshes;
+    std::string error;
+};
+
+// The fill program beside the running executable.
+std::string ofChildFillProgram();
+
+// Returns once every job is filled, or at the deadline, whichever comes
+// first (plus the few milliseconds it takes to end the child). A job GLU
+// gives up on is logged as ofTessellate logs it and gets an empty mesh.
+ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::chrono::steady_clock::time_point deadline,
+                                const std::string& program = ofChildFillProgram());

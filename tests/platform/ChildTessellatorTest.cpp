@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "LogCapture.h"
+#include "ofChildTessellator.h"
+#include "ofTessellator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+ofPolyline circle(float cx, float cy, float r, int points, bool clockwise = true) {
+    ofPolyline line;
+    for (int i = 0; i < points; ++i) {
+        const double a = (clockwise ? 1 : -1) * 2 * M_PI * i / points;
+        line.addVertex(cx + r * float(std::cos(a)), cy + r * float(std::sin(a)));
+    }
+    return line;
+}
+
+// A star {points/turns}: every edge crosses 2 x (turns - 1) others.
+ofPolyline star(int points, int turns, float r) {
+    ofPolyline line;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * double(int64_t(i) * turns % points) / points;
+        line.addVertex(200 + r * float(std::cos(a)), 100 + r * float(std::sin(a)));
+    }
+    return line;
+}
+
+// `count` unit squares two units apart in a row along x, each its own outline.
+std::vector<ofPolyline> squaresInARow(int count) {
+    std::vector<ofPolyline> squares;
+    for (int i = 0; i < count; ++i) {
+        ofPolyline square;
+        for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
+            square.addVertex(float(2 * i) + corner.x, corner.y);
+        squares.push_back(square);
+    }
+    return squares;
+}
+
+// The processes whose parent is this one, living or not yet reaped.
+std::vector<pid_t> children() {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the command may hold spaces and brackets.
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid()) found.push_back(pid_t(std::stol(name)));
+    }
+    return found;
+}
+
+}  // namespace
+
+// The child fills with the same code, so its triangles are those of the
+// in-process fill to the bit, for every winding rule, crossing and
+// overlapping contours, and contours too short to fill.
+TEST(ChildTessellator, FillsExactlyAsInProcess) {
+    const std::vector<ofPolyline> ring = {circle(200, 150, 100, 360), circle(200, 150, 60, 360)};
+    const std::vector<ofPolyline> overlapping = {circle(100, 100, 50, 90), circle(140, 100, 50, 90),
+                                                 circle(120, 100, 30, 90, false)};
+    const std::vector<ofPolyline> crossing = {star(41, 20, 90)};
+    std::vector<ofPolyline> withShortOnes = {star(5, 2, 50)};
+    withShortOnes.push_back(ofPolyline());
+    withShortOnes.push_back(circle(0, 0, 10, 2));
+    const std::vector<ofPolyline> nothing;
+    const std::vector<ofPolyline> manySquares = squaresInARow(300);
+    std::vector<ofChildFillJob> jobs;
+    for (ofPolyWindingMode winding : {OF_POLY_WINDING_ODD, OF_POLY_WINDING_NONZERO, OF_POLY_WINDING_POSITIVE,
+                                      OF_POLY_WINDING_NEGATIVE, OF_POLY_WINDING_ABS_GEQ_TWO})
+        for (const std::vector<ofPolyline>* outlines : {&ring, &overlapping, &crossing, &std::as_const(withShortOnes)})
+            jobs.push_back({outlines, winding});
+    jobs.push_back({&nothing, OF_POLY_WINDING_ODD});
+    jobs.push_back({&manySquares, OF_POLY_WINDING_NONZERO});
+
+    const uint64_t inProcessBefore = ofTessellationsMade();
+    const ofChildFill fill = ofTessellateInChild(jobs, Clock::now() + milliseconds(20000));
+    ASSERT_EQ(fill.outcome, ofChildFill::Filled) << fill.error;
+    EXPECT_EQ(ofTessellationsMade(), inProcessBefore);
+    ASSERT_EQ(fill.meshes.size(), jobs.size());
+    size_t nonEmpty = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE("job " + std::to_string(i));
+        const std::vector<glm::vec3> expected = ofTessellate(*jobs[i].outlines, jobs[i].winding).getVertices();
+        const std::vector<glm::vec3>& got = fill.meshes[i].getVertices();
+        EXPECT_EQ(fill.meshes[i].getMode(), OF_PRIMITIVE_TRIANGLES);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
+        nonEmpty += !got.empty();
+    }
+    // Only the empty job and the rules that select nothing of a contour fill nothing.
+    EXPECT_GE(nonEmpty, 15u);
+    EXPECT_NEAR(fill.meshes.back().getTriangleArea(), 300.0f, 0.01f);
+    EXPECT_TRUE(children().empty());
+}
+
+// A fill still running at the deadline is abandoned there: the call returns,
+// the child is gone, and no triangles come back. 16 000 squares in a row
+// keep GLU busy for many seconds.
+TEST(ChildTessellator, AFillPastTheDeadlineIsAbandoned) {
+    const std::vector<ofPolyline> squares = squaresInARow(16000);
+    struct Case {
+        const char* name;
+        std::string program;
+        milliseconds wait;
+    };
+    const Case cases[] = {
+        {"slow fill", ofChildFillProgram(), milliseconds(200)},
+        // A program that never answers (it sleeps for as many seconds as our pid).
+        {"silent program", "/bin/sleep", milliseconds(200)},
+        {"deadline already passed", ofChildFillProgram(), milliseconds(-1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = Clock::now();
+        const ofChildFill fill = ofTessellateInChild({{&squares, OF_POLY_WINDING_ODD}}, start + c.wait, c.program);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(fill.outcome, ofChildFill::PastDeadline) << fill.error;
+        EXPECT_TRUE(fill.meshes.empty());
+        // The deadline and the moment it takes to end the child; not the fill's seconds.
+        EXPECT_LT(seconds, 2.0);
+        EXPECT_TRUE(children().empty());
+    }
+}
+
+// A fill program that cannot be started, or that ends without answering,
+// is a failure that says why; the log shows nothing else.
+TEST(ChildTessellator, AProgramThatDoesNotAnswerIsAFailureThatSaysWhy) {
+    const std::vector<ofPolyline> ring = {circle(200, 150, 100, 36), circle(200, 150, 60, 36)};
+    const std::string missing = (std::filesystem::temp_directory_path() / "no-such-dir" / "velmar-fill").string();
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing", missing, "cannot start " + missing + ": No such file or directory"},
+        {"ends at once", "/bin/true", "/bin/true gave no answer: it ended with status 0"},
+        {"fails at once", "/bin/false", "/bin/false gave no answer: it ended with status 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LogCapture log;
+        const ofChildFill fill = ofTessellateInChild({{&ring, OF_POLY_WINDING_ODD}}, Clock::now() + milliseconds(20000),
+                                                      c.program);
+        EXPECT_EQ(fill.outcome, ofChildFill::Failed);
+        EXPECT_EQ(fill.error, c.error);
+        EXPECT_TRUE(fill.meshes.empty());
+        EXPECT_TRUE(log.lines().empty()) << log.text();
+        EXPECT_TRUE(children().empty());
+    }
+}

@@ -1,0 +1,170 @@
+// What signals and closed streams do to a running application: hang-ups,
+// interrupts, signals the process was started ignoring, and a reader of the
+// standard streams that went away. Each case runs in a process of its own,
+// since a signal may end it; the application there has no window.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ofAppRunner.h"
+#include "ofLog.h"
+
+namespace {
+
+// Runs `onFrame` on each frame's update (1, 2, ...) and reports on standard
+// error that its exit ran and after how many frames, and when the loop
+// returns (it does not when a caught signal ends the process after the exit).
+struct ScriptedApp : ofBaseApp {
+    void (*onFrame)(int frame) = nullptr;
+    void (*onExit)() = nullptr;
+    int frames = 0;
+    void update() override { onFrame(++frames); }
+    void exit() override {
+        if (onExit) onExit();
+        std::fprintf(stderr, "exit ran after %d frames\n", frames);
+    }
+};
+
+void runScripted(void (*onFrame)(int), void (*onExit)() = nullptr) {
+    auto* app = new ScriptedApp;
+    app->onFrame = onFrame;
+    app->onExit = onExit;
+    ofSetFrameRate(200);
+    ofRunApp(app);
+    std::fprintf(stderr, "the loop returned\n");
+}
+
+void hangUpTwiceOnFrameOne(int frame) {
+    if (frame != 1) return;
+    kill(getpid(), SIGHUP);
+    kill(getpid(), SIGHUP);
+}
+void hangUpAgain() {
+    kill(getpid(), SIGHUP);
+    std::fprintf(stderr, "a hang-up during the exit: ");
+}
+
+void interruptOnFrameOne(int frame) {
+    if (frame == 1) kill(getpid(), SIGINT);
+}
+void interruptAgain() {
+    kill(getpid(), SIGINT);
+    std::fprintf(stderr, "still running after the second interrupt\n");
+}
+
+}  // namespace
+
+// A closed terminal: the shell passes a hang-up to its foreground job and the
+// kernel sends another when the shell exits; a third may come during the
+// exit. They are one hang-up: the exit runs whole, then the process ends by
+// SIGHUP as one that does not catch it would.
+TEST(RunnerSignals, RepeatedHangUpsAreOneAndTheExitRunsWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            runScripted(hangUpTwiceOnFrameOne, hangUpAgain);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGHUP), "^a hang-up during the exit: exit ran after 1 frames\n$");
+}
+
+// An impatient user's second Ctrl+C during the exit ends the process at once.
+TEST(RunnerSignals, ASecondInterruptDuringTheExitEndsTheProcessAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            runScripted(interruptOnFrameOne, interruptAgain);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGINT), testing::Not(testing::HasSubstr("still running")));
+}
+
+namespace {
+
+int ignoredAtStart = 0;
+
+void sendTheIgnoredSignalThenQuitOnFrameFive(int frame) {
+    if (frame == 1) kill(getpid(), ignoredAtStart);
+    if (frame == 5) ofExit();
+}
+
+}  // namespace
+
+// Started by nohup (SIGHUP ignored) or in the background of a shell without
+// job control (SIGINT ignored), the program leaves that signal ignored: it
+// neither ends the loop nor the process, and stays ignored afterwards.
+TEST(RunnerSignals, ASignalIgnoredAtStartStaysIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int ignored : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(ignored));
+        ignoredAtStart = ignored;
+        EXPECT_EXIT(
+            {
+                ::signal(ignoredAtStart, SIG_IGN);
+                runScripted(sendTheIgnoredSignalThenQuitOnFrameFive);
+                struct sigaction now {};
+                sigaction(ignoredAtStart, nullptr, &now);
+                std::fprintf(stderr, "%s\n", now.sa_handler == SIG_IGN ? "still ignored" : "no longer ignored");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "^exit ran after 5 frames\nthe loop returned\nstill ignored\n$");
+    }
+}
+
+namespace {
+
+bool exitRan = false;
+
+void logBothStreamsOnEachFrame(int frame) {
+    ofLogNotice("RunnerSignalsTest") << "frame " << frame;
+    ofLogWarning("RunnerSignalsTest") << "frame " << frame;
+    if (frame == 3) ofExit();
+}
+void logAtExit() {
+    ofLogNotice("RunnerSignalsTest") << "exit";
+    exitRan = true;
+}
+
+}  // namespace
+
+// `velmar-tvc | head -c 10`, or a launcher or tee whose reader died: the
+// standard streams lead into a pipe nobody reads. Every line logged then
+// fails and is dropped; the program runs on and its exit runs.
+TEST(RunnerSignals, AClosedPipeOnTheStandardStreamsNeverEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::_Exit(2);
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            dup2(ends[1], STDERR_FILENO);
+            close(ends[1]);
+            runScripted(logBothStreamsOnEachFrame, logAtExit);
+            ofLogWarning("RunnerSignalsTest") << "after the loop";
+            std::_Exit(exitRan ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Outside the frame loop a test process still ends when it writes to a pipe
+// nobody reads, but its output names the stack that wrote (the test support's
+// report), so a test that dies so on a loaded machine shows what wrote.
+TEST(TestProcessBrokenPipe, EndsTheProcessNamingTheStackThatWrote) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::_Exit(2);
+            close(ends[0]);
+            const ssize_t written = write(ends[1], "x", 1);
+            std::_Exit(written < 0 ? 3 : 4);
+        },
+        testing::KilledBySignal(SIGPIPE), "^SIGPIPE: a write to a pipe or socket whose reader is gone, from:\n.+");
+}
