@@ -5,7 +5,9 @@
 // When the device of a running stream fails (its sound server killed, the card
 // pulled out), the null output stands in at the stream's rate and block size,
 // so everything clocked by audioOut keeps real time, and the stream goes back
-// to the device on its own once it can be opened again. A stream that opens
+// to the device on its own once it can be opened again, without a pause in
+// the calls of audioOut (the null output plays on until the device asks for
+// blocks at its own pace). A stream that opens
 // while no output device is listed at all (its sound server not started yet)
 // starts on the null output the same way and moves to the device it asked for
 // (or the default output) once that is listed.

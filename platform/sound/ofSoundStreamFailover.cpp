@@ -1,7 +1,6 @@
 #include "ofSoundStreamFailover.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "ofLog.h"
 #include "ofNullSoundOutput.h"
@@ -136,15 +135,10 @@ ofSoundRenderFunction ofSoundStreamFailover::deviceRender(ofSoundBackend* device
                 failuresSeen = failures;
             }
             if (verdict == ofSoundStreamWatchdog::Verdict::HEALTHY) {
-                // A device that just started fills its buffers with blocks in
-                // a row and may then ask for none for a second (a sound
-                // server that just came up): it takes the listener over from
-                // the null output only once two blocks in a row came at its
-                // pace (one may be a busy machine's pause inside the run).
-                const bool atItsPace = now - lastDeviceBlock >= 0.5 * blockSeconds;
-                blocksAtPace = atItsPace ? blocksAtPace + 1 : 0;
-                lastDeviceBlock = now;
-                renderAs(ofSoundHandOver::Output::DEVICE, blocksAtPace >= 2, output, input, frames);
+                // It takes the listener over from the null output once it
+                // asks at its pace, or when the supervisor says so.
+                const bool takesOver = pace.onBlock(now) || takeOverNow.load(std::memory_order_relaxed);
+                renderAs(ofSoundHandOver::Output::DEVICE, takesOver, output, input, frames);
                 return;
             }
             failureVerdict.store(int(verdict), std::memory_order_relaxed);
@@ -170,7 +164,7 @@ void ofSoundStreamFailover::supervise() {
         } else if (!device && std::chrono::steady_clock::now() >= nextReopen && !reopen()) {
             nextReopen = std::chrono::steady_clock::now() + retryInterval;
         }
-        closeStandInOnceHandedOver();
+        finishHandOver();
         lock.lock();
     }
 }
@@ -214,10 +208,16 @@ bool ofSoundStreamFailover::startStandIn() {
     return true;
 }
 
-void ofSoundStreamFailover::closeStandInOnceHandedOver() {
-    if (!standInOutput || handOver.feeding() != ofSoundHandOver::Output::DEVICE) return;
-    standInOutput->close();
-    standInOutput.reset();
+void ofSoundStreamFailover::finishHandOver() {
+    if (!standInOutput || !device) return;
+    if (handOver.feeding() == ofSoundHandOver::Output::DEVICE) {
+        standInOutput->close();
+        standInOutput.reset();
+    } else if (std::chrono::steady_clock::now() - handedOverAt > longestHandOver) {
+        // A healthy device that never seems to ask at its pace still gets
+        // the listener: the sound must reach it.
+        takeOverNow.store(true, std::memory_order_relaxed);
+    }
 }
 
 bool ofSoundStreamFailover::reopen() {
@@ -259,9 +259,8 @@ bool ofSoundStreamFailover::reopen() {
     // is closed only once the device took the listener over.
     watchdog = ofSoundStreamWatchdog(format.sampleRate, format.bufferSize, settings.numBuffers);
     failuresSeen = 0;
-    // Its first block does not count as one at its pace.
-    lastDeviceBlock = std::numeric_limits<double>::infinity();
-    blocksAtPace = 0;
+    pace = ofSoundDevicePace(blockSeconds);
+    takeOverNow.store(false, std::memory_order_relaxed);
     deviceFailed.store(false, std::memory_order_release);
     if (!raw->start()) {
         raw->close();
@@ -275,6 +274,7 @@ bool ofSoundStreamFailover::reopen() {
     neverOpened = false;
     if (standInOutput) {
         handOver.handToDevice();
+        handedOverAt = std::chrono::steady_clock::now();
     } else {
         handOver.feed(ofSoundHandOver::Output::DEVICE);
     }

@@ -15,13 +15,13 @@
 // threads nor the caller ever wait on a reopen.
 //
 // A move back to the device leaves no gap in the blocks: the device is
-// started while the null output still plays, a block of it that comes at
-// its own pace (not one of the run that fills its buffers) takes the
-// listener over (ofSoundHandOver), and the null output is closed after. A
-// device slow to settle (a sound server that just came up asks for a few
-// blocks at once, then for none for a second) so costs nothing: the null
-// output plays on until then. The listener is called by one audio thread at
-// a time all along.
+// started while the null output still plays, its first block once it asks
+// at its own pace (ofSoundDevicePace: not in the run that fills its
+// buffers) takes the listener over (ofSoundHandOver), and the null output is
+// closed after. A device slow to settle (a sound server that just came up
+// asks for a few blocks at once, then for none for a second) so costs
+// nothing: the null output plays on until then. The listener is called by
+// one audio thread at a time all along.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "ofSoundBackend.h"
+#include "ofSoundDevicePace.h"
 #include "ofSoundHandOver.h"
 #include "ofSoundStreamWatchdog.h"
 
@@ -39,6 +40,9 @@ public:
     static constexpr std::chrono::milliseconds pollInterval{100};
     // How often a device that is away is tried again, unless told otherwise.
     static constexpr std::chrono::milliseconds reopenInterval{3000};
+    // How long the null output plays on at most once the device that is back
+    // started, waiting for it to ask at its pace.
+    static constexpr std::chrono::milliseconds longestHandOver{3000};
 
     // `render` fills one block for the listener; an away device is tried
     // again every `retryInterval`.
@@ -78,8 +82,9 @@ private:
     void standIn();
     bool reopen();
     bool startStandIn();
-    // Once a block of the device took the listener over, the stand-in goes.
-    void closeStandInOnceHandedOver();
+    // Once a block of the device took the listener over, the stand-in goes;
+    // a device that has not after longestHandOver is given it.
+    void finishHandOver();
 
     const ofSoundRenderFunction render;
     const std::chrono::milliseconds retryInterval;
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<ofSoundBackend> device;
     std::unique_ptr<ofSoundBackend> standInOutput;
     std::chrono::steady_clock::time_point nextReopen;
+    std::chrono::steady_clock::time_point handedOverAt;
     bool neverOpened = false;
     bool failedTryLogged = false;
     bool otherFormatLogged = false;
@@ -104,12 +110,15 @@ private:
     // The running device's audio thread only; reset while no device runs.
     ofSoundStreamWatchdog watchdog;
     uint64_t failuresSeen = 0;
-    double lastDeviceBlock = 0;  // s, steady clock
-    int blocksAtPace = 0;        // in a row, each at least half a block after the one before
+    ofSoundDevicePace pace;
 
     // Entered by the audio threads; switched by the supervisor (and by the
     // caller while none runs).
     ofSoundHandOver handOver;
+
+    // Written by the supervisor, read by the device's audio thread: its next
+    // block takes the listener over whatever its pace.
+    std::atomic<bool> takeOverNow{false};
 
     // Written by the device's audio thread, read by the supervisor.
     std::atomic<bool> deviceFailed{false};

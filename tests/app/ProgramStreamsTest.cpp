@@ -53,6 +53,10 @@ std::string describe(int status) {
     return "status " + std::to_string(status);
 }
 
+// A start under a sanitizer on a machine many times over-committed takes
+// more than a minute; a good run goes on as soon as it has seen.
+constexpr auto kPatience = std::chrono::seconds(90);
+
 // Ends with the test: orphaned descendants become this process's children,
 // so a program whose shell has gone can still be waited for.
 struct Subreaper {
@@ -66,7 +70,7 @@ struct Subreaper {
 // a hang-up to its foreground job and the kernel sends another when the shell
 // exits. The program runs its exit once, whose lines to the gone terminal
 // fail, saves the five exit keys, and then ends by SIGHUP.
-TEST(ProgramStreams, ClosingTheTerminalItRunsInRunsTheExitThatSavesTheChoices) {
+TEST(ProgramStreams, ClosingItsTerminalRunsTheExitThatSavesTheChoices) {
     ASSERT_EQ(access(executable().c_str(), X_OK), 0) << executable();
     testing_support::TempDir configHome;
     Subreaper subreaper;
@@ -92,7 +96,7 @@ TEST(ProgramStreams, ClosingTheTerminalItRunsInRunsTheExitThatSavesTheChoices) {
         for (pid_t p; (p = waitpid(-1, &status, WNOHANG)) > 0;) ended[p] = status;
     };
     const bool running = waitUntil([&] { return screen.find("Reload ") != std::string::npos || ended.count(shell); },
-                                   std::chrono::seconds(40),
+                                   kPatience,
                                    [&] {
                                        drain(terminal, screen);
                                        reapAny();
@@ -107,7 +111,7 @@ TEST(ProgramStreams, ClosingTheTerminalItRunsInRunsTheExitThatSavesTheChoices) {
     }
 
     close(terminal);
-    const bool stopped = waitUntil([&] { return ended.count(program) > 0; }, std::chrono::seconds(40), reapAny,
+    const bool stopped = waitUntil([&] { return ended.count(program) > 0; }, kPatience, reapAny,
                                    std::chrono::milliseconds(10));
     if (!stopped) {
         kill(program, SIGKILL);
@@ -146,7 +150,7 @@ TEST(ProgramStreams, AReaderOfItsOutputThatGoesAwayLeavesItRunningAndSavingItsCh
         if (!ended && waitpid(program, &status, WNOHANG) == program) ended = true;
     };
     std::string output;
-    waitUntil([&] { return output.find("Reload ") != std::string::npos || ended; }, std::chrono::seconds(40),
+    waitUntil([&] { return output.find("Reload ") != std::string::npos || ended; }, kPatience,
               [&] {
                   drain(ends[0], output);
                   reap();
@@ -163,7 +167,7 @@ TEST(ProgramStreams, AReaderOfItsOutputThatGoesAwayLeavesItRunningAndSavingItsCh
     // The reader is gone; a few frames later the program is told to end.
     const bool stillRunning = !waitUntil([&] { return ended; }, std::chrono::milliseconds(300), reap);
     if (stillRunning) kill(program, SIGTERM);
-    const bool stopped = waitUntil([&] { return ended; }, std::chrono::seconds(40), reap, std::chrono::milliseconds(10));
+    const bool stopped = waitUntil([&] { return ended; }, kPatience, reap, std::chrono::milliseconds(10));
     if (!stopped) {
         kill(program, SIGKILL);
         waitpid(program, &status, 0);

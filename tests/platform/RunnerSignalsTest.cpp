@@ -121,6 +121,14 @@ namespace {
 
 bool exitRan = false;
 
+// The writing end of a pipe whose reader has gone; -1 if there is none.
+int pipeNobodyReads() {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    close(ends[0]);
+    return ends[1];
+}
+
 void logBothStreamsOnEachFrame(int frame) {
     ofLogNotice("RunnerSignalsTest") << "frame " << frame;
     ofLogWarning("RunnerSignalsTest") << "frame " << frame;
@@ -140,12 +148,11 @@ TEST(RunnerSignals, AClosedPipeOnTheStandardStreamsNeverEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            int ends[2];
-            if (pipe(ends) != 0) std::_Exit(2);
-            close(ends[0]);
-            dup2(ends[1], STDOUT_FILENO);
-            dup2(ends[1], STDERR_FILENO);
-            close(ends[1]);
+            const int gone = pipeNobodyReads();
+            if (gone < 0) std::_Exit(2);
+            dup2(gone, STDOUT_FILENO);
+            dup2(gone, STDERR_FILENO);
+            close(gone);
             runScripted(logBothStreamsOnEachFrame, logAtExit);
             ofLogWarning("RunnerSignalsTest") << "after the loop";
             std::_Exit(exitRan ? 0 : 3);
@@ -160,10 +167,9 @@ TEST(TestProcessBrokenPipe, EndsTheProcessNamingTheStackThatWrote) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            int ends[2];
-            if (pipe(ends) != 0) std::_Exit(2);
-            close(ends[0]);
-            const ssize_t written = write(ends[1], "x", 1);
+            const int gone = pipeNobodyReads();
+            if (gone < 0) std::_Exit(2);
+            const ssize_t written = write(gone, "x", 1);
             std::_Exit(written < 0 ? 3 : 4);
         },
         testing::KilledBySignal(SIGPIPE), "^SIGPIPE: a write to a pipe or socket whose reader is gone, from:\n.+");

@@ -28,21 +28,31 @@ inline int freeDisplayNumber(int first) {
     }
 }
 
-// Starts Xvfb on the display with one screen ("WIDTHxHEIGHTxDEPTH") and leaves
-// it starting up; its errors go nowhere. The server's pid, or -1.
-inline pid_t startVirtualDisplay(int number, const std::string& screen) {
-    std::vector<std::string> argv = {"Xvfb", ":" + std::to_string(number), "-screen", "0", screen,
-                                     "+extension", "GLX", "-nolisten", "tcp"};
+// Starts Xvfb with one screen ("WIDTHxHEIGHTxDEPTH") on the display that
+// `where` names ({":N"}, or {"-displayfd", "FD"}) and leaves it starting up;
+// its errors go nowhere. `numberPipe`, when not -1, becomes the server's
+// descriptor 3. The server's pid, or -1.
+inline pid_t spawnVirtualDisplay(const std::vector<std::string>& where, const std::string& screen,
+                                 int numberPipe = -1) {
+    std::vector<std::string> argv = {"Xvfb"};
+    argv.insert(argv.end(), where.begin(), where.end());
+    argv.insert(argv.end(), {"-screen", "0", screen, "+extension", "GLX", "-nolisten", "tcp"});
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (numberPipe != -1) posix_spawn_file_actions_adddup2(&actions, numberPipe, 3);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
+}
+
+// Starts Xvfb on the display with one screen and leaves it starting up.
+inline pid_t startVirtualDisplay(int number, const std::string& screen) {
+    return spawnVirtualDisplay({":" + std::to_string(number)}, screen);
 }
 
 // A screen of a test's own, ready for clients once constructed, stopped
@@ -56,18 +66,7 @@ public:
     explicit OwnVirtualDisplay(const std::string& screen) {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) return;
-        constexpr int kNumberFd = 3;
-        std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(kNumberFd), "-screen", "0", screen,
-                                         "+extension", "GLX", "-nolisten", "tcp"};
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], kNumberFd);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&server, args[0], &actions, nullptr, args.data(), environ) != 0) server = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        server = spawnVirtualDisplay({"-displayfd", "3"}, screen, ends[1]);
         close(ends[1]);
         // The number and a line end, once the server listens; nothing if it failed.
         std::string said;

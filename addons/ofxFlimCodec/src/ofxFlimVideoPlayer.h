@@ -43,7 +43,9 @@
 //   or the previous picture) is shown without a seek, and one a short way
 //   past the newest picture is decoded on to from where the decoder stands;
 //   the sound queue then starts at the new position. A step back before the
-//   queued sound leaves the seek that reads the sound again owed: the sound
+//   queued sound leaves the seek that reads the sound again owed, and so
+//   does the seek setupAudioOut asks for (the sound decoded ahead was made
+//   in the old format, counted in the old rate's frames): the sound
 //   callback delivers nothing until playing resumes and that seek is done.
 //
 // With nothing to decode the decoder thread sleeps until the main thread
