@@ -6,8 +6,10 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,8 @@
 extern char** environ;
 
 namespace {
+
+std::atomic<uint64_t> fillsStarted{0};
 
 void put(std::vector<char>& out, uint32_t value) {
     const char* bytes = reinterpret_cast<const char*>(&value);
@@ -85,12 +89,14 @@ std::string describeEnd(int status) {
 
 }  // namespace
 
+uint64_t ofChildFillsStarted() { return fillsStarted; }
+
 std::string ofChildFillProgram() {
     return ofFilePath::join(ofFilePath::getCurrentExeDir(), ofFillWire::kHelperName);
 }
 
 ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::chrono::steady_clock::time_point deadline,
-                                const std::string& program) {
+                                std::chrono::nanoseconds processorTime, const std::string& program) {
     using Clock = std::chrono::steady_clock;
     ofChildFill result;
     if (jobs.empty()) {
@@ -129,12 +135,22 @@ ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::ch
     posix_spawnattr_destroy(&attributes);
     close(ends[1]);
     const int socket = ends[0];
+    if (spawnError == 0) ++fillsStarted;
     if (spawnError != 0) {
         close(socket);
         result.error = "cannot start " + program + ": " + std::strerror(spawnError);
         return result;
     }
     fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
+    // The child's processor time, looked at between waits of at most kLook.
+    clockid_t childClock;
+    const bool timed = processorTime != std::chrono::nanoseconds::max() && clock_getcpuclockid(pid, &childClock) == 0;
+    const long long kLook = timed ? 10 : 1000;
+    auto usedUp = [&] {
+        timespec used{};
+        if (!timed || clock_gettime(childClock, &used) != 0) return false;
+        return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec) >= processorTime;
+    };
 
     const std::vector<char> asked = request(jobs);
     size_t sent = 0;
@@ -144,9 +160,9 @@ ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::ch
     bool silent = false;  // the child closed its end before answering
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) break;
+        if (left <= 0 || usedUp()) break;
         pollfd watch{socket, short(POLLIN | (sent < asked.size() ? POLLOUT : 0)), 0};
-        const int ready = poll(&watch, 1, int(std::min<long long>(left, 1000)));
+        const int ready = poll(&watch, 1, int(std::min<long long>(left, kLook)));
         if (ready < 0 && errno != EINTR) {
             result.outcome = ofChildFill::Failed;
             result.error = std::string("cannot wait for ") + program + ": " + std::strerror(errno);

@@ -7,6 +7,7 @@
 // the deadline fills this way. Nothing outlives the call: the child is killed
 // and reaped before it returns, and dies with the calling thread.
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct ofChildFillJob {
 struct ofChildFill {
     enum Outcome {
         Filled,        // meshes holds one mesh per job, as ofTessellate would give it
-        PastDeadline,  // the child had not answered by the deadline
+        PastDeadline,  // the child had not answered by the deadline or within its processor time
         Failed,        // the child could not be started or did not answer; error says why
     };
     Outcome outcome = Failed;
@@ -30,11 +31,19 @@ struct ofChildFill {
     std::string error;
 };
 
+// How many fill programs this process has started. For tests and diagnostics.
+uint64_t ofChildFillsStarted();
+
 // The fill program beside the running executable.
 std::string ofChildFillProgram();
 
-// Returns once every job is filled, or at the deadline, whichever comes
-// first (plus the few milliseconds it takes to end the child). A job GLU
-// gives up on is logged as ofTessellate logs it and gets an empty mesh.
+// Returns once every job is filled, or once the child has used up
+// `processorTime` or the deadline has come, whichever comes first (plus the
+// few milliseconds it takes to end the child); either of the last two is
+// PastDeadline. The processor time is what the fill itself costs, the same
+// on a busy machine as on an idle one; the deadline bounds the wait when the
+// machine is so busy that the child hardly runs. A job GLU gives up on is
+// logged as ofTessellate logs it and gets an empty mesh.
 ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::chrono::steady_clock::time_point deadline,
+                                std::chrono::nanoseconds processorTime = std::chrono::nanoseconds::max(),
                                 const std::string& program = ofChildFillProgram());

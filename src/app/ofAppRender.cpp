@@ -53,6 +53,9 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
     // The user's look whole; the faint full footage is for placing in the preview only.
     renderCopy.look = previewRenderer.look;
     renderCopy.look.showFullVideo = false;
+    // The claim as the preview loaded it: the render neither waits for it to
+    // be filled again nor can come to another outcome than the preview showed.
+    renderCopy.claimSvg = previewRenderer.claimSvg;
     renderCopy.withAudio = config.withAudio;
     renderCopy.transparentBackground = false;
 

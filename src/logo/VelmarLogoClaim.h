@@ -25,14 +25,18 @@ public:
     // counts its segments), counted before anything is filled.
     static constexpr uint64_t kMaxFileBytes = 2 * 1024 * 1024;
     static constexpr size_t kMaxPoints = 100000;
-    // The longest a load may hold its thread, parsing and filling together.
-    // GLU's time cannot be told from the outlines (16 000 small squares in a
-    // row took it 16 s, 4 000 of them on a grid 0.03 s, a 99 000-point
-    // circle whose neighbouring points fall on each other 7 s) and cannot be
-    // cut short, so the outlines are filled in a child process that is killed
-    // at this limit, and a claim not filled by then is refused. The shipped
-    // claims fill in a few milliseconds.
+    // The processor time a claim's fill may take, about the time it holds
+    // the window on an idle machine. GLU's time cannot be told from the
+    // outlines (16 000 small squares in a row took it 15 s, 4 000 of them on
+    // a grid 0.26 s, a 99 000-point circle whose neighbouring points fall on
+    // each other 7 s) and cannot be cut short, so the outlines are filled in
+    // a child process that is killed at this limit, and a claim not filled by
+    // then is refused. The shipped claims fill in a few milliseconds. On a
+    // machine too busy to run the fill, the load (parsing included) is given
+    // up kWaitFactor times this limit after it began: a shipped claim took
+    // over a second there at a load average of 45 on 8 cores.
     static constexpr std::chrono::milliseconds kTimeLimit{1000};
+    static constexpr int kWaitFactor = 3;
 
     // Reads the claim file at a resource path unless it is the path loaded
     // last, and fills its outlines, so drawing it later costs no filling. A
@@ -54,6 +58,6 @@ public:
     ofRectangle bounds[3];
     std::vector<ofPath> paths[3];
     std::string loadedPath;
-    // kTimeLimit unless a test asks for less.
+    // kTimeLimit unless a test asks for another.
     std::chrono::milliseconds timeLimit = kTimeLimit;
 };

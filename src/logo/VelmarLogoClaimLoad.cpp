@@ -27,7 +27,9 @@ const char* const fillFailed = "its outlines could not be filled: ";  // the rea
 
 void VelmarLogoClaim::load(std::string path) {
     if (path == loadedPath) return;
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    // On an idle machine the fill's processor time is its time; a machine too
+    // busy to give the fill a processor still waits no longer than this.
+    const auto deadline = std::chrono::steady_clock::now() + kWaitFactor * timeLimit;
     for (int d = 0; d < 3; ++d) {
         paths[d].clear();
         bounds[d] = ofRectangle(0, 0, 0, 0);
@@ -70,7 +72,7 @@ void VelmarLogoClaim::load(std::string path) {
                 filled.push_back(&shape);
                 jobs.push_back({&shape.getOutline(), shape.getWindingMode()});
             }
-    ofChildFill fill = ofTessellateInChild(jobs, deadline);
+    ofChildFill fill = ofTessellateInChild(jobs, deadline, timeLimit);
     if (fill.outcome == ofChildFill::PastDeadline) {
         refuse(messages::tooSlow + std::to_string(timeLimit.count()) + messages::timeLimit);
         return;

@@ -10,6 +10,7 @@
 #include "Helpers.h"
 #include "RingTargetGeometry.h"
 #include "TranscoderFixtures.h"
+#include "ofChildTessellator.h"
 #include "ofImage.h"
 
 namespace core_test {
@@ -327,6 +328,8 @@ TEST_F(Render, RenderCopyTakesTheWholeChosenLook) {
     }
     ASSERT_TRUE(picked) << "no claim " << claimTitle;
     frame(2);
+    // The preview has filled the claim; the render takes it as it is.
+    const uint64_t fills = ofChildFillsStarted();
 
     const std::string output = out.file("look.mov");
     startRender(app->renderPanel->movButton, output);
@@ -343,6 +346,9 @@ TEST_F(Render, RenderCopyTakesTheWholeChosenLook) {
     EXPECT_FALSE(look.showFullVideo) << "the paused preview shows the whole footage; a render never does";
     EXPECT_EQ(app->renderCopy.getType(), VelmarLogoRenderer::Ending);
     finishRender();
+    EXPECT_EQ(app->renderCopy.claimSvg.loadedPath, look.claim + "-b.svg");
+    EXPECT_FALSE(app->renderCopy.claimSvg.paths[VelmarLogoClaim::Main].empty());
+    EXPECT_EQ(ofChildFillsStarted(), fills) << "the render filled the claim again";
     // Black rings over the footage at the size chosen, at the Ending's place.
     expectRingsInVideo(output, app->clip->start + 2.4, isBlack);
 }

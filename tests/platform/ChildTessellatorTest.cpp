@@ -111,31 +111,37 @@ TEST(ChildTessellator, FillsExactlyAsInProcess) {
     EXPECT_TRUE(children().empty());
 }
 
-// A fill still running at the deadline is abandoned there: the call returns,
-// the child is gone, and no triangles come back. 16 000 squares in a row
-// keep GLU busy for many seconds.
+// A fill still running at the deadline, or once it has used up its
+// processor time, is abandoned there: the call returns, the child is gone,
+// and no triangles come back. 16 000 squares in a row keep GLU busy for many
+// seconds.
 TEST(ChildTessellator, AFillPastTheDeadlineIsAbandoned) {
     const std::vector<ofPolyline> squares = squaresInARow(16000);
     struct Case {
         const char* name;
         std::string program;
         milliseconds wait;
+        std::chrono::nanoseconds processorTime;
     };
+    const std::chrono::nanoseconds unlimited = std::chrono::nanoseconds::max();
     const Case cases[] = {
-        {"slow fill", ofChildFillProgram(), milliseconds(200)},
+        {"slow fill", ofChildFillProgram(), milliseconds(200), unlimited},
+        {"slow fill out of processor time", ofChildFillProgram(), milliseconds(20000), milliseconds(200)},
         // A program that never answers (it sleeps for as many seconds as our pid).
-        {"silent program", "/bin/sleep", milliseconds(200)},
-        {"deadline already passed", ofChildFillProgram(), milliseconds(-1)},
+        {"silent program", "/bin/sleep", milliseconds(200), milliseconds(200)},
+        {"deadline already passed", ofChildFillProgram(), milliseconds(-1), unlimited},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto start = Clock::now();
-        const ofChildFill fill = ofTessellateInChild({{&squares, OF_POLY_WINDING_ODD}}, start + c.wait, c.program);
+        const ofChildFill fill =
+            ofTessellateInChild({{&squares, OF_POLY_WINDING_ODD}}, start + c.wait, c.processorTime, c.program);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         EXPECT_EQ(fill.outcome, ofChildFill::PastDeadline) << fill.error;
         EXPECT_TRUE(fill.meshes.empty());
-        // The deadline and the moment it takes to end the child; not the fill's seconds.
-        EXPECT_LT(seconds, 2.0);
+        // The deadline or 200 ms of processor time on a busy machine, and the
+        // moment it takes to end the child; not the fill's many seconds.
+        EXPECT_LT(seconds, 5.0);
         EXPECT_TRUE(children().empty());
     }
 }
@@ -159,7 +165,7 @@ TEST(ChildTessellator, AProgramThatDoesNotAnswerIsAFailureThatSaysWhy) {
         SCOPED_TRACE(c.name);
         testing_support::LogCapture log;
         const ofChildFill fill = ofTessellateInChild({{&ring, OF_POLY_WINDING_ODD}}, Clock::now() + milliseconds(20000),
-                                                      c.program);
+                                                      milliseconds(20000), c.program);
         EXPECT_EQ(fill.outcome, ofChildFill::Failed);
         EXPECT_EQ(fill.error, c.error);
         EXPECT_TRUE(fill.meshes.empty());
