@@ -54,6 +54,8 @@
 #include <thread>
 #include <vector>
 
+#include "FootageProber.h"
+#include "ofxFlimUtils.h"
 #include "ofxFlimVideoPlayer.h"
 
 namespace {
@@ -383,7 +385,52 @@ int stepBench(const std::string& folderGiven) {
 
 }  // namespace
 
+// Loading the 10 s 1080p25 clip as MP4 (its end stated exactly) and remuxed
+// to Matroska (its end found by reading the last pictures), by turns, seven
+// times each: the median of each, and the reading's own time on Matroska.
+int loadBench(const std::string& folderGiven) {
+    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
+    const std::string folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
+    const std::string mp4 = folder + "/clip-1920x1080-25.mp4";
+    const std::string mkv = folder + "/clip-1920x1080-25-remuxed.mkv";
+    if (!makeClip(mp4, "1920x1080", 25, 10, 50)) return 1;
+    if (access(mkv.c_str(), R_OK) != 0 &&
+        run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", mp4, "-c", "copy", mkv}) != 0)
+        return 1;
+    GLFWwindow* window = openHiddenWindow();
+    if (!window) return 1;
+    std::vector<double> mp4Ms, mkvMs, readMs;
+    for (int round = 0; round < 7; ++round) {
+        for (const std::string* clip : {&mp4, &mkv}) {
+            ofxFlimVideoPlayer player;
+            player.startDecoderThread = false;
+            const auto start = Clock::now();
+            if (!player.load(*clip)) return 1;
+            (clip == &mp4 ? mp4Ms : mkvMs).push_back(secondsSince(start) * 1000);
+        }
+        AVFormatContext* input = nullptr;
+        if (ofxFlimUtils::openAndProbeInput(&input, mkv) < 0) return 1;
+        const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const auto start = Clock::now();
+        const FootageProbe probe = FootageProber::probe(input, video, mkv);
+        readMs.push_back(secondsSince(start) * 1000);
+        avformat_close_input(&input);
+        if (!probe.lastPictureEndRead) return 1;
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("load 1080p25 10 s: mp4 %.1f ms, remuxed to mkv %.1f ms (medians of 7); the end read on mkv %.1f ms\n",
+                median(mp4Ms), median(mkvMs), median(readMs));
+    std::printf("SUMMARY load mp4_ms=%.1f mkv_ms=%.1f read_ms=%.1f\n", median(mp4Ms), median(mkvMs), median(readMs));
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--load") return loadBench(argc > 2 ? argv[2] : "");
     if (argc > 1 && std::string(argv[1]) == "--paused-seek") return pausedSeekBench(argc > 2 ? argv[2] : "");
     if (argc > 1 && std::string(argv[1]) == "--steps") return stepBench(argc > 2 ? argv[2] : "");
     const int width = argc > 3 ? std::atoi(argv[1]) : 1920;

@@ -31,6 +31,9 @@ constexpr const char* kCouldNotReadFootage = "Could not read the footage ";  // 
 constexpr const char* kFootageEndedAt = "The footage ended at ";  // seconds
 constexpr const char* kFootageEndedOf = " s of the ";              // seconds
 constexpr const char* kFootageEndedAsked = " s asked: the file may have been cut short or gone while it was read";
+constexpr const char* kNoPictureFrom = "The footage has no picture from ";  // seconds
+constexpr const char* kNoPictureTo = " s to ";                               // seconds
+constexpr const char* kNoPictureEnd = " s of the part asked for";
 // The size check's report; the three %-fields are the old and new sizes and formats.
 constexpr const char* kSizeChangedHead =
     "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, height or pixel "

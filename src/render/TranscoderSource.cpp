@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "FootageProber.h"
 #include "DisplayRotation.h"
 #include "PictureRotation.h"
 #include "StageTimer.h"
@@ -68,44 +69,51 @@ bool TranscoderSource::open(const std::string& path, bool wantsSound, double sta
         audioStreamIndex = -1;
     audioDecoder.reset(openedAudio);
 
-    inputStart = input->start_time != AV_NOPTS_VALUE ? double(input->start_time) / AV_TIME_BASE : 0.0;
-    origin = startTime >= 0 ? std::max(startTime, inputStart) : inputStart;
-    footageEnd = openedFootageEnd();
+    origin = startTime >= 0 ? std::max(startTime, 0.0) : 0.0;
+    // Only an end the file makes exact is held against where the render's
+    // footage ended; a stated duration may be the longest stream's or a guess.
+    footageEnd = timeline.endExact ? timeline.duration : -1;
     return true;
 }
 
-double TranscoderSource::openedFootageEnd() const {
-    const AVStream* stream = input->streams[videoStreamIndex];
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        return double(start + stream->duration) * av_q2d(stream->time_base);
-    }
-    // A duration guessed from the bit rate is no promise of where the footage ends.
-    if (input->duration != AV_NOPTS_VALUE && input->duration > 0 &&
-        input->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
-        return inputStart + double(input->duration) / AV_TIME_BASE;
-    return -1;
+double TranscoderSource::footageSeconds(int64_t timestamp, AVRational timeBase) const {
+    return timeline.footageTime(double(timestamp) * av_q2d(timeBase));
 }
 
 void TranscoderSource::notePacketEnd() {
     if (packet->pts == AV_NOPTS_VALUE || packet->stream_index < 0 || packet->stream_index >= int(input->nb_streams))
         return;
     const AVRational timeBase = input->streams[packet->stream_index]->time_base;
-    reachedEnd = std::max(reachedEnd, double(packet->pts + std::max<int64_t>(packet->duration, 0)) * av_q2d(timeBase));
+    reachedEnd = std::max(reachedEnd, footageSeconds(packet->pts + std::max<int64_t>(packet->duration, 0), timeBase));
 }
 
 std::string TranscoderSource::shortfall() const {
-    if (footageEnd < 0) return "";
-    const double asked = startTime >= 0 ? std::min(endTime, footageEnd) : footageEnd;
-    // The pictures and the sound, with timestamps that started again, and the packets read.
-    const double reached = std::max({reachedEnd, lastDecodedEnd, audioStarted ? nextAudioTime : -1.0});
-    // Containers round their durations: a frame and a half is no shortfall.
+    const auto seconds = [](double time) { return ofToString(std::max(0.0, time), 2); };
+    const bool window = startTime >= 0;
+    // A render without a single picture is never a finished one.
+    if (lastFrameEnd < 0) {
+        const double to = window ? endTime : timeline.duration;
+        return messages::kNoPictureFrom + seconds(origin) + messages::kNoPictureTo + seconds(to) +
+               messages::kNoPictureEnd;
+    }
+    // Rounded durations and timestamps: a frame and a half is no shortfall.
     const double fps = av_q2d(frameRate());
     const double tolerance = std::max(0.05, fps > 0 ? 1.5 / fps : 0.0);
+    double asked = -1, reached = -1;
+    if (windowPassed()) {
+        // The footage went on past the window: its pictures inside the window
+        // must reach its end (or the footage's, when the window asks past it).
+        asked = footageEnd >= 0 ? std::min(endTime, footageEnd) : endTime;
+        reached = lastFrameEnd;
+    } else {
+        if (footageEnd < 0) return "";
+        asked = window ? std::min(endTime, footageEnd) : footageEnd;
+        // The pictures and the sound, with timestamps that started again, and the packets read.
+        reached = std::max({reachedEnd, lastDecodedEnd, audioStarted ? nextAudioTime : -1.0});
+    }
     if (reached >= asked - tolerance) return "";
-    const auto seconds = [this](double time) { return ofToString(std::max(0.0, time - inputStart), 2); };
-    return messages::kFootageEndedAt + seconds(std::max(reached, inputStart)) + messages::kFootageEndedOf +
-           seconds(asked) + messages::kFootageEndedAsked;
+    return messages::kFootageEndedAt + seconds(reached) + messages::kFootageEndedOf + seconds(asked) +
+           messages::kFootageEndedAsked;
 }
 
 bool TranscoderSource::openInput(const std::string& path) {
@@ -150,12 +158,9 @@ bool TranscoderSource::openInput(const std::string& path) {
         return failures.report(messages::kNoRawVideoBufferFor + size);
     }
 
-    const AVStream* stream = input->streams[videoStreamIndex];
-    durationMs = 0;
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        durationMs = double(stream->duration) * 1000.0 * av_q2d(stream->time_base);
-    if (durationMs <= 0 && input->duration != AV_NOPTS_VALUE && input->duration > 0)
-        durationMs = double(input->duration) * 1000.0 / AV_TIME_BASE;
+    // Every time from here on is footage time: 0 is the first picture.
+    timeline = FootageProber::timeline(input.get(), videoStreamIndex, resolved);
+    durationMs = timeline.duration * 1000.0;
 
     av_dump_format(input.get(), 0, resolved.c_str(), 0);
     packet.reset(av_packet_alloc());
@@ -169,6 +174,7 @@ bool TranscoderSource::openInput(const std::string& path) {
 
 void TranscoderSource::close() {
     durationMs = 0;
+    timeline = FootageTimeline();
     footageEnd = reachedEnd = -1;
     videoState = audioState = -1;
     videoProgress = audioProgress = progressValue = 0;
@@ -293,7 +299,7 @@ void TranscoderSource::checkTimeConstraintsForDecodedFrame(double time, double b
     double value;
     if (s < 0) {
         state = 0;
-        value = (time - inputStart) * 1000.0 / std::max(durationMs, 1.0);
+        value = time * 1000.0 / std::max(durationMs, 1.0);
     } else {
         // The part before the window takes a tenth of the bar at most.
         const double share = e > 0 ? (1.0 - (e - s) / e) * 0.1 : 0.0;
@@ -339,9 +345,9 @@ TranscoderSource::Event TranscoderSource::process_video_frame(DecodedPicture& de
     int64_t timestamp = frame->best_effort_timestamp;
     if (timestamp == AV_NOPTS_VALUE) timestamp = frame->pts;
     const double nominalDuration = 1.0 / av_q2d(frameRate());
-    const double time = timestamp != AV_NOPTS_VALUE ? continuousVideoTime(double(timestamp) * av_q2d(timeBase))
+    const double time = timestamp != AV_NOPTS_VALUE ? continuousVideoTime(footageSeconds(timestamp, timeBase))
                         : lastDecodedEnd >= 0       ? lastDecodedEnd
-                                                    : inputStart;
+                                                    : 0.0;
     // Each picture lasts as its packet says, so variable frame rates keep their timing.
     const double duration = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(timeBase) : nominalDuration;
     lastDecodedTime = time;
@@ -401,7 +407,7 @@ TranscoderSource::Event TranscoderSource::processAudioFrame(SoundBlock& sound) {
     const int inputRate = frame->sample_rate > 0 ? frame->sample_rate : audioDecoder->sample_rate;
     const int64_t timestamp = frame->best_effort_timestamp;
     const double time =
-        timestamp != AV_NOPTS_VALUE ? continuousAudioTime(double(timestamp) * av_q2d(timeBase)) : nextAudioTime;
+        timestamp != AV_NOPTS_VALUE ? continuousAudioTime(footageSeconds(timestamp, timeBase)) : nextAudioTime;
     const double blockEnd = time + (inputRate > 0 ? double(frame->nb_samples) / inputRate : 0.0);
     nextAudioTime = blockEnd;
     // Sound runs on to the end of the last picture, a little past the window's end.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FootageTimeline.h"
 #include "PictureScaler.h"
 #include "TranscoderExchange.h"
 #include "ofxFlimHandles.h"
@@ -36,8 +37,9 @@ public:
     TranscoderSource(const TranscoderSource&) = delete;
     TranscoderSource& operator=(const TranscoderSource&) = delete;
 
-    // The window is [startTime, endTime] in source seconds; startTime -1 is
-    // the whole footage. wantsSound opens the footage's sound as well.
+    // The window is [startTime, endTime] in footage seconds (0 = the first
+    // picture); startTime -1 is the whole footage. wantsSound opens the
+    // footage's sound as well. Every time handed out is footage time.
     bool open(const std::string& path, bool wantsSound, double startTime, double endTime);
     void close();
     bool isOpen() const { return input != nullptr; }
@@ -50,9 +52,10 @@ public:
     // The end of the file ends the footage; a read that fails (an I/O error,
     // even one the demuxer passed on as the end) is Failed, with FFmpeg's reason.
     Event next(DecodedPicture& picture, SoundBlock& sound);
-    // After Ended: why the footage's pictures and sound ended short of the
-    // end the render was asked for (the window's, or the footage's own as it
-    // was opened), e.g. a file cut short while it was read; empty when they
+    // After Ended or windowPassed(): why the render is no finished one: no
+    // picture at all, or the footage's pictures and sound ended short of the
+    // end asked for (the window's, or the footage's own where the file makes
+    // it exact), e.g. a file cut short while it was read; empty when they
     // reached it.
     std::string shortfall() const;
     // Both streams have passed the window's end.
@@ -77,7 +80,8 @@ private:
     enum class Pending { None, Video, Audio };
 
     bool openInput(const std::string& path);
-    double openedFootageEnd() const;
+    // A file timestamp as footage time: the one place file time is left.
+    double footageSeconds(int64_t timestamp, AVRational timeBase) const;
     void notePacketEnd();
     // Sends the packet read to the decoder of which.
     Event feed(Pending which);
@@ -124,11 +128,11 @@ private:
     ofxFlimResamplerPtr resampler;
     std::vector<float> block;  // interleaved float at the output rate
 
-    // The window, the progress and timestamp continuity
-    double inputStart = 0;  // the container's start time in s
-    double origin = 0;      // source time that becomes 0 in the output
+    // The footage's timeline, the window, the progress and timestamp continuity
+    FootageTimeline timeline;
+    double origin = 0;      // footage time that becomes 0 in the output
     double durationMs = 0;
-    // Where the footage ended as opened (source s, -1 unknown), and how far
+    // Where the footage ended as opened (s, -1 not exactly known), and how far
     // its packets and decoded pictures and sound reached.
     double footageEnd = -1;
     double reachedEnd = -1;

@@ -110,6 +110,9 @@ bool VideoTranscoder::nextPacket() {
     const uint64_t started = ofGetSystemTime();
     while (true) {
         if (source.windowPassed()) {
+            // A window without its pictures is no finished render either.
+            const std::string shortfall = source.shortfall();
+            if (!shortfall.empty()) return failRender(shortfall);
             finishOutput(true);
             return false;
         }

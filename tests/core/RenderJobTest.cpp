@@ -5,6 +5,7 @@
 #include "Helpers.h"
 #include "KuiConfig.h"
 #include "RenderJobFixture.h"
+#include "TimelineFootage.h"
 
 namespace core_test {
 namespace {
@@ -406,6 +407,42 @@ TEST_F(RenderJob, RenderRequestWithoutFootageIsIgnored) {
     EXPECT_TRUE(dialogs->prompts.empty());
     EXPECT_FALSE(app->transcoder.isLoaded());
     EXPECT_TRUE(onFormatScreen());
+}
+
+// The Ending over footage whose file times start at 10 s, or whose sound
+// outlasts its pictures by 10 s in Matroska: the clip is pinned to the end
+// of the pictures, and "Export Clip only" renders the pictures the preview
+// shows in it, with the completion screen.
+TEST_F(RenderJob, EndingClipOnlyRendersThePicturesUnderTheClip) {
+    struct Case {
+        const char* name;
+        std::string footage;
+    };
+    const Case cases[] = {{"ts from 10 s", timeline_footage::tsFromTen()},
+                          {"mkv with 10 s more sound", timeline_footage::longerSound(".mkv", 10)}};
+    startApp();
+    frame(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const timeline_footage::DecodedPictures decoded = timeline_footage::decodedPictures(c.footage);
+        const double pictures = decoded.end - decoded.first;
+        drop({c.footage});
+        ASSERT_TRUE(app->footage.isLoaded());
+        frame(2);
+        choose(app->sidePanel->animationDropdown, "Ending");
+        frame(2);
+        EXPECT_NEAR(app->clip->start, pictures - 5, 1e-3);
+        EXPECT_NEAR(app->bottomPanel->timeline->duration, pictures, 1e-3);
+
+        const std::string path = out.file(std::string("ending-") + (c.name[0] == 't' ? "ts" : "mkv") + ".mp4");
+        requestRender(app->renderPanel->mp4Button, path, true);
+        ASSERT_TRUE(renderEnds());
+        EXPECT_TRUE(app->renderPanel->doneScreen->visible) << (prompts("alert").empty() ? "" : prompts("alert").back().message);
+        // The clip reaches from before the footage to its last picture: all of them.
+        EXPECT_EQ(tf::perItem(path, "v:0", "packet", "pts").size(), size_t(decoded.count));
+        click(app->renderPanel->doneButton);
+        frame(2);
+    }
 }
 
 }  // namespace

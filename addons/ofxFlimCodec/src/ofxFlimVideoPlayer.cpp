@@ -17,6 +17,7 @@
 #include "ofMath.h"
 #include "ofxFlimPicturePool.h"
 #include "ofxFlimUtils.h"
+#include "FootageProber.h"
 #include "DisplayRotation.h"
 #include "PictureRotation.h"
 #include "RingSeekPlan.h"
@@ -168,8 +169,11 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     shownHeight = displayRotationSwapsSides(displayRotation) ? width : height;
     ringFormat = videoCodecContext->pix_fmt;
     videoCodecId = videoCodecContext->codec_id;
-    fps = av_q2d(ofxFlimUtils::frameRateOf(videoStream));
-    startTime = formatContext->start_time != AV_NOPTS_VALUE ? formatContext->start_time : 0;
+    // Footage time counts from the first picture; the file's own times only
+    // meet the file (seeks, timestamps) through startTime.
+    timeline = FootageProber::timeline(formatContext.get(), index, filePath);
+    fps = timeline.fps;
+    startTime = std::llround(timeline.start * AV_TIME_BASE);
 
     // A crafted header must not make the ring take gigabytes, and the texture
     // must be able to hold the picture.
@@ -221,12 +225,8 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
 
     av_dump_format(formatContext.get(), 0, filePath.c_str(), 0);
 
-    int64_t duration = 0;
-    if (videoStream->duration != AV_NOPTS_VALUE && videoStream->duration > 0)
-        duration = static_cast<int64_t>(static_cast<double>(videoStream->duration) * 1000 *
-                                         av_q2d(videoStream->time_base));
-    if (duration <= 0 && formatContext->duration != AV_NOPTS_VALUE)
-        duration = static_cast<int64_t>(static_cast<double>(formatContext->duration) * 1000 * 1e-6);
+    // From the first picture to the end of the last, never the longest stream's.
+    const int64_t duration = std::llround(timeline.duration * 1000);
     if (duration <= 0) {
         unload();
         return false;
@@ -312,6 +312,7 @@ void ofxFlimVideoPlayer::unload() {
     videoCodecId = AV_CODEC_ID_NONE;
     fps = 1;
     startTime = 0;
+    timeline = FootageTimeline();
     infoText.clear();
 }
 

@@ -63,6 +63,7 @@
 #include <thread>
 #include <vector>
 
+#include "FootageTimeline.h"
 #include "PictureScaler.h"
 #include "PlaybackClock.h"
 #include "PlaybackStage.h"
@@ -84,13 +85,13 @@ struct ofxFlimVideoData {
     uint8_t* data[4] = {nullptr, nullptr, nullptr, nullptr};
     int linesize[4] = {0, 0, 0, 0};
     int64_t pts = -1;    // -1 while empty
-    double time = -1;    // seconds from the file's start, -1 while empty
+    double time = -1;    // seconds of footage time (from the first picture), -1 while empty
 };
 
 // One block of decoded sound, interleaved float at the output format.
 struct ofxFlimAudioData {
     int64_t samplePosition = 0;  // first frame's position in output sample frames
-    int64_t pts = 0;             // in the sound stream's time base, from the file's start
+    int64_t pts = 0;             // in the sound stream's time base, from the first picture
     double time = 0;             // pts in seconds
     int readIndex = 0;           // floats already consumed
     int count = 0;               // floats held
@@ -175,6 +176,9 @@ public:
     float getPosition() const;
     int getCurrentFrame() const;
     int64_t getDurationMs() const { return durationMs; }
+    // Where the footage's pictures lie in the file; positions and the
+    // duration count from its first picture.
+    const FootageTimeline& getTimeline() const { return timeline; }
     // Where the last picture starts, in ms: the latest position a step
     // forward reaches.
     int64_t getLastPictureMs() const;
@@ -268,7 +272,8 @@ private:
     AVCodecID videoCodecId = AV_CODEC_ID_NONE;
     std::string infoText;
     double fps = 1;
-    int64_t startTime = 0;  // the file's start in AV_TIME_BASE units
+    FootageTimeline timeline;
+    int64_t startTime = 0;  // the first picture's file time in AV_TIME_BASE units
     ofxFlimPicturePool* picturePool = nullptr;  // the memory the ring's pictures are decoded into
     std::string filePath;
     std::string fileName;

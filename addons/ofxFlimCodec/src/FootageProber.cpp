@@ -1,0 +1,123 @@
+#include "FootageProber.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DisplayRotation.h"
+#include "ofxFlimUtils.h"
+
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
+namespace {
+
+std::optional<double> seconds(int64_t value, AVRational timeBase) {
+    if (value == AV_NOPTS_VALUE) return std::nullopt;
+    return double(value) * av_q2d(timeBase);
+}
+
+// What reading packets found of the video stream's pictures.
+struct PictureScan {
+    int64_t count = 0;
+    std::optional<double> first;  // the first picture's time
+    std::optional<double> end;    // the latest end of a picture
+};
+
+// Reads every packet from where the input stands to its end. A packet
+// without a presentation time is placed by its decoding time, shown the
+// decoder's reorder delay later.
+// The video stream is known by its id (a track number, a PID), as streams
+// of some formats appear only with their first packets.
+void scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int reorderDelay, PictureScan& scan) {
+    ofxFlimPacketPtr packet(av_packet_alloc());
+    if (!packet) return;
+    while (av_read_frame(input, packet.get()) >= 0) {
+        const AVStream* stream = input->streams[packet->stream_index];
+        if (stream->id == streamId && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            const AVRational timeBase = stream->time_base;
+            ++scan.count;
+            std::optional<double> time = seconds(packet->pts, timeBase);
+            if (!time) {
+                time = seconds(packet->dts, timeBase);
+                if (time) *time += reorderDelay * frameDuration;
+            }
+            if (time) {
+                if (!scan.first) scan.first = *time;
+                double duration = packet->duration > 0 ? double(packet->duration) * av_q2d(timeBase) : frameDuration;
+                // A coarse time base (Matroska's milliseconds) rounds the frame duration.
+                if (std::fabs(duration - frameDuration) <= av_q2d(timeBase)) duration = frameDuration;
+                scan.end = std::max(scan.end.value_or(*time + duration), *time + duration);
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+struct InputCloser {
+    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
+};
+using Reader = std::unique_ptr<AVFormatContext, InputCloser>;
+
+// A second input on the file, its header read.
+Reader openReader(const std::string& path) {
+    AVFormatContext* opened = nullptr;
+    if (ofxFlimUtils::openInput(&opened, path) < 0) return nullptr;
+    return Reader(opened);
+}
+
+}  // namespace
+
+FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, const std::string& path) {
+    FootageProbe probe;
+    const AVStream* stream = input->streams[videoIndex];
+    probe.format = input->iformat && input->iformat->name ? input->iformat->name : "";
+    probe.containerStart = seconds(input->start_time, AV_TIME_BASE_Q);
+    if (input->duration > 0) probe.containerDuration = seconds(input->duration, AV_TIME_BASE_Q);
+    probe.durationFromBitRate = input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    probe.streamStart = seconds(stream->start_time, stream->time_base);
+    if (stream->duration > 0) probe.streamDuration = seconds(stream->duration, stream->time_base);
+    probe.frameRate = av_q2d(ofxFlimUtils::frameRateOf(stream));
+    probe.rotation = displayRotationOf(stream);
+    if (endMustBeRead(probe)) readPictureEnds(input, videoIndex, path, probe);
+    return probe;
+}
+
+void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex, const std::string& path,
+                                    FootageProbe& probe) {
+    const double frameDuration = 1.0 / probe.frameRate;
+    const int reorderDelay = input->streams[videoIndex]->codecpar->video_delay;
+    const int streamId = input->streams[videoIndex]->id;
+    PictureScan scan;
+    Reader reader = openReader(path);
+    if (!reader) return;
+
+    // Formats with timestamps: read only the last packets, from a seek near
+    // the end (by the index, else by bytes); streams without timestamps are
+    // counted from the start.
+    if (!(reader->iformat->flags & AVFMT_NOTIMESTAMPS)) {
+        if (probe.containerDuration && !probe.durationFromBitRate) {
+            const double end = probe.containerStart.value_or(0) + *probe.containerDuration;
+            const int64_t target = int64_t((end - 3.0) * AV_TIME_BASE);
+            if (av_seek_frame(reader.get(), -1, target, AVSEEK_FLAG_BACKWARD) >= 0)
+                scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan);
+        }
+        const int64_t size = reader->pb ? avio_size(reader->pb) : -1;
+        for (int64_t window : {int64_t(1) << 20, int64_t(16) << 20}) {
+            if (scan.end || size <= window || (reader->iformat->flags & AVFMT_NO_BYTE_SEEK)) break;
+            if (av_seek_frame(reader.get(), -1, size - window, AVSEEK_FLAG_BYTE) >= 0)
+                scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan);
+        }
+        if (scan.end) {
+            probe.lastPictureEndRead = scan.end;
+            return;
+        }
+        reader = openReader(path);
+        if (!reader) return;
+    }
+    scan = PictureScan();
+    scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan);
+    if (scan.count == 0) return;
+    probe.firstPictureRead = scan.first.value_or(0.0);
+    probe.lastPictureEndRead = scan.end ? *scan.end : *probe.firstPictureRead + double(scan.count) * frameDuration;
+}

@@ -1,0 +1,166 @@
+// The footage's one timeline: a table of probed values with the timeline
+// each must give, and real files of each kind read by the prober, held to
+// where ffprobe decodes their pictures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "FootageProber.h"
+#include "TimelineFootage.h"
+#include "ofxFlimUtils.h"
+
+namespace {
+
+namespace tf = timeline_footage;
+
+struct ProbeCase {
+    const char* name;
+    FootageProbe probe;
+    double start, duration;
+    bool exact;
+};
+
+FootageProbe probed(const char* format, std::optional<double> containerStart, std::optional<double> containerDuration,
+                    std::optional<double> streamStart, std::optional<double> streamDuration,
+                    std::optional<double> lastEndRead = std::nullopt, std::optional<double> firstRead = std::nullopt,
+                    bool fromBitRate = false) {
+    FootageProbe p;
+    p.format = format;
+    p.containerStart = containerStart;
+    p.containerDuration = containerDuration;
+    p.streamStart = streamStart;
+    p.streamDuration = streamDuration;
+    p.lastPictureEndRead = lastEndRead;
+    p.firstPictureRead = firstRead;
+    p.durationFromBitRate = fromBitRate;
+    return p;
+}
+
+// The values are those ffprobe reports for the files of the second test.
+TEST(FootageTimeline, EachKindOfProbedFootageGivesWhereItsPicturesStartAndEnd) {
+    const char* mov = "mov,mp4,m4a,3gp,3g2,mj2";
+    const ProbeCase cases[] = {
+        {"MP4 as stated", probed(mov, 0.0, 4.0, 0.0, 4.0), 0.0, 4.0, true},
+        {"MP4 with longer sound: the video's own duration", probed(mov, 0.0, 14.0, 0.0, 4.0), 0.0, 4.0, true},
+        {"AVI as stated", probed("avi", 0.0, 4.0, 0.0, 4.0), 0.0, 4.0, true},
+        // The container starts with the sound, 10 ms before the pictures.
+        {"TS from 10 s", probed("mpegts", 11.39, 4.01, 11.4, 4.0, 15.4), 11.4, 4.0, true},
+        {"MPEG-PS from 0.54 s", probed("mpeg", 0.53, 4.008, 0.54, 3.92, 4.54), 0.54, 4.0, true},
+        {"Matroska with 10 s more sound", probed("matroska,webm", 0.0, 14.021, 0.021, std::nullopt, 4.021), 0.021,
+         4.0, true},
+        {"Matroska from 1.44 s after a TS", probed("matroska,webm", 1.43, 5.44, 1.44, std::nullopt, 5.44), 1.44, 4.0,
+         true},
+        {"WMV: every stream has the file's duration", probed("asf", 0.0, 5.132, 0.523, 4.609, 4.523), 0.523, 4.0,
+         true},
+        {"Matroska to a pipe", probed("matroska,webm", 0.0, std::nullopt, 0.021, std::nullopt, 4.021), 0.021, 4.0,
+         true},
+        {"raw H.264: counted from 0", probed("h264", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 4.0, 0.0),
+         0.0, 4.0, true},
+        {"raw MPEG-2: first picture read", probed("mpegvideo", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                  4.04, 0.04),
+         0.04, 4.0, true},
+        {"MPEG-1 with a bit-rate guess", probed("mpegvideo", std::nullopt, 7.6, std::nullopt, 7.6, 3.0, 0.0, true),
+         0.0, 3.0, true},
+        // Nothing could be read: the container's end stands in, unpromised.
+        {"unread Matroska counts its duration from 0", probed("matroska,webm", 1.43, 5.44, 1.44, std::nullopt), 1.44,
+         4.0, false},
+        {"unread TS counts from its start", probed("mpegts", 11.39, 4.01, 11.4, std::nullopt), 11.4, 4.0, false},
+        {"unread bit-rate guess is no end", probed("mpegvideo", std::nullopt, 7.6, std::nullopt, 7.6, std::nullopt,
+                                                   std::nullopt, true),
+         0.0, 0.0, false},
+        {"MP4 without a stated video duration is read", probed(mov, 0.0, 6.0, 0.0, std::nullopt, 4.0), 0.0, 4.0,
+         true},
+    };
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FootageTimeline timeline = footageTimeline(c.probe);
+        EXPECT_NEAR(timeline.start, c.start, 1e-9);
+        EXPECT_NEAR(timeline.duration, c.duration, 1e-9);
+        EXPECT_EQ(timeline.endExact, c.exact);
+        EXPECT_NEAR(timeline.fileTime(1.0), c.start + 1.0, 1e-9);
+        EXPECT_NEAR(timeline.footageTime(c.start), 0.0, 1e-9);
+    }
+}
+
+TEST(FootageTimeline, OnlyTheFormatsThatStateAnExactVideoDurationSkipReadingTheEnd) {
+    EXPECT_FALSE(endMustBeRead(probed("mov,mp4,m4a,3gp,3g2,mj2", 0.0, 4.0, 0.0, 4.0)));
+    EXPECT_FALSE(endMustBeRead(probed("avi", 0.0, 4.0, 0.0, 4.0)));
+    EXPECT_TRUE(endMustBeRead(probed("mov,mp4,m4a,3gp,3g2,mj2", 0.0, 4.0, 0.0, std::nullopt)));
+    for (const char* format : {"asf", "mpegts", "mpeg", "matroska,webm", "h264", "mpegvideo", "m4v"})
+        EXPECT_TRUE(endMustBeRead(probed(format, 0.0, 4.0, 0.0, 4.0))) << format;
+}
+
+TEST(FootageTimeline, FrameRateAndRotationAreKeptInRange) {
+    FootageProbe p = probed("avi", 0.0, 4.0, 0.0, 4.0);
+    p.frameRate = 30000.0 / 1001;
+    p.rotation = -90;
+    FootageTimeline timeline = footageTimeline(p);
+    EXPECT_NEAR(timeline.fps, 29.97, 0.001);
+    EXPECT_EQ(timeline.rotation, 270);
+    p.frameRate = 0;
+    p.rotation = 540;
+    timeline = footageTimeline(p);
+    EXPECT_EQ(timeline.fps, 25);
+    EXPECT_EQ(timeline.rotation, 180);
+}
+
+// Real files of each kind, opened as the program opens them.
+struct FileCase {
+    const char* name;
+    std::string (*make)();
+    // A stream with no timestamps of its own: FFmpeg's decoder and the
+    // reading each place its pictures by a guess, a picture apart at most.
+    double tolerance = 1e-3;
+};
+
+FootageTimeline timelineOf(const std::string& path) {
+    AVFormatContext* input = nullptr;
+    EXPECT_EQ(ofxFlimUtils::openAndProbeInput(&input, path), 0);
+    if (!input) return {};
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    FootageTimeline timeline;
+    if (video >= 0) {
+        const int64_t before = avio_tell(input->pb);
+        timeline = FootageProber::timeline(input, video, path);
+        // The caller's input reads on from where it stood.
+        EXPECT_EQ(avio_tell(input->pb), before);
+    }
+    avformat_close_input(&input);
+    return timeline;
+}
+
+TEST(FootageTimeline, RealFilesGiveWherePicturesAreDecoded) {
+    const FileCase cases[] = {
+        {"mp4", tf::mp4},
+        {"ts_from_10s", tf::tsFromTen},
+        {"program_stream", tf::programStream},
+        {"joined_ts", tf::joinedTs},
+        {"mkv_10s_more_sound", [] { return tf::longerSound(".mkv", 10); }},
+        {"mkv_1s_more_sound", [] { return tf::longerSound(".mkv", 1); }},
+        {"webm_1s_more_sound", [] { return tf::longerSound(".webm", 1); }},
+        {"ts_1s_more_sound", [] { return tf::longerSound(".ts", 1); }},
+        {"subtitle_to_9s", tf::subtitleTo9s},
+        {"mkv_piped", tf::matroskaPiped},
+        {"webm_piped", tf::webmPiped},
+        {"raw_h264", tf::rawH264},
+        {"raw_mpeg2", tf::rawMpeg2},
+        {"mkv_copyts", tf::matroskaFromTs},
+        {"wmv_late_pictures", tf::wmvLatePictures},
+        {"mpeg1_low_bit_rate", tf::lowBitRateMpeg1, 0.041},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        const tf::DecodedPictures expected = tf::decodedPictures(path);
+        ASSERT_GT(expected.count, 0);
+        const FootageTimeline timeline = timelineOf(path);
+        EXPECT_NEAR(timeline.start, expected.first, c.tolerance);
+        EXPECT_NEAR(timeline.duration, expected.end - expected.first, c.tolerance)
+            << "ffprobe: " << expected.count << " pictures from " << expected.first << " to " << expected.end;
+        EXPECT_TRUE(timeline.endExact);
+        EXPECT_NEAR(timeline.fps, 25, 1e-9);
+    }
+}
+
+}  // namespace
