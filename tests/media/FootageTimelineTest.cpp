@@ -130,37 +130,41 @@ FootageTimeline timelineOf(const std::string& path) {
     return timeline;
 }
 
-TEST(FootageTimeline, RealFilesGiveWherePicturesAreDecoded) {
-    const FileCase cases[] = {
-        {"mp4", tf::mp4},
-        {"ts_from_10s", tf::tsFromTen},
-        {"program_stream", tf::programStream},
-        {"joined_ts", tf::joinedTs},
-        {"mkv_10s_more_sound", [] { return tf::longerSound(".mkv", 10); }},
-        {"mkv_1s_more_sound", [] { return tf::longerSound(".mkv", 1); }},
-        {"webm_1s_more_sound", [] { return tf::longerSound(".webm", 1); }},
-        {"ts_1s_more_sound", [] { return tf::longerSound(".ts", 1); }},
-        {"subtitle_to_9s", tf::subtitleTo9s},
-        {"mkv_piped", tf::matroskaPiped},
-        {"webm_piped", tf::webmPiped},
-        {"raw_h264", tf::rawH264},
-        {"raw_mpeg2", tf::rawMpeg2},
-        {"mkv_copyts", tf::matroskaFromTs},
-        {"wmv_late_pictures", tf::wmvLatePictures},
-        {"mpeg1_low_bit_rate", tf::lowBitRateMpeg1, 0.041},
-    };
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = c.make();
-        const tf::DecodedPictures expected = tf::decodedPictures(path);
-        ASSERT_GT(expected.count, 0);
-        const FootageTimeline timeline = timelineOf(path);
-        EXPECT_NEAR(timeline.start, expected.first, c.tolerance);
-        EXPECT_NEAR(timeline.duration, expected.end - expected.first, c.tolerance)
-            << "ffprobe: " << expected.count << " pictures from " << expected.first << " to " << expected.end;
-        EXPECT_TRUE(timeline.endExact);
-        EXPECT_NEAR(timeline.fps, 25, 1e-9);
-    }
+const FileCase fileCases[] = {
+    {"Mp4", tf::mp4},
+    {"TsFromTenSeconds", tf::tsFromTen},
+    {"ProgramStream", tf::programStream},
+    {"JoinedTs", tf::joinedTs},
+    {"MatroskaWith10sMoreSound", [] { return tf::longerSound(".mkv", 10); }},
+    {"MatroskaWith1sMoreSound", [] { return tf::longerSound(".mkv", 1); }},
+    {"WebmWith1sMoreSound", [] { return tf::longerSound(".webm", 1); }},
+    {"TsWith1sMoreSound", [] { return tf::longerSound(".ts", 1); }},
+    {"SubtitleTo9s", tf::subtitleTo9s},
+    {"MatroskaToAPipe", tf::matroskaPiped},
+    {"WebmToAPipe", tf::webmPiped},
+    {"RawH264", tf::rawH264},
+    {"RawMpeg2", tf::rawMpeg2},
+    {"MatroskaFromTsWithItsTimestamps", tf::matroskaFromTs},
+    {"WmvPicturesAfterSound", tf::wmvLatePictures},
+    {"Mpeg1WithALowStatedBitRate", tf::lowBitRateMpeg1, 0.041},
+};
+
+class FootageTimelineOfFile : public testing::TestWithParam<FileCase> {};
+
+TEST_P(FootageTimelineOfFile, GivesWhereItsPicturesAreDecoded) {
+    const FileCase& c = GetParam();
+    const std::string path = c.make();
+    const tf::DecodedPictures expected = tf::decodedPictures(path);
+    ASSERT_GT(expected.count, 0);
+    const FootageTimeline timeline = timelineOf(path);
+    EXPECT_NEAR(timeline.start, expected.first, c.tolerance);
+    EXPECT_NEAR(timeline.duration, expected.end - expected.first, c.tolerance)
+        << "ffprobe: " << expected.count << " pictures from " << expected.first << " to " << expected.end;
+    EXPECT_TRUE(timeline.endExact);
+    EXPECT_NEAR(timeline.fps, 25, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, FootageTimelineOfFile, testing::ValuesIn(fileCases),
+                         [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
