@@ -146,7 +146,9 @@ bool TranscoderSource::openInput(const std::string& path) {
     width = videoDecoder->width;
     height = videoDecoder->height;
     colorSpace = videoDecoder->colorspace;
-    displayRotation = displayRotationOf(input->streams[videoStreamIndex]);
+    // Every time from here on is footage time: 0 is the first picture.
+    timeline = FootageProber::timeline(input.get(), videoStreamIndex, resolved);
+    displayRotation = timeline.rotation;
     shownWidth = displayRotationSwapsSides(displayRotation) ? height : width;
     shownHeight = displayRotationSwapsSides(displayRotation) ? width : height;
     if (av_image_check_size(unsigned(std::max(width, 0)), unsigned(std::max(height, 0)), 0, nullptr) < 0 ||
@@ -158,8 +160,6 @@ bool TranscoderSource::openInput(const std::string& path) {
         return failures.report(messages::kNoRawVideoBufferFor + size);
     }
 
-    // Every time from here on is footage time: 0 is the first picture.
-    timeline = FootageProber::timeline(input.get(), videoStreamIndex, resolved);
     durationMs = timeline.duration * 1000.0;
 
     av_dump_format(input.get(), 0, resolved.c_str(), 0);

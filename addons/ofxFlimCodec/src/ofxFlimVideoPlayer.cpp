@@ -164,14 +164,14 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     videoStreamIndex = index;
     width = videoCodecContext->width;
     height = videoCodecContext->height;
-    displayRotation = displayRotationOf(videoStream);
-    shownWidth = displayRotationSwapsSides(displayRotation) ? height : width;
-    shownHeight = displayRotationSwapsSides(displayRotation) ? width : height;
     ringFormat = videoCodecContext->pix_fmt;
     videoCodecId = videoCodecContext->codec_id;
     // Footage time counts from the first picture; the file's own times only
     // meet the file (seeks, timestamps) through startTime.
     timeline = FootageProber::timeline(formatContext.get(), index, filePath);
+    displayRotation = timeline.rotation;
+    shownWidth = displayRotationSwapsSides(displayRotation) ? height : width;
+    shownHeight = displayRotationSwapsSides(displayRotation) ? width : height;
     fps = timeline.fps;
     startTime = std::llround(timeline.start * AV_TIME_BASE);
 
