@@ -64,7 +64,8 @@ public:
             const size_t size = 2 * sizeof(uint32_t) + size_t(corners) * 3 * sizeof(float);
             if (pending.size() - at < size) break;
             std::vector<float> xyz(size_t(corners) * 3);
-            std::memcpy(xyz.data(), pending.data() + at + 2 * sizeof(uint32_t), xyz.size() * sizeof(float));
+            if (!xyz.empty())
+                std::memcpy(xyz.data(), pending.data() + at + 2 * sizeof(uint32_t), xyz.size() * sizeof(float));
             meshes.emplace_back(OF_PRIMITIVE_TRIANGLES);
             if (error) ofLogTessellationError(error);
             else ofAddTriangleCorners(meshes.back(), xyz);
