@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -118,14 +119,31 @@ inline std::string probeQuietly(const std::string& path, const std::vector<std::
 }
 
 // The input's pictures: each one's "width,height,format" in decoding order.
+// Whether ffprobe reads a display matrix that turns the pictures by a
+// quarter (the program then shows and renders them at the turned size).
+inline bool turnedAQuarter(const std::string& path) {
+    const std::string rotation = probeQuietly(
+        path, {"-select_streams", "v:0", "-show_entries", "stream_side_data=rotation", "-of", "csv=p=0"});
+    const int degrees = std::abs(std::atoi(rotation.c_str()));
+    return degrees % 180 == 90;
+}
+
+// Each picture's "width,height,pix_fmt" at the size it is shown.
 inline std::vector<std::string> inputPictures(const std::string& path) {
+    const bool turned = turnedAQuarter(path);
     std::vector<std::string> pictures;
     for (const std::string& line : transcoder_fixtures::lines(probeQuietly(
              path, {"-select_streams", "v:0", "-show_entries", "frame=width,height,pix_fmt", "-of", "csv=p=0"}))) {
         // Side data may follow the three fields on some lines.
         size_t end = 0;
         for (int field = 0; field < 3 && end != std::string::npos; ++field) end = line.find(',', end ? end + 1 : 0);
-        pictures.push_back(line.substr(0, end));
+        std::string picture = line.substr(0, end);
+        const size_t comma = picture.find(',');
+        const size_t second = picture.find(',', comma + 1);
+        if (turned && comma != std::string::npos && second != std::string::npos)
+            picture = picture.substr(comma + 1, second - comma - 1) + "," + picture.substr(0, comma) +
+                      picture.substr(second);
+        pictures.push_back(picture);
     }
     return pictures;
 }
