@@ -37,6 +37,11 @@ FootageProbe probed(const char* format, std::optional<double> containerStart, st
     return p;
 }
 
+FootageProbe estimated(FootageProbe p, double end) {
+    p.lastPictureEndEstimated = end;
+    return p;
+}
+
 // The values are those ffprobe reports for the files of the second test.
 TEST(FootageTimeline, EachKindOfProbedFootageGivesWhereItsPicturesStartAndEnd) {
     const char* mov = "mov,mp4,m4a,3gp,3g2,mj2";
@@ -71,6 +76,12 @@ TEST(FootageTimeline, EachKindOfProbedFootageGivesWhereItsPicturesStartAndEnd) {
          0.0, 0.0, false},
         {"MP4 without a stated video duration is read", probed(mov, 0.0, 6.0, 0.0, std::nullopt, 4.0), 0.0, 4.0,
          true},
+        // Too large to read whole at load: the end guessed from what was read.
+        {"raw H.264 read in part: the estimate, unpromised",
+         estimated(probed("h264", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.0), 40.0),
+         0.0, 40.0, false},
+        {"a container's end comes before an estimate",
+         estimated(probed("mpegts", 11.39, 4.01, 11.4, std::nullopt), 30.0), 11.4, 4.0, false},
     };
     for (const ProbeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,5 +177,34 @@ TEST_P(FootageTimelineOfFile, GivesWhereItsPicturesAreDecoded) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FootageTimelineOfFile, testing::ValuesIn(fileCases),
                          [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// A stream that has to be read from its start is read only so far at load;
+// past that its end is an estimate from the pictures per byte read.
+TEST(FootageTimelineOfRawStream, ReadOnlyUpToTheLimitAndEstimatedBeyondIt) {
+    const std::string path = tf::rawH264();
+    const tf::DecodedPictures decoded = tf::decodedPictures(path);
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(ofxFlimUtils::openAndProbeInput(&input, path), 0);
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    ASSERT_GE(video, 0);
+    const int64_t size = avio_size(input->pb);
+    const FootageProbe whole = FootageProber::probe(input, video, path);
+    const FootageProbe part = FootageProber::probe(input, video, path, size / 2);
+    avformat_close_input(&input);
+
+    ASSERT_TRUE(whole.lastPictureEndRead.has_value());
+    EXPECT_NEAR(*whole.lastPictureEndRead, decoded.end, 1e-3);
+    EXPECT_FALSE(part.lastPictureEndRead.has_value()) << "read whole though limited to " << size / 2 << " bytes";
+    ASSERT_TRUE(part.lastPictureEndEstimated.has_value());
+    // A guess from bytes: the key picture at the start weighs more than the
+    // others, so half the bytes hold less than half the time, but the guess
+    // stays within a factor of two.
+    EXPECT_GT(*part.lastPictureEndEstimated, decoded.first + 0.5 * (decoded.end - decoded.first))
+        << "ffprobe: " << decoded.count << " pictures from " << decoded.first << " to " << decoded.end;
+    EXPECT_LT(*part.lastPictureEndEstimated, decoded.first + 2.0 * (decoded.end - decoded.first));
+    const FootageTimeline timeline = footageTimeline(part);
+    EXPECT_FALSE(timeline.endExact);
+    EXPECT_GT(timeline.duration, 0);
+}
 
 }  // namespace

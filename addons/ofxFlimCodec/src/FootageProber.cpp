@@ -1,6 +1,7 @@
 #include "FootageProber.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "DisplayRotation.h"
@@ -20,19 +21,29 @@ std::optional<double> seconds(int64_t value, AVRational timeBase) {
 // What reading packets found of the video stream's pictures.
 struct PictureScan {
     int64_t count = 0;
+    int64_t bytes = 0;  // of every packet read
     std::optional<double> first;  // the first picture's time
     std::optional<double> end;    // the latest end of a picture
 };
 
-// Reads every packet from where the input stands to its end. A packet
-// without a presentation time is placed by its decoding time, shown the
-// decoder's reorder delay later.
+// Reads every packet from where the input stands to its end, or until its
+// packets came to more than byteLimit; says whether it reached the end of
+// the file (a read error is no end: what came before it proves nothing). A
+// packet without a presentation time is placed by its decoding time, shown
+// the decoder's reorder delay later.
 // The video stream is known by its id (a track number, a PID), as streams
 // of some formats appear only with their first packets.
-void scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int reorderDelay, PictureScan& scan) {
+bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int reorderDelay, PictureScan& scan,
+               int64_t byteLimit = INT64_MAX) {
     ofxFlimPacketPtr packet(av_packet_alloc());
-    if (!packet) return;
-    while (av_read_frame(input, packet.get()) >= 0) {
+    if (!packet) return false;
+    int result = 0;
+    while ((result = av_read_frame(input, packet.get())) >= 0) {
+        scan.bytes += packet->size;
+        if (scan.bytes > byteLimit) {
+            av_packet_unref(packet.get());
+            return false;
+        }
         const AVStream* stream = input->streams[packet->stream_index];
         if (stream->id == streamId && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             const AVRational timeBase = stream->time_base;
@@ -52,23 +63,24 @@ void scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int r
         }
         av_packet_unref(packet.get());
     }
+    return result == AVERROR_EOF;
 }
 
-struct InputCloser {
-    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
-};
-using Reader = std::unique_ptr<AVFormatContext, InputCloser>;
+// What one look at the file's end may read: past it the seek landed too
+// far from the end to be a look at the end.
+constexpr int64_t kTailBytes = int64_t(32) << 20;
 
 // A second input on the file, its header read.
-Reader openReader(const std::string& path) {
+ofxFlimInputPtr openReader(const std::string& path) {
     AVFormatContext* opened = nullptr;
     if (ofxFlimUtils::openInput(&opened, path) < 0) return nullptr;
-    return Reader(opened);
+    return ofxFlimInputPtr(opened);
 }
 
 }  // namespace
 
-FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, const std::string& path) {
+FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, const std::string& path,
+                                  int64_t readThroughBytes) {
     FootageProbe probe;
     const AVStream* stream = input->streams[videoIndex];
     probe.format = input->iformat && input->iformat->name ? input->iformat->name : "";
@@ -79,36 +91,41 @@ FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, 
     if (stream->duration > 0) probe.streamDuration = seconds(stream->duration, stream->time_base);
     probe.frameRate = av_q2d(ofxFlimUtils::frameRateOf(stream));
     probe.rotation = displayRotationOf(stream);
-    if (endMustBeRead(probe)) readPictureEnds(input, videoIndex, path, probe);
+    if (endMustBeRead(probe)) readPictureEnds(input, videoIndex, path, readThroughBytes, probe);
     return probe;
 }
 
 void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex, const std::string& path,
-                                    FootageProbe& probe) {
+                                    int64_t readThroughBytes, FootageProbe& probe) {
     const double frameDuration = 1.0 / probe.frameRate;
     const int reorderDelay = input->streams[videoIndex]->codecpar->video_delay;
     const int streamId = input->streams[videoIndex]->id;
     PictureScan scan;
-    Reader reader = openReader(path);
+    ofxFlimInputPtr reader = openReader(path);
     if (!reader) return;
 
     // Formats with timestamps: read only the last packets, from a seek near
     // the end (by the index, else by bytes); streams without timestamps are
     // counted from the start.
     if (!(reader->iformat->flags & AVFMT_NOTIMESTAMPS)) {
+        // The end counts only from a look that read on to the end of the file.
+        bool found = false;
         if (probe.containerDuration && !probe.durationFromBitRate) {
             const double end = probe.containerStart.value_or(0) + *probe.containerDuration;
             const int64_t target = int64_t((end - 3.0) * AV_TIME_BASE);
             if (av_seek_frame(reader.get(), -1, target, AVSEEK_FLAG_BACKWARD) >= 0)
-                scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan);
+                found = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, kTailBytes) &&
+                        scan.end.has_value();
         }
         const int64_t size = reader->pb ? avio_size(reader->pb) : -1;
         for (int64_t window : {int64_t(1) << 20, int64_t(16) << 20}) {
-            if (scan.end || size <= window || (reader->iformat->flags & AVFMT_NO_BYTE_SEEK)) break;
+            if (found || size <= window || (reader->iformat->flags & AVFMT_NO_BYTE_SEEK)) break;
+            scan = PictureScan();
             if (av_seek_frame(reader.get(), -1, size - window, AVSEEK_FLAG_BYTE) >= 0)
-                scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan);
+                found = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, kTailBytes) &&
+                        scan.end.has_value();
         }
-        if (scan.end) {
+        if (found) {
             probe.lastPictureEndRead = scan.end;
             return;
         }
@@ -116,8 +133,17 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
         if (!reader) return;
     }
     scan = PictureScan();
-    scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan);
+    const bool whole = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, readThroughBytes);
     if (scan.count == 0) return;
     probe.firstPictureRead = scan.first.value_or(0.0);
-    probe.lastPictureEndRead = scan.end ? *scan.end : *probe.firstPictureRead + double(scan.count) * frameDuration;
+    const double endFound = scan.end ? *scan.end : *probe.firstPictureRead + double(scan.count) * frameDuration;
+    if (whole) {
+        probe.lastPictureEndRead = endFound;
+        return;
+    }
+    // A stream without a container is nearly all packets.
+    const int64_t size = reader->pb ? avio_size(reader->pb) : -1;
+    if (size > 0 && scan.bytes > 0)
+        probe.lastPictureEndEstimated =
+            *probe.firstPictureRead + (endFound - *probe.firstPictureRead) * double(size) / double(scan.bytes);
 }

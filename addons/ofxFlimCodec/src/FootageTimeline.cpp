@@ -58,6 +58,8 @@ FootageTimeline footageTimeline(const FootageProbe& probe) {
         // the first timestamp.
         const bool fromZero = hasFormat(probe.format, "matroska");
         end = (fromZero || !finite(probe.containerStart) ? 0.0 : *probe.containerStart) + *probe.containerDuration;
+    } else if (finite(probe.lastPictureEndEstimated)) {
+        end = *probe.lastPictureEndEstimated;
     }
     timeline.duration = std::max(0.0, end - timeline.start);
     return timeline;

@@ -28,6 +28,9 @@ struct FootageProbe {
     // stream states none) and the end of its last picture.
     std::optional<double> firstPictureRead;
     std::optional<double> lastPictureEndRead;
+    // A file read from its start but too large to read whole at load: the
+    // end guessed from the pictures found per byte read (no promise).
+    std::optional<double> lastPictureEndEstimated;
     double frameRate = 25;  // pictures a second, always positive
     int rotation = 0;       // clockwise degrees the pictures are shown turned by
 };
