@@ -13,6 +13,7 @@
 #include "ofAppRunner.h"
 #include "ofDisplayErrors.h"
 #include "ofLog.h"
+#include "ofxFontStashUtf8.h"
 
 namespace messages {
 constexpr const char* logModule = "ofClipboard";
@@ -62,17 +63,11 @@ void logOnce(ofClipboardOutcome outcome, std::chrono::milliseconds patience) {
     }
 }
 
+// Latin-1's bytes are the first 256 code points.
 std::string latin1ToUtf8(const std::string& latin1) {
     std::string utf8;
     utf8.reserve(latin1.size());
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            utf8 += char(c);
-        } else {
-            utf8 += char(0xC0 | (c >> 6));
-            utf8 += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (unsigned char c : latin1) ofxFontStash2::appendUtf8(utf8, c);
     return utf8;
 }
 
