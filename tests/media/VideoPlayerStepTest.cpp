@@ -216,10 +216,10 @@ TEST(VideoPlayerStep, KnowsWhereTheLastPictureStarts) {
         m.step();
         EXPECT_EQ(shownPicture(m.player).index, lastIndex);
         EXPECT_EQ(m.player.getLastPictureMs(), last) << "from the pictures decoded";
-        m.player.setPositionMS(m.player.getLastPictureMs());
+        m.player.setPositionMS(last);
         m.step();
         EXPECT_EQ(shownPicture(m.player).index, lastIndex);
-        m.player.setPositionMS(m.player.getLastPictureMs() - 40);
+        m.player.setPositionMS(lastButOne);
         m.step();
         EXPECT_EQ(shownPicture(m.player).index, lastIndex - 1);
         EXPECT_EQ(m.player.getPositionMS(), lastButOne);
