@@ -65,6 +65,10 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
         render_plan::renderWindow(config.clipOnly, clipStart, clipDuration, footage.getFps());
     transcoder.startTime = window.start;
     transcoder.endTime = window.end;
+    // The footage as the preview shows it: a file still being written has
+    // grown since, and the render takes no more of it than the timeline holds.
+    transcoder.shownDuration = footage.getTimeline().duration;
+    transcoder.shownDurationExact = footage.getTimeline().endExact;
     // The renderer multisamples just the rings and the claim.
     transcoder.multisampleOnRequest = true;
 

@@ -42,6 +42,10 @@ constexpr int kDecoderThreads = 0;
 // rounding of the time base.
 constexpr double kTimeTolerance = 1e-6;
 
+// A picture that starts less than this many frames before the footage's end
+// as shown starts at that end: the file's time base rounds.
+constexpr double kShownEndMargin = 0.5;
+
 const char* formatName(int format) {
     const char* name = av_get_pix_fmt_name(AVPixelFormat(format));
     return name ? name : "none";
@@ -56,11 +60,22 @@ std::string sizeLine(const char* prefix, int width, int height, int format) {
 
 TranscoderSource::TranscoderSource(TranscoderFailures& failures) : failures(failures) {}
 
-bool TranscoderSource::open(const std::string& path, bool wantsSound, double start, double end) {
+bool TranscoderSource::open(const std::string& path, bool wantsSound, double start, double end,
+                            double shownDuration, bool shownExact) {
     close();
     startTime = start;
     endTime = end;
     if (!openInput(path)) return false;
+    askedEnd = startTime >= 0 ? endTime : timeline.duration;
+    if (shownDuration > 0) {
+        // The part the preview showed, however far the file reaches now (a
+        // recording still being written): the window ends before the first
+        // picture that starts at the footage's end as shown.
+        const double lastStart = shownDuration - kShownEndMargin / av_q2d(frameRate());
+        askedEnd = startTime >= 0 ? std::min(endTime, shownDuration) : shownDuration;
+        endTime = startTime >= 0 ? std::min(endTime, lastStart) : lastStart;
+        startTime = std::max(startTime, 0.0);
+    }
 
     AVCodecContext* openedAudio = nullptr;
     // A file without sound is rendered with silence.
@@ -70,9 +85,10 @@ bool TranscoderSource::open(const std::string& path, bool wantsSound, double sta
     audioDecoder.reset(openedAudio);
 
     origin = startTime >= 0 ? std::max(startTime, 0.0) : 0.0;
-    // Only an end the file makes exact is held against where the render's
-    // footage ended; a stated duration may be the longest stream's or a guess.
-    footageEnd = timeline.endExact ? timeline.duration : -1;
+    // Only an end known exactly is held against where the render's footage
+    // ended; a stated duration may be the longest stream's or a guess.
+    footageEnd = shownDuration > 0 && shownExact ? shownDuration : timeline.endExact ? timeline.duration : -1;
+    bytesAtOpen = input->pb ? avio_size(input->pb) : -1;
     return true;
 }
 
@@ -87,27 +103,31 @@ void TranscoderSource::notePacketEnd() {
     reachedEnd = std::max(reachedEnd, footageSeconds(packet->pts + std::max<int64_t>(packet->duration, 0), timeBase));
 }
 
+bool TranscoderSource::shrankSinceOpened() const {
+    if (bytesAtOpen <= 0 || !input || !input->pb) return false;
+    const int64_t now = avio_size(input->pb);
+    return now >= 0 && now < bytesAtOpen;
+}
+
 std::string TranscoderSource::shortfall() const {
     const auto seconds = [](double time) { return ofToString(std::max(0.0, time), 2); };
-    const bool window = startTime >= 0;
     // A render without a single picture is never a finished one.
-    if (lastFrameEnd < 0) {
-        const double to = window ? endTime : timeline.duration;
-        return messages::kNoPictureFrom + seconds(origin) + messages::kNoPictureTo + seconds(to) +
+    if (lastFrameEnd < 0)
+        return messages::kNoPictureFrom + seconds(origin) + messages::kNoPictureTo + seconds(askedEnd) +
                messages::kNoPictureEnd;
-    }
     // Rounded durations and timestamps: a frame and a half is no shortfall.
     const double fps = av_q2d(frameRate());
     const double tolerance = std::max(0.05, fps > 0 ? 1.5 / fps : 0.0);
-    double asked = -1, reached = -1;
+    const double asked = footageEnd >= 0 ? std::min(askedEnd, footageEnd) : askedEnd;
+    double reached = -1;
     if (windowPassed()) {
         // The footage went on past the window: its pictures inside the window
         // must reach its end (or the footage's, when the window asks past it).
-        asked = footageEnd >= 0 ? std::min(endTime, footageEnd) : endTime;
         reached = lastFrameEnd;
     } else {
-        if (footageEnd < 0) return "";
-        asked = window ? std::min(endTime, footageEnd) : footageEnd;
+        // Pictures may well stop short of an end that is a guess; they were
+        // cut short only when the file shrank under the render.
+        if (footageEnd < 0 && !shrankSinceOpened()) return "";
         // The pictures and the sound, with timestamps that started again, and the packets read.
         reached = std::max({reachedEnd, lastDecodedEnd, audioStarted ? nextAudioTime : -1.0});
     }
@@ -175,7 +195,9 @@ bool TranscoderSource::openInput(const std::string& path) {
 void TranscoderSource::close() {
     durationMs = 0;
     timeline = FootageTimeline();
+    askedEnd = 0;
     footageEnd = reachedEnd = -1;
+    bytesAtOpen = -1;
     videoState = audioState = -1;
     videoProgress = audioProgress = progressValue = 0;
     firstWindowFrameTime = lastFrameTime = lastFrameEnd = lastDecodedTime = lastDecodedEnd = -1;

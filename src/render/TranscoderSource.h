@@ -38,9 +38,13 @@ public:
     TranscoderSource& operator=(const TranscoderSource&) = delete;
 
     // The window is [startTime, endTime] in footage seconds (0 = the first
-    // picture); startTime -1 is the whole footage. wantsSound opens the
-    // footage's sound as well. Every time handed out is footage time.
-    bool open(const std::string& path, bool wantsSound, double startTime, double endTime);
+    // picture); startTime -1 is the whole footage. A shownDuration above 0
+    // (the footage's length as the preview showed it) ends the window before
+    // the first picture that starts there, however long the file is now;
+    // shownExact says it is where the pictures really end. wantsSound opens
+    // the footage's sound as well. Every time handed out is footage time.
+    bool open(const std::string& path, bool wantsSound, double startTime, double endTime,
+              double shownDuration = -1, bool shownExact = false);
     void close();
     bool isOpen() const { return input != nullptr; }
     SourceInfo info() const;
@@ -54,9 +58,10 @@ public:
     Event next(DecodedPicture& picture, SoundBlock& sound);
     // After Ended or windowPassed(): why the render is no finished one: no
     // picture at all, or the footage's pictures and sound ended short of the
-    // end asked for (the window's, or the footage's own where the file makes
-    // it exact), e.g. a file cut short while it was read; empty when they
-    // reached it.
+    // end asked for (the window's, or the footage's own where it is exact),
+    // e.g. a file cut short while it was read; empty when they reached it.
+    // Where the footage's end is only a guess, pictures that stop short of
+    // it count only when the file shrank while it was read.
     std::string shortfall() const;
     // Both streams have passed the window's end.
     bool windowPassed() const { return (audioDecoder == nullptr || audioState == 1) && videoState == 1; }
@@ -80,6 +85,8 @@ private:
     enum class Pending { None, Video, Audio };
 
     bool openInput(const std::string& path);
+    // The file holds fewer bytes than when it was opened.
+    bool shrankSinceOpened() const;
     // A file timestamp as footage time: the one place file time is left.
     double footageSeconds(int64_t timestamp, AVRational timeBase) const;
     void notePacketEnd();
@@ -132,9 +139,14 @@ private:
     FootageTimeline timeline;
     double origin = 0;      // footage time that becomes 0 in the output
     double durationMs = 0;
-    // Where the footage ended as opened (s, -1 not exactly known), and how far
-    // its packets and decoded pictures and sound reached.
+    // The end of the part asked for: the window's, else the footage's (as
+    // shown, else as opened), in s.
+    double askedEnd = 0;
+    // Where the footage's pictures really end (as shown, else as opened; s,
+    // -1 not exactly known), the file's size when opened (-1 unknown), and
+    // how far its packets and decoded pictures and sound reached.
     double footageEnd = -1;
+    int64_t bytesAtOpen = -1;
     double reachedEnd = -1;
     int videoState = -1, audioState = -1;
     float videoProgress = 0, audioProgress = 0, progressValue = 0;

@@ -44,7 +44,9 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     output.startRender(int64_t(bitrateMbps) * 1000000, videoCodec == AV_CODEC_ID_NONE);
     const bool imageSequence = output.writesImages();
 
-    if (!source.open(inputPath, !imageSequence && audioCodec != AV_CODEC_ID_NONE, startTime, endTime)) return false;
+    if (!source.open(inputPath, !imageSequence && audioCodec != AV_CODEC_ID_NONE, startTime, endTime, shownDuration,
+                     shownDurationExact))
+        return false;
     const SourceInfo footage = source.info();
     const bool outputOpen = imageSequence
                                 ? output.openImageFolder(outputPath, imageExtension)

@@ -56,6 +56,13 @@ public:
     double startTime = -1;
     // Source time in s after which the render ends (with startTime >= 0).
     double endTime = -1;
+    // The footage's length as the preview showed it (s from its first
+    // picture; -1 unknown), and whether that is where its pictures really end
+    // rather than a guess. A render goes no further however the file grew
+    // since (a recording still being written); pictures that stop short of
+    // an exact length are footage cut short.
+    double shownDuration = -1;
+    bool shownDurationExact = false;
     // Image-sequence file extension without the dot ("tiff").
     std::string imageExtension;
     // Framebuffer and read-back in RGBA instead of RGB.

@@ -494,6 +494,9 @@ inline std::string tiffFrame(const std::string& folder, int n) {
 // What a render is asked for beyond its kind and footage.
 struct RenderSettings {
     double startTime = -1, endTime = -1;
+    // The footage's length as the preview showed it, and whether it is exact.
+    double shownDuration = -1;
+    bool shownDurationExact = false;
     int mbps = 5;
     int stopAfterFrames = 0;  // > 0: cancel once that many frames were written
 };
@@ -541,6 +544,8 @@ protected:
             VideoTranscoder& transcoder = pass.transcoder;
             transcoder.startTime = settings.startTime;
             transcoder.endTime = settings.endTime;
+            transcoder.shownDuration = settings.shownDuration;
+            transcoder.shownDurationExact = settings.shownDurationExact;
             result.loaded = loadAs(kind, transcoder, input, result.path, settings.mbps);
             result.loadError = transcoder.getError();
             if (!result.loaded) return result;

@@ -1,15 +1,19 @@
 // Footage that stops being readable while it renders: only the end of the
 // file ends a render; a read that fails stops it with FFmpeg's reason, and
 // footage whose pictures end before the part asked for (the file shrank
-// under the render) ends it with a message naming where it ended. Nothing
-// of this is a finished render.
+// under the render) ends it with a message naming where it ended, whether
+// that end is exact or a guess. Nothing of this is a finished render; a
+// good file whose guessed end lies past its pictures is one.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "LogCapture.h"
 #include "SystemCallFaults.h"
+#include "TimelineFootage.h"
 #include "TranscoderFixtures.h"
 
 using namespace transcoder_fixtures;
@@ -17,6 +21,7 @@ using namespace transcoder_fixtures;
 namespace {
 
 namespace fs = std::filesystem;
+namespace tl = timeline_footage;
 
 // 160x120, 25 fps, 3 s (75 pictures) with stereo sound in Matroska, which
 // gives its streams no duration of their own: the footage's end is the
@@ -26,6 +31,54 @@ std::string matroskaFootage() {
                                       "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:v",
                                       "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
+
+// The 3-s noisy footage (75 pictures, sound to 3.02 s) in Matroska whose
+// stated duration says 4.5 s, as a recorder's estimate might: played whole
+// by ffmpeg, and where its pictures end is found by reading its end.
+std::string footageStatedLonger() {
+    const std::string remuxed = make("noise-3s.mkv", {"-i", noisyFootage(3), "-c", "copy"});
+    const std::string path = remuxed + ".stated-4.5s.mkv";
+    if (fs::exists(path)) return path;
+    std::string bytes = readFile(remuxed);
+    // The segment's Duration element: its id, an 8-byte size, a big-endian
+    // double in milliseconds (ffmpeg's time scale).
+    const size_t at = bytes.find("\x44\x89\x88");
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return remuxed;
+    const double milliseconds = 4500;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &milliseconds, sizeof bits);
+    for (int i = 0; i < 8; ++i) bytes[at + 3 + i] = char(bits >> (56 - 8 * i));
+    const std::string aside = path + "." + std::to_string(getpid()) + "-partial";
+    std::ofstream(aside, std::ios::binary) << bytes;
+    fs::rename(aside, path);
+    return path;
+}
+
+// Where ffprobe says the file's stated duration ends, in footage time
+// (Matroska's duration counts from 0, its pictures from 0.02 s here).
+double statedEnd(const std::string& path) {
+    return toDouble(probe(path, {"-show_entries", "format=duration", "-of", "csv=p=0"})) -
+           tl::decodedPictures(path).first;
+}
+
+// Loads with the reads of the file's last quarter failing, so where its
+// pictures end cannot be read and the stated 4.5 s stands in as a guess;
+// the drive recovers before the render reads that far.
+bool loadWithTheEndUnread(VideoTranscoder& transcoder, const std::string& footage, const std::string& output) {
+    system_call_faults::FailingReads unreadable(footage, off_t(fs::file_size(footage) * 3 / 4), EIO);
+    const bool loaded = loadMov(transcoder, footage, output);
+    EXPECT_GT(unreadable.refused(), 0) << "no read reached the file's last quarter at load";
+    return loaded;
+}
+
+// The render's own guess, or the preview's handed to it as well (the
+// preview's look at the end failed alike).
+struct GuessedEnd {
+    const char* name;
+    bool shown;
+};
+const GuessedEnd guessedEnds[] = {{"read at load", false}, {"as the preview showed it", true}};
 
 using TranscoderFootageEnd = TranscoderTest;
 
@@ -104,6 +157,66 @@ TEST_F(TranscoderFootageEnd, FootageThatEndsWhereItSaysFinishesTheRender) {
         ASSERT_TRUE(rendered.loaded) << rendered.loadError;
         EXPECT_EQ(rendered.error, "");
         EXPECT_FALSE(rendered.loadedAtEnd);
+    }
+}
+
+// A good file whose guessed end lies past its pictures and sound renders
+// whole: a guess is no promise to hold it to.
+TEST_F(TranscoderFootageEnd, AGoodFileWhoseGuessedEndLiesPastItsPicturesFinishes) {
+    const std::string footage = file("stated-longer.mkv");
+    fs::copy_file(footageStatedLonger(), footage);
+    const double guessedEnd = statedEnd(footage);
+    ASSERT_NEAR(guessedEnd, 4.5, 0.05);
+    const size_t pictures = perItem(footage, "v:0", "frame", "best_effort_timestamp_time").size();
+    for (const GuessedEnd& guess : guessedEnds) {
+        SCOPED_TRACE(guess.name);
+        const std::string output = file(std::string("stated-longer-") + guess.name + ".mov");
+        PassThroughRender pass;
+        if (guess.shown) pass.transcoder.shownDuration = guessedEnd;
+        ASSERT_TRUE(loadWithTheEndUnread(pass.transcoder, footage, output)) << pass.transcoder.getError();
+        runRender(pass.transcoder, pass.log);
+        EXPECT_FALSE(pass.transcoder.isLoaded());
+        EXPECT_EQ(pass.transcoder.getError(), "") << "pictures drawn " << pass.log.frames.size() << " of " << pictures;
+        EXPECT_EQ(perItem(output, "v:0", "packet", "pts").size(), pictures);
+    }
+}
+
+// The same file cut short while it renders stops the render, though its end
+// is only a guess: the file shrank under it.
+TEST_F(TranscoderFootageEnd, FootageWithAGuessedEndCutShortWhileRenderingSaysWhereItEnded) {
+    for (const GuessedEnd& guess : guessedEnds) {
+        SCOPED_TRACE(guess.name);
+        const std::string footage = file(std::string("guessed-shrinking-") + guess.name + ".mkv");
+        fs::copy_file(footageStatedLonger(), footage);
+        const double guessedEnd = statedEnd(footage);
+        const double firstPicture = tl::decodedPictures(footage).first;
+        const std::string output = file(std::string("guessed-shrinking-") + guess.name + ".mov");
+        PassThroughRender pass;
+        if (guess.shown) pass.transcoder.shownDuration = guessedEnd;
+        ASSERT_TRUE(loadWithTheEndUnread(pass.transcoder, footage, output)) << pass.transcoder.getError();
+        while (pass.transcoder.isLoaded() && pass.log.frames.empty()) pass.transcoder.nextPacket();
+        ASSERT_TRUE(pass.transcoder.isLoaded()) << pass.transcoder.getError();
+        fs::resize_file(footage, fs::file_size(footage) / 2);
+        const double realEnd = lastPacketEnd(footage) - firstPicture;
+        ASSERT_GT(realEnd, 1.0);
+        ASSERT_LT(realEnd, 2.0);
+
+        runRender(pass.transcoder, pass.log);
+        EXPECT_FALSE(pass.transcoder.isLoaded());
+        // Where the render found the end: ffprobe, reading the short file
+        // afresh, may find one more sound block of the cluster cut through.
+        const std::string error = pass.transcoder.getError();
+        const std::string head = "The footage ended at ";
+        const std::string tail = " s of the " + ofToString(guessedEnd, 2) +
+                                 " s asked: the file may have been cut short or gone while it was read";
+        const std::string seen = error + " (ffprobe: the packets end at " + ofToString(realEnd, 3) +
+                                 " s; frames drawn " + std::to_string(pass.log.frames.size()) + ")";
+        ASSERT_EQ(error.rfind(head, 0), 0u) << seen;
+        ASSERT_GT(error.size(), head.size() + tail.size()) << seen;
+        EXPECT_EQ(error.substr(error.size() - tail.size()), tail) << seen;
+        EXPECT_NEAR(toDouble(error.substr(head.size())), realEnd, 1024.0 / 48000 + 0.005) << seen;
+        EXPECT_TRUE(playsCleanly(output));
+        EXPECT_EQ(perItem(output, "v:0", "packet", "pts").size(), pass.log.frames.size());
     }
 }
 

@@ -1,15 +1,19 @@
 // A render speaks footage time, as the preview does: 0 is the first picture,
 // whatever the file's own timestamps, so a window placed on the timeline gets
-// the pictures the preview showed there, picture for picture. A render never
+// the pictures the preview showed there, picture for picture, and no more
+// than the preview's timeline holds of a file that grew since. A render never
 // finishes without the pictures its window asks for, and footage whose
 // stated end is no promise is not refused as cut short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "FootageProber.h"
 #include "TimelineFootage.h"
 #include "TranscoderFixtures.h"
+#include "ofxFlimUtils.h"
 
 using namespace transcoder_fixtures;
 
@@ -173,5 +177,97 @@ TEST_F(TranscoderTest, AWindowWithoutItsPicturesIsNoFinishedRender) {
         EXPECT_EQ(rendered.error, c.error) << "pictures drawn " << rendered.log.frames.size();
     }
 }
+
+// A recording still being written, as a recorder leaves it while it goes
+// on: 160x120 at 25 fps with sound, Matroska without a duration or an index
+// (written live), or MP4 in fragments after an empty header.
+struct Recording {
+    std::string name;
+    std::string extension;
+    std::vector<std::string> muxer;
+};
+
+std::ostream& operator<<(std::ostream& out, const Recording& r) { return out << r.name; }
+
+std::string recording(const Recording& r, int seconds) {
+    const std::string duration = std::to_string(seconds);
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + duration,
+                                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + duration,
+                                     "-ac", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "aac",
+                                     "-shortest"};
+    args.insert(args.end(), r.muxer.begin(), r.muxer.end());
+    return make("recording-" + duration + "s" + r.extension, args);
+}
+
+const Recording recordings[] = {
+    {"Matroska", ".mkv", {"-live", "1"}},
+    {"FragmentedMp4", ".mp4", {"-movflags", "frag_keyframe+empty_moov"}},
+};
+
+// The timeline the preview makes of a file when it loads it.
+FootageTimeline timelineAtLoad(const std::string& path) {
+    AVFormatContext* input = nullptr;
+    EXPECT_EQ(ofxFlimUtils::openAndProbeInput(&input, path), 0);
+    if (!input) return {};
+    FootageTimeline timeline;
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video >= 0) timeline = FootageProber::timeline(input, video, path);
+    avformat_close_input(&input);
+    return timeline;
+}
+
+using TranscoderGrowingFootage = TranscoderCaseTest<Recording>;
+
+// Loaded 2 s into the recording and rendered once it holds 5 s: the whole
+// footage, and a clip from 1 s to the end of the timeline (where the Ending
+// is placed), get the pictures the preview had there and nothing the file
+// gained since; the sound ends with them.
+TEST_P(TranscoderGrowingFootage, ARenderTakesWhatThePreviewShowsNotWhatTheFileGainedSince) {
+    const Recording& r = GetParam();
+    const std::string atLoad = recording(r, 2);
+    std::vector<double> times;
+    for (const std::string& t : perItem(atLoad, "v:0", "frame", "best_effort_timestamp_time"))
+        times.push_back(toDouble(t));
+    ASSERT_FALSE(times.empty());
+    const std::string footage = file("growing" + r.extension);
+    fs::copy_file(atLoad, footage);
+    const FootageTimeline shown = timelineAtLoad(footage);
+    const tl::DecodedPictures decoded = tl::decodedPictures(atLoad);
+    ASSERT_NEAR(shown.duration, decoded.end - decoded.first, 1e-3);
+    // The recorder went on: the file now holds 5 s of the same recording.
+    fs::copy_file(recording(r, 5), footage, fs::copy_options::overwrite_existing);
+    ASSERT_NEAR(tl::decodedPictures(footage).end - decoded.first, 5.0, 0.05);
+
+    struct Window {
+        const char* name;
+        double start, end;
+    };
+    for (const Window& w : {Window{"whole", -1, -1}, Window{"clip to the end", 1.0 - 1.01 / 25, shown.duration}}) {
+        SCOPED_TRACE(w.name);
+        // What ffprobe finds in the file as it was loaded, from the window's start.
+        const auto expected = std::count_if(times.begin(), times.end(),
+                                            [&](double t) { return t - decoded.first >= w.start - 1e-6; });
+        RenderSettings settings;
+        settings.startTime = w.start;
+        settings.endTime = w.end;
+        settings.shownDuration = shown.duration;
+        settings.shownDurationExact = shown.endExact;
+        const Rendered rendered = render(OutputKind::Mp4, footage, r.name + "-" + w.name + ".mp4", settings);
+        ASSERT_TRUE(rendered.loaded) << rendered.loadError;
+        EXPECT_EQ(rendered.error, "");
+        EXPECT_FALSE(rendered.loadedAtEnd);
+        const Probed& probed = rendered.probed();
+        EXPECT_EQ(probed.videoFrames.size(), size_t(expected))
+            << "the timeline showed " << shown.duration << " s; rendered " << rendered.log.frames.size()
+            << " pictures, the last at " << (rendered.log.frames.empty() ? -1.0 : rendered.log.frames.back().time)
+            << " s";
+        // The sound spans the pictures written, within one AAC frame.
+        const double soundSeconds = double(decodeFloats(rendered.path).size()) / 2 / 48000;
+        const double origin = std::max(w.start, 0.0);
+        EXPECT_NEAR(soundSeconds, shown.duration - origin, 1024.0 / 48000 + 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, TranscoderGrowingFootage, ::testing::ValuesIn(recordings), CaseName());
 
 }  // namespace
