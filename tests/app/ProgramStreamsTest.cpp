@@ -15,7 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "RealProgram.h"
 #include "TestWindow.h"
@@ -177,4 +180,80 @@ TEST(ProgramStreams, AReaderOfItsOutputThatGoesAwayLeavesItRunningAndSavingItsCh
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describe(status);
     const std::string settings = fileText(settingsFileUnder(configHome.path()));
     EXPECT_EQ(missingExitKeys(settings), "") << "the settings file holds:\n" << settings;
+}
+
+namespace {
+
+// The lines of a settings text that are not "key=value", a comment, a section
+// header or empty, one per line (empty: it holds only settings).
+std::string linesThatAreNoSettings(const std::string& settings) {
+    static const std::regex setting(R"(^([A-Za-z0-9_.]+=.*|[#;].*|\[[^\]]*\]|)$)");
+    std::string strays;
+    std::istringstream lines(settings);
+    for (std::string line; std::getline(lines, line);)
+        if (!std::regex_match(line, setting)) strays += line + "\n";
+    return strays;
+}
+
+}  // namespace
+
+// Started with standard output, error or all three standard streams closed,
+// as some launchers and service managers start programs: the display
+// connection and the files it opens must not take their places, where the
+// log lines would go into them. The window answers SIGTERM by running its
+// exit, which saves the choices, and the settings file holds settings alone.
+TEST(ProgramStreams, StartedWithItsStandardStreamsClosedItAnswersAndSavesOnlySettings) {
+    ASSERT_EQ(access(executable().c_str(), X_OK), 0) << executable();
+    struct Case {
+        const char* how;
+        std::vector<int> closed;
+    };
+    const Case cases[] = {
+        {"velmar-tvc >&-", {STDOUT_FILENO}},
+        {"velmar-tvc 2>&-", {STDERR_FILENO}},
+        {"velmar-tvc >&- 2>&-", {STDOUT_FILENO, STDERR_FILENO}},
+        {"velmar-tvc <&- >&- 2>&-", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        testing_support::TempDir configHome;
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            setenv("XDG_CONFIG_HOME", configHome.path().c_str(), 1);
+            for (int fd : c.closed) close(fd);
+            execl(executable().c_str(), executable().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        bool ended = false;
+        int status = 0;
+        const auto reap = [&] {
+            if (!ended && waitpid(program, &status, WNOHANG) == program) ended = true;
+        };
+        // The file appears during start-up, after the program took over the signals.
+        std::string settingsFile;
+        waitUntil(
+            [&] {
+                settingsFile = settingsFileUnder(configHome.path());
+                return !settingsFile.empty() || ended;
+            },
+            kPatience, reap, std::chrono::milliseconds(20));
+        if (ended) {
+            ADD_FAILURE() << "the program ended early, " << describe(status);
+            continue;
+        }
+        kill(program, SIGTERM);
+        const bool stopped = waitUntil([&] { return ended; }, kPatience, reap, std::chrono::milliseconds(10));
+        if (!stopped) {
+            kill(program, SIGKILL);
+            waitpid(program, &status, 0);
+        }
+        const std::string settings = fileText(settingsFile);
+        EXPECT_TRUE(stopped) << "the program did not answer SIGTERM; the settings file holds:\n" << settings;
+        if (stopped) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describe(status);
+        }
+        EXPECT_EQ(missingExitKeys(settings), "") << "the settings file holds:\n" << settings;
+        EXPECT_EQ(linesThatAreNoSettings(settings), "") << "the settings file holds:\n" << settings;
+    }
 }
