@@ -263,8 +263,9 @@ protected:
     // than allowed, beyond what the machine stalled the test's own clock.
     void expectNoLongPause(const char* move, size_t from) {
         const CallLog::Pause pause = log.longestPause(from, machine);
-        std::printf("%s: longest pause between blocks %.3f s, the machine stalled %.3f s of it\n", move,
-                    pause.seconds, pause.machineStall);
+        std::printf("%s: the pause between blocks longest beyond the machine's stalls %.3f s, of which the "
+                    "machine stalled %.3f s\n",
+                    move, pause.seconds, pause.machineStall);
         EXPECT_LT(pause.streamsPart(), kLongestPauseAllowed) << describe(from);
     }
     std::string describe(size_t from) const { return log.describe(device.id(), from, machine); }
