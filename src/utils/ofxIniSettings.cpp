@@ -215,6 +215,13 @@ void forEachLine(const std::string& text, Visit visit) {
     }
 }
 
+// The line end a file uses, as its first line ends: CRLF or LF (also for a
+// file of one line without an end, or none).
+std::string fileLineEnd(const std::string& text) {
+    const size_t firstFeed = text.find('\n');
+    return firstFeed != std::string::npos && firstFeed > 0 && text[firstFeed - 1] == '\r' ? "\r\n" : "\n";
+}
+
 // The mode a newly created file gets: 0666 less the process's umask. The umask
 // is read from /proc, because reading it with umask() briefly changes it for
 // every thread.
@@ -384,7 +391,10 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
         return;
     }
 
+    // Each line with its own line end; a line the store writes gets the
+    // file's, so a file saved with CRLF (as Windows editors do) stays CRLF.
     std::vector<std::string> lines;
+    const std::string fileEnd = fileLineEnd(file.text);
     bool found = false;
     if (file.outcome == FileText::Read) {
         std::string section;
@@ -397,25 +407,33 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
                 } else {
                     size_t eq = line.find('=');
                     if (eq != std::string::npos && qualifiedId(section, line.substr(0, eq)) == key) {
-                        line = line.substr(0, eq) + "=" + value;
+                        const bool endsInCarriageReturn = line.back() == '\r';
+                        line = line.substr(0, eq) + "=" + value + (endsInCarriageReturn ? "\r" : "");
                         found = true;
                     }
                 }
             }
-            lines.push_back(std::move(line));
+            lines.push_back(std::move(line) + "\n");
         });
+        // A last line without a line end gets the file's.
+        if (!file.text.empty() && file.text.back() != '\n') {
+            std::string& last = lines.back();
+            last.pop_back();
+            if (last.empty() || last.back() != '\r') last += fileEnd;
+            else last += "\n";
+        }
     } else {
         // Deleted while running: start a fresh file rather than lose the write.
         ofLogWarning() << messages::recreating(outputFilename);
     }
 
     if (!found) {
-        lines.insert(lines.begin(), key + "=" + value);
+        lines.insert(lines.begin(), key + "=" + value + fileEnd);
         ofLogWarning("") << messages::newKey(key, outputFilename);
     }
 
     std::string contents = file.byteOrderMark ? utf8ByteOrderMark : "";
-    for (const auto& l : lines) contents += l + "\n";
+    for (const auto& l : lines) contents += l;
     const LinkTarget target = followLinks(outputFilename);
     const std::string error =
         target.why.empty() ? replaceFileAtomically(target.path, contents) : messages::cannotReplace(target.why);

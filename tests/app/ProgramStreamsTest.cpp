@@ -15,7 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "RealProgram.h"
 #include "TestWindow.h"
@@ -177,4 +180,105 @@ TEST(ProgramStreams, AReaderOfItsOutputThatGoesAwayLeavesItRunningAndSavingItsCh
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describe(status);
     const std::string settings = fileText(settingsFileUnder(configHome.path()));
     EXPECT_EQ(missingExitKeys(settings), "") << "the settings file holds:\n" << settings;
+}
+
+namespace {
+
+// The lines of a settings text that are not "key=value", a comment, a section
+// header or empty, one per line (empty: it holds only settings).
+std::string linesThatAreNoSettings(const std::string& settings) {
+    static const std::regex setting(R"(^([A-Za-z0-9_.]+=.*|[#;].*|\[[^\]]*\]|)$)");
+    std::string strays;
+    std::istringstream lines(settings);
+    for (std::string line; std::getline(lines, line);)
+        if (!std::regex_match(line, setting)) strays += line + "\n";
+    return strays;
+}
+
+}  // namespace
+
+// Started with standard output, error or all three standard streams closed,
+// as some launchers and service managers start programs: the display
+// connection and the files it opens must not take their places, where the
+// log lines would go into them. The window answers SIGTERM by running its
+// exit, which saves the choices, and the settings file holds settings alone.
+// The four starts run side by side.
+TEST(ProgramStreams, StartedWithItsStandardStreamsClosedItAnswersAndSavesOnlySettings) {
+    ASSERT_EQ(access(executable().c_str(), X_OK), 0) << executable();
+    struct Start {
+        const char* how;
+        std::vector<int> closed;
+        testing_support::TempDir configHome{};
+        pid_t program = -1;
+        bool ended = false;
+        int status = 0;
+        std::string settingsFile{};
+        void reap() {
+            if (!ended && waitpid(program, &status, WNOHANG) == program) ended = true;
+        }
+    };
+    Start starts[] = {
+        {"velmar-tvc >&-", {STDOUT_FILENO}},
+        {"velmar-tvc 2>&-", {STDERR_FILENO}},
+        {"velmar-tvc >&- 2>&-", {STDOUT_FILENO, STDERR_FILENO}},
+        {"velmar-tvc <&- >&- 2>&-", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}},
+    };
+    for (Start& start : starts) {
+        start.program = fork();
+        ASSERT_GE(start.program, 0);
+        if (start.program == 0) {
+            setenv("XDG_CONFIG_HOME", start.configHome.path().c_str(), 1);
+            for (int fd : start.closed) close(fd);
+            execl(executable().c_str(), executable().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    const auto reapAll = [&] {
+        for (Start& start : starts) start.reap();
+    };
+    // Each file appears during start-up, after the program took over the signals.
+    waitUntil(
+        [&] {
+            for (Start& start : starts) {
+                if (start.settingsFile.empty()) start.settingsFile = settingsFileUnder(start.configHome.path());
+                if (start.settingsFile.empty() && !start.ended) return false;
+            }
+            return true;
+        },
+        kPatience, reapAll, std::chrono::milliseconds(20));
+    for (Start& start : starts)
+        if (!start.ended && !start.settingsFile.empty()) kill(start.program, SIGTERM);
+    // As long as the launch test gives a started program to end.
+    waitUntil(
+        [&] {
+            for (const Start& start : starts)
+                if (!start.ended && !start.settingsFile.empty()) return false;
+            return true;
+        },
+        std::chrono::seconds(40), reapAll, std::chrono::milliseconds(10));
+    for (Start& start : starts) {
+        SCOPED_TRACE(start.how);
+        const bool answered = start.ended;
+        // Where a program that hangs waits, for the failure message.
+        const std::string waitsIn = answered ? "" : fileText("/proc/" + std::to_string(start.program) + "/wchan");
+        if (!start.ended) {
+            kill(start.program, SIGKILL);
+            waitpid(start.program, &start.status, 0);
+        }
+        if (start.settingsFile.empty()) {
+            ADD_FAILURE() << (answered ? "the program ended early, " + describe(start.status)
+                                       : "the program neither made its settings file nor ended; it waited in " +
+                                             waitsIn);
+            continue;
+        }
+        const std::string settings = fileText(start.settingsFile);
+        EXPECT_TRUE(answered) << "the program did not answer SIGTERM, waiting in " << waitsIn
+                              << "; the settings file holds:\n"
+                              << settings;
+        if (answered) {
+            EXPECT_TRUE(WIFSIGNALED(start.status) && WTERMSIG(start.status) == SIGTERM) << describe(start.status);
+        }
+        EXPECT_EQ(missingExitKeys(settings), "") << "the settings file holds:\n" << settings;
+        EXPECT_EQ(linesThatAreNoSettings(settings), "") << "the settings file holds:\n" << settings;
+    }
 }

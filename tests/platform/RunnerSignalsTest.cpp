@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ofAppRunner.h"
 #include "ofLog.h"
@@ -83,6 +84,42 @@ TEST(RunnerSignals, ASecondInterruptDuringTheExitEndsTheProcessAtOnce) {
             std::_Exit(0);
         },
         testing::KilledBySignal(SIGINT), testing::Not(testing::HasSubstr("still running")));
+}
+
+namespace {
+
+// The signal that asks the loop to end, and another that comes during the exit.
+int firstSignal = 0;
+int laterSignal = 0;
+
+// Goes on only once the first signal's handler has run, so that the two
+// cannot be pending at once (the kernel would pick the lower number first).
+void sendTheFirstSignalOnFrameOne(int frame) {
+    if (frame != 1) return;
+    kill(getpid(), firstSignal);
+    for (int spins = 0; !ofExitPending() && spins < 10000; ++spins) usleep(1000);
+}
+void sendTheLaterSignal() { kill(getpid(), laterSignal); }
+
+}  // namespace
+
+// A logout's SIGTERM while a closed terminal's hang-up is being handled, or
+// the other way round: the exit runs whole once, and the process ends by the
+// signal that asked it to end, the first, not by one that came during the exit.
+TEST(RunnerSignals, TheProcessEndsByTheFirstSignalNotOneDuringTheExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<int, int> orders[] = {{SIGHUP, SIGTERM}, {SIGTERM, SIGHUP}, {SIGINT, SIGHUP}, {SIGHUP, SIGINT}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(std::string(strsignal(order.first)) + ", then during the exit " + strsignal(order.second));
+        firstSignal = order.first;
+        laterSignal = order.second;
+        EXPECT_EXIT(
+            {
+                runScripted(sendTheFirstSignalOnFrameOne, sendTheLaterSignal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(firstSignal), "^exit ran after 1 frames\n$");
+    }
 }
 
 namespace {

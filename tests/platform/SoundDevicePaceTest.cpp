@@ -1,9 +1,13 @@
 // When a device that has just started asks for blocks at its own pace, from
-// the times its blocks are asked for (10 ms blocks).
+// the times its blocks are asked for (10 ms blocks), and that a stream a
+// device comes back to judges it so.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <vector>
 
+#include "ReturningSoundDevice.h"
 #include "ofSoundDevicePace.h"
 
 TEST(SoundDevicePace, TellsTheRunThatFillsTheBuffersFromTheDevicesOwnPace) {
@@ -33,4 +37,56 @@ TEST(SoundDevicePace, TellsTheRunThatFillsTheBuffersFromTheDevicesOwnPace) {
         }
         EXPECT_EQ(first, c.firstAtPace);
     }
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A returning device's run of blocks asked for at once, as it fills its
+// buffers: the block (from 0) after which the null output no longer fed the
+// listener (-1: none), and how long the run took, as the test's thread saw it.
+struct FillingRun {
+    int tookOverAt = -1;
+    double seconds = 0;
+};
+
+FillingRun fillTheBuffers(returning_device::ReturningDevice& stream, int blocks) {
+    FillingRun run;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < blocks; ++i) {
+        stream.sound->renderBlock(returning_device::kBlock);
+        if (run.tookOverAt < 0 && !stream.failover.isStandingIn()) run.tookOverAt = i;
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return run;
+}
+
+}  // namespace
+
+// The stream judges a device that comes back by its own block time (10 ms):
+// the eight blocks it asks for at once as it fills its buffers (a sound
+// server that just came up, which then asks for none for a second) do not
+// take the listener over, or everything clocked by the blocks would stop
+// through that pause. The null output feeds on until the device asks at its
+// pace. A run counts only when it came at once, within half a block: a
+// machine that paused the test's thread longer mid-run made a block that
+// came late, which may take over; such a run is made again on a new stream.
+TEST(SoundDevicePaceThreads, AReturningDeviceFillingItsBuffersDoesNotTakeTheListenerOver) {
+    constexpr double halfABlock = 0.005;
+    std::string runs;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        returning_device::ReturningDevice stream;
+        ASSERT_TRUE(stream.standInThenListTheDevice()) << stream.log.text();
+        const FillingRun run = fillTheBuffers(stream, 8);
+        runs += "a run of " + std::to_string(run.seconds * 1000) + " ms, taken over after block " +
+                std::to_string(run.tookOverAt) + "\n";
+        if (run.tookOverAt >= 0 && run.seconds >= halfABlock) continue;
+        EXPECT_EQ(run.tookOverAt, -1) << "the run came at once, yet one of its blocks took over:\n" << runs;
+        EXPECT_EQ(stream.callsFromTheDevice.load(), run.tookOverAt < 0 ? 0 : 8 - run.tookOverAt);
+        ASSERT_TRUE(stream.deviceTakesOverAtItsPace()) << "the device never took the listener over";
+        EXPECT_GT(stream.callsFromTheDevice.load(), 0);
+        return;
+    }
+    FAIL() << "no run came at once on this machine:\n" << runs;
 }

@@ -4,7 +4,9 @@
 // blocks at once as it starts and then for none for 0.7 s. Everything clocked
 // by the blocks (the footage's pictures) stops while none come: across each
 // move the listener must go on being asked for blocks without a pause longer
-// than a few of them, and by one thread at a time.
+// than a few of them, and by one thread at a time. A loaded machine (and the
+// thread checker) may stall every thread of the process for a while: a pause
+// counts only as far as a clock the test runs beside it went on ticking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,10 +34,67 @@ constexpr int kBlock = 480;  // 10 ms
 // it started, and how long it then asked for nothing.
 constexpr int kBlocksAtStart = 4;
 constexpr auto kPauseAfterStart = std::chrono::milliseconds(700);
-// The longest pause between two blocks the listener may see at a move: a
-// few blocks, with room for a loaded machine's late wake-ups, and far below
-// the device's pause after its start.
+// The longest pause between two blocks the listener may see at a move, less
+// what the machine stalled the test's own clock meanwhile: a few blocks, with
+// room for late wake-ups, and far below the device's pause after its start.
 constexpr double kLongestPauseAllowed = 0.3;
+
+// A thread of the test that wakes every block's time, as the null output
+// does, and keeps when it woke: what the machine let a thread like it do. A
+// stall of the whole process (a loaded machine, the thread checker's own
+// pauses) shows as a silence of this clock too.
+class MachineClock {
+public:
+    MachineClock() : ticks(20000), thread([this] { run(); }) {}
+    ~MachineClock() {
+        stopping = true;
+        thread.join();
+    }
+
+    // How long this clock was silent, beyond one period, at the longest
+    // between two of its ticks within the stretch from `from` to `to`: the
+    // part of a pause there that the machine, not the stream, made.
+    double longestStallWithin(Clock::time_point from, Clock::time_point to) const {
+        const size_t n = count.load(std::memory_order_acquire);
+        Clock::time_point previous = from;
+        double longest = 0;
+        const auto firstAfter = std::upper_bound(ticks.begin(), ticks.begin() + long(n), from);
+        for (size_t i = size_t(firstAfter - ticks.begin()); i <= n; ++i) {
+            // After its last tick, the clock has been silent up to the stretch's end.
+            const Clock::time_point tick = i < n ? ticks[i] : to;
+            const Clock::time_point until = std::min(tick, to);
+            longest = std::max(longest, std::chrono::duration<double>(until - previous).count());
+            if (tick >= to) break;
+            previous = tick;
+        }
+        return std::max(0.0, longest - period().count());
+    }
+
+private:
+    static std::chrono::duration<double> period() { return std::chrono::duration<double>(double(kBlock) / kRate); }
+
+    void run() {
+        const auto step = std::chrono::duration_cast<Clock::duration>(period());
+        auto next = Clock::now();
+        while (!stopping) {
+            std::this_thread::sleep_until(next);
+            const auto now = Clock::now();
+            const size_t i = count.load(std::memory_order_relaxed);
+            if (i < ticks.size()) {
+                ticks[i] = now;
+                count.store(i + 1, std::memory_order_release);
+            }
+            // Late by more than a period: the schedule restarts from now rather
+            // than making up the missed ticks, so a stall shows as one silence.
+            next = std::max(next + step, now);
+        }
+    }
+
+    std::vector<Clock::time_point> ticks;
+    std::atomic<size_t> count{0};
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+};
 
 // Every call's time and thread, and whether two threads were ever inside at once.
 class CallLog {
@@ -61,15 +120,21 @@ public:
 
     struct Pause {
         double seconds = 0;
-        size_t after = 0;  // the call the pause followed
+        double machineStall = 0;  // how long the machine stalled the test's clock meanwhile
+        size_t after = 0;         // the call the pause followed
+        double streamsPart() const { return seconds - machineStall; }
     };
-    // The longest pause between two calls from the call `from` on.
-    Pause longestPause(size_t from) const {
+    // The pause between two calls from the call `from` on with the longest
+    // part of its own, beyond what the machine stalled the test's clock.
+    Pause longestPause(size_t from, const MachineClock& machine) const {
         const size_t n = size();
         Pause longest;
         for (size_t i = std::max<size_t>(from, 1); i < n; ++i) {
             const double s = std::chrono::duration<double>(calls[i].at - calls[i - 1].at).count();
-            if (s > longest.seconds) longest = {s, i - 1};
+            // Only a pause that may beat the longest so far is worth the clock's look.
+            if (s <= longest.streamsPart()) continue;
+            const Pause pause{s, machine.longestStallWithin(calls[i - 1].at, calls[i].at), i - 1};
+            if (pause.streamsPart() > longest.streamsPart()) longest = pause;
         }
         return longest;
     }
@@ -84,13 +149,14 @@ public:
             if (calls[i].thread != thread) ++others;
         return others;
     }
-    std::string describe(std::thread::id device, size_t from) const {
+    std::string describe(std::thread::id device, size_t from, const MachineClock& machine) const {
         const size_t n = size();
         std::ostringstream out;
         out << n - from << " calls, " << callsFrom(device) << " from the device in all";
-        const Pause p = longestPause(from);
+        const Pause p = longestPause(from, machine);
         if (p.after + 1 < n) {
-            out << "; the longest pause, " << p.seconds << " s, from a call of the "
+            out << "; the longest pause, " << p.seconds << " s, of which the machine stalled the test's clock "
+                << p.machineStall << " s, from a call of the "
                 << (calls[p.after].thread == device ? "device" : "null output") << " to one of the "
                 << (calls[p.after + 1].thread == device ? "device" : "null output");
         }
@@ -193,22 +259,27 @@ protected:
         failover.close();
     }
 
-    // No pause between the listener's calls from the call `from` on longer than allowed.
+    // No pause between the listener's calls from the call `from` on longer
+    // than allowed, beyond what the machine stalled the test's own clock.
     void expectNoLongPause(const char* move, size_t from) {
-        const CallLog::Pause pause = log.longestPause(from);
-        std::printf("%s: longest pause between blocks %.3f s\n", move, pause.seconds);
-        EXPECT_LT(pause.seconds, kLongestPauseAllowed) << log.describe(device.id(), from);
+        const CallLog::Pause pause = log.longestPause(from, machine);
+        std::printf("%s: the pause between blocks longest beyond the machine's stalls %.3f s, of which the "
+                    "machine stalled %.3f s\n",
+                    move, pause.seconds, pause.machineStall);
+        EXPECT_LT(pause.streamsPart(), kLongestPauseAllowed) << describe(from);
     }
+    std::string describe(size_t from) const { return log.describe(device.id(), from, machine); }
 
     // The device listed at the call `from` feeds the listener without a long
     // pause, and alone from its first call on.
     void expectTheDeviceTakesOverInTime(size_t from) {
-        ASSERT_TRUE(deviceFeeds(log, device, 50)) << log.describe(device.id(), from);
+        ASSERT_TRUE(deviceFeeds(log, device, 50)) << describe(from);
         expectNoLongPause("null output -> device", from);
-        EXPECT_EQ(log.othersAfterFirstFrom(device.id(), from), 0u) << log.describe(device.id(), from);
+        EXPECT_EQ(log.othersAfterFirstFrom(device.id(), from), 0u) << describe(from);
         EXPECT_EQ(log.overlaps.load(), 0) << "two threads inside the listener at once";
     }
 
+    MachineClock machine;
     ScopedRecordingSound sound;
     const ofSoundDevice speakers = makeSoundDevice(0, "Speakers", 2, 0, true);
     CallLog log;

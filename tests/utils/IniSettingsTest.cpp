@@ -210,7 +210,38 @@ TEST(IniSettings, SectionHeaderWithTrailingBlanksIsFoundByTheWriter) {
     ofxIniSettings ini(dir.file("s.txt"));
     EXPECT_EQ(ini.get("audio.rate", 0), 1);
     ini.set("audio.rate", 2);
-    EXPECT_EQ(readFile(dir.file("s.txt")), "[audio] \r\nrate=2\n");
+    EXPECT_EQ(readFile(dir.file("s.txt")), "[audio] \r\nrate=2\r\n");
+}
+
+// A rewrite keeps the file's line ends: a line rewritten in place keeps its
+// own, a new key and a last line that had none get those of the first line.
+TEST(IniSettings, ARewriteKeepsTheFilesLineEnds) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"CRLF after a byte-order mark", mark + "claim=Old\r\n# mine\r\n[audio]\r\nrate=1\r\n",
+         mark + "bufferSize=512\r\nclaim=New\r\n# mine\r\n[audio]\r\nrate=1\r\n"},
+        {"CRLF, the last line without one", "claim=Old\r\nlogo_size=0.5", "bufferSize=512\r\nclaim=New\r\nlogo_size=0.5\r\n"},
+        {"CRLF, the rewritten line last without one", "# mine\r\nclaim=Old", "bufferSize=512\r\n# mine\r\nclaim=New\r\n"},
+        {"LF, the last line without one", "claim=Old\nlogo_size=0.5", "bufferSize=512\nclaim=New\nlogo_size=0.5\n"},
+        {"mixed: each line keeps its own", "claim=Old\r\nx=1\ny=2\r\n", "bufferSize=512\r\nclaim=New\r\nx=1\ny=2\r\n"},
+        {"LF first, a CRLF key rewritten", "x=1\nclaim=Old\r\n", "bufferSize=512\nx=1\nclaim=New\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.file("s.txt"), c.before);
+        ofxIniSettings ini(dir.file("s.txt"));
+        ini.setString("claim", "New");
+        ini.set("bufferSize", 512);
+        EXPECT_EQ(readFile(dir.file("s.txt")), c.after);
+        ofxIniSettings back(dir.file("s.txt"));
+        EXPECT_EQ(back.get("claim", ""), "New");
+        EXPECT_EQ(back.get("bufferSize", 0), 512);
+    }
 }
 
 TEST(IniSettings, StoresOnOneFileMergeTheirWrites) {
