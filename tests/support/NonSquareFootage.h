@@ -25,9 +25,11 @@ struct Clip {
     int barRight() const { return storedWidth * 5 / 6; }
 };
 
-inline std::string picturesFilter(int width, int height, const std::string& formatAndSar) {
+inline std::string picturesFilter(int width, int height, const std::string& formatAndSar,
+                                  const std::string& seconds = "0.4") {
     const Clip shape{"", width, height};
-    return "color=c=blue:s=" + std::to_string(width) + "x" + std::to_string(height) + ":r=25:d=0.4," + formatAndSar +
+    return "color=c=blue:s=" + std::to_string(width) + "x" + std::to_string(height) + ":r=25:d=" + seconds + "," +
+           formatAndSar +
            ",drawbox=x=" + std::to_string(shape.barLeft()) + ":y=0:w=" +
            std::to_string(shape.barRight() - shape.barLeft()) + ":h=" + std::to_string(height) + ":c=red:t=fill";
 }
@@ -48,12 +50,14 @@ inline Clip h264(const std::string& sar, int width, int height, bool withSound =
 }
 
 // A DVD's kind of file: MPEG-2 in an MPEG program stream (.mpg) whose
-// sequence header says 16:9 for a 5:4 stored picture, with MPEG audio.
-inline Clip dvd() {
+// sequence header says 16:9 for a 5:4 stored picture, with MPEG audio;
+// 0.4 s unless seconds says otherwise.
+inline Clip dvd(const std::string& seconds = "0.4") {
     const int width = 180, height = 144;
-    return {rotated_footage::make("dvd-16x9.mpg",
-                                  {"-f", "lavfi", "-i", picturesFilter(width, height, "format=yuv420p"), "-f", "lavfi",
-                                   "-i", "sine=frequency=440:sample_rate=48000:duration=0.4", "-c:v", "mpeg2video",
+    return {rotated_footage::make("dvd-16x9-" + seconds + "s.mpg",
+                                  {"-f", "lavfi", "-i", picturesFilter(width, height, "format=yuv420p", seconds),
+                                   "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + seconds,
+                                   "-c:v", "mpeg2video",
                                    "-q:v", "2", "-aspect", "16:9", "-c:a", "mp2", "-f", "dvd"}),
             width, height};
 }
