@@ -64,3 +64,34 @@ TEST(VideoPlayerSampleAspect, ShowsAndDescribesTheShapeFfprobeGives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VideoPlayerSampleAspect, TurnsTheSquaredPictureAsItsDisplayMatrixAsks) {
+    const nsf::Clip clip = nsf::turnedPal16x9();
+    const nsf::Probed probed = nsf::probe(clip.file);
+    // ffmpeg turns it (stored pixels): its width is the stored height.
+    const rotated_footage::Picture turned = rotated_footage::firstPictureByFfmpeg(clip.file);
+    ASSERT_EQ(turned.width, probed.height) << "ffmpeg shows " << turned.width << " x " << turned.height;
+
+    ManualPlayer manual;
+    ASSERT_TRUE(manual.load(clip.file));
+    manual.player.setPaused(true);
+    for (int i = 0; i < 20 && manual.player.getShownTime() < 0; ++i) manual.step();
+    ASSERT_GE(manual.player.getShownTime(), 0) << "no picture shown";
+    EXPECT_EQ(manual.player.getWidth(), float(probed.height));
+    EXPECT_EQ(manual.player.getHeight(), float(probed.shownWidth()));
+    ofPixels pixels;
+    ASSERT_TRUE(manual.player.getTexture().readToPixels(pixels));
+    ASSERT_EQ(int(pixels.getHeight()), probed.shownWidth());
+    const nsf::Span bar = nsf::redRows(int(pixels.getWidth()), int(pixels.getHeight()), [&](int x, int y) {
+        const ofColor p = pixels.getColor(size_t(x), size_t(y));
+        return p.r > 160 && p.g < 90 && p.b < 90;
+    });
+    const nsf::Span expected = nsf::expectedSpan(clip, probed.shownWidth());
+    EXPECT_TRUE(nsf::near(bar, expected, 2))
+        << "the bar at rows " << nsf::describe(bar) << " of " << pixels.getHeight() << ", expected at "
+        << nsf::describe(expected);
+}
+
+}  // namespace

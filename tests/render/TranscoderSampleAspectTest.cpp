@@ -73,3 +73,26 @@ TEST_P(TranscoderSampleAspect, RendersSquarePixelsAtTheSizeShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Footage, TranscoderSampleAspect, ::testing::ValuesIn(sampleAspectCases), CaseName());
+
+// Made square, then turned upright: the render is as tall as the squared
+// picture is wide, and the bar runs across it at the rows it had as columns.
+using TranscoderSampleAspectTurned = TranscoderTest;
+
+TEST_F(TranscoderSampleAspectTurned, RendersTheSquaredPictureTurned) {
+    const nsf::Clip clip = nsf::turnedPal16x9();
+    const nsf::Probed footage = nsf::probe(clip.file);
+    const Rendered r = render(OutputKind::Mp4, clip.file, "turned.mp4");
+    ASSERT_TRUE(r.loaded) << r.loadError;
+    EXPECT_TRUE(r.error.empty()) << r.error;
+
+    const nsf::Probed output = nsf::probe(r.probedPath);
+    EXPECT_EQ(output.width, footage.height);
+    EXPECT_EQ(output.height, footage.shownWidth());
+    const rotated_footage::Picture shown = rotated_footage::firstPictureByFfmpeg(r.probedPath, false);
+    ASSERT_EQ(shown.height, footage.shownWidth());
+    const nsf::Span bar = nsf::redRows(shown.width, shown.height, [&](int x, int y) { return shown.isRed(x, y); });
+    const nsf::Span expected = nsf::expectedSpan(clip, footage.shownWidth());
+    EXPECT_TRUE(nsf::near(bar, expected, 2))
+        << "the bar at rows " << nsf::describe(bar) << " of " << shown.height << ", expected at "
+        << nsf::describe(expected);
+}

@@ -49,6 +49,16 @@ inline Clip h264(const std::string& sar, int width, int height, bool withSound =
     return {rotated_footage::make(name, args), width, height};
 }
 
+// The 64:45 clip tagged rotate=270, as a phone held upright tags it: made
+// square (256 x 144) and turned a quarter clockwise, it is shown 144 x 256
+// with the bar running across it, its rows the columns it had.
+inline Clip turnedPal16x9() {
+    const Clip stored = h264("64/45", 180, 144);
+    return {rotated_footage::make("sar-64-45-rotate-270.mp4",
+                                  {"-i", stored.file, "-c", "copy", "-metadata:s:v", "rotate=270"}),
+            stored.storedWidth, stored.storedHeight};
+}
+
 // A DVD's kind of file: MPEG-2 in an MPEG program stream (.mpg) whose
 // sequence header says 16:9 for a 5:4 stored picture, with MPEG audio;
 // 0.4 s unless seconds says otherwise.
@@ -112,6 +122,11 @@ inline Span redSpan(int width, int height, const std::function<bool(int, int)>& 
             span.right = x + 1;
         }
     return span;
+}
+
+// The red rows of a picture's middle column, as redSpan.
+inline Span redRows(int width, int height, const std::function<bool(int, int)>& isRed) {
+    return redSpan(height, width, [&](int y, int x) { return isRed(x, y); });
 }
 
 inline std::string describe(const Span& span) {
