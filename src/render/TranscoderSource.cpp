@@ -7,6 +7,7 @@
 #include "FootageProber.h"
 #include "DisplayRotation.h"
 #include "PictureRotation.h"
+#include "SampleAspect.h"
 #include "StageTimer.h"
 #include "SwsColorSpace.h"
 #include "TranscoderFailures.h"
@@ -169,11 +170,14 @@ bool TranscoderSource::openInput(const std::string& path) {
     // Every time from here on is footage time: 0 is the first picture.
     timeline = FootageProber::timeline(input.get(), videoStreamIndex, resolved);
     displayRotation = timeline.rotation;
-    shownWidth = displayRotationSwapsSides(displayRotation) ? height : width;
-    shownHeight = displayRotationSwapsSides(displayRotation) ? width : height;
+    squareWidth = squarePixelWidth(width, sampleAspectOf(input.get(), input->streams[videoStreamIndex]));
+    shownWidth = displayRotationSwapsSides(displayRotation) ? height : squareWidth;
+    shownHeight = displayRotationSwapsSides(displayRotation) ? squareWidth : height;
     if (av_image_check_size(unsigned(std::max(width, 0)), unsigned(std::max(height, 0)), 0, nullptr) < 0 ||
+        av_image_check_size(unsigned(std::max(squareWidth, 0)), unsigned(std::max(height, 0)), 0, nullptr) < 0 ||
         !(picture = PictureScaler::allocatePicture(shownWidth, shownHeight, AV_PIX_FMT_BGRA)) ||
-        (displayRotation != 0 && !(storedPicture = PictureScaler::allocatePicture(width, height, AV_PIX_FMT_BGRA)))) {
+        (displayRotation != 0 &&
+         !(storedPicture = PictureScaler::allocatePicture(squareWidth, height, AV_PIX_FMT_BGRA)))) {
         const std::string size = std::to_string(width) + " x " + std::to_string(height);
         close();
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::kNoRawVideoBuffer;
@@ -388,7 +392,8 @@ TranscoderSource::Event TranscoderSource::process_video_frame(DecodedPicture& de
     if (!inputScaler.isReady()) {
         sourceFormat = format;
         // Four bytes a pixel: the renderer takes them faster than three.
-        if (!inputScaler.setup(width, height, format, AV_PIX_FMT_BGRA)) {
+        // Pixels that are not square are made square here, with the conversion.
+        if (!inputScaler.setup(width, height, format, squareWidth, height, AV_PIX_FMT_BGRA)) {
             failures.report(messages::kNoPictureConverter);
             return Event::Failed;
         }
@@ -406,7 +411,7 @@ TranscoderSource::Event TranscoderSource::process_video_frame(DecodedPicture& de
         if (displayRotation == 0) return inputScaler.scale(frame.get(), bottomUp, bottomUpStride);
         // Footage that is turned is converted as stored, then turned upright once.
         if (!inputScaler.scale(frame.get(), storedPicture->data, storedPicture->linesize)) return false;
-        rotatePackedPicture(storedPicture->data[0], storedPicture->linesize[0], width, height, bottomUp[0],
+        rotatePackedPicture(storedPicture->data[0], storedPicture->linesize[0], squareWidth, height, bottomUp[0],
                             bottomUpStride[0], 4, displayRotation);
         return true;
     });

@@ -119,14 +119,17 @@ private:
 
     // Pictures
     int width = 0, height = 0;  // as stored and decoded
-    // The clockwise quarter turn the display matrix asks for, and the size
-    // turned upright: the render is made at that size and carries no turn.
+    // The stored width in square pixels (its sample aspect), the clockwise
+    // quarter turn the display matrix asks for, and the size with square
+    // pixels turned upright: the render is made at that size, with square
+    // pixels and no turn of its own.
+    int squareWidth = 0;
     int displayRotation = 0;
     int shownWidth = 0, shownHeight = 0;
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
     AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
     ofxFlimFramePtr picture;  // BGRA, rows padded for the scaler, the bottom row first, upright
-    ofxFlimFramePtr storedPicture;  // BGRA as stored, for footage that is turned
+    ofxFlimFramePtr storedPicture;  // BGRA with square pixels, not yet turned, for footage that is turned
     PictureScaler inputScaler;
 
     // Sound

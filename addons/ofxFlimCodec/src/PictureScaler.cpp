@@ -6,9 +6,12 @@ extern "C" {
 
 void PictureScaler::clear() { context.reset(); }
 
-bool PictureScaler::setup(int width, int h, AVPixelFormat from, AVPixelFormat to) {
-    height = h;
-    context.reset(sws_getContext(width, h, from, width, h, to, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
+bool PictureScaler::setup(int sourceWidth, int sourceH, AVPixelFormat from, int destinationWidth, int destinationH,
+                          AVPixelFormat to) {
+    sourceHeight = sourceH;
+    destinationHeight = destinationH;
+    context.reset(sws_getContext(sourceWidth, sourceH, from, destinationWidth, destinationH, to, SWS_FAST_BILINEAR,
+                                 nullptr, nullptr, nullptr));
     return context != nullptr;
 }
 
@@ -21,8 +24,9 @@ void PictureScaler::setColorspace(const int* sourceTable, int sourceFullRange, c
 
 bool PictureScaler::scale(const uint8_t* const source[4], const int sourceStride[4], uint8_t* const destination[4],
                           const int destinationStride[4]) {
-    return context &&
-           sws_scale(context.get(), source, sourceStride, 0, height, destination, destinationStride) == height;
+    // The scaler answers with the rows it wrote.
+    return context && sws_scale(context.get(), source, sourceStride, 0, sourceHeight, destination,
+                                destinationStride) == destinationHeight;
 }
 
 int PictureScaler::paddedRowBytes(int width, int bytesPerPixel) {

@@ -1,6 +1,8 @@
 #pragma once
-// Converts whole pictures between two pixel formats at one size (fast
-// bilinear), with the colour-space coefficients the footage asks for.
+// Converts whole pictures between two pixel formats (fast bilinear), with
+// the colour-space coefficients the footage asks for; the picture may be
+// stretched to another size on the way (pixels that are not square, shown
+// with square ones).
 //
 // The scaler's vector code works on groups of up to 16 pixels, so for a
 // picture a few pixels wide it reads and writes past the end of each row:
@@ -22,8 +24,12 @@ public:
     PictureScaler(const PictureScaler&) = delete;
     PictureScaler& operator=(const PictureScaler&) = delete;
 
-    // False when FFmpeg refuses the pair of formats.
-    bool setup(int width, int height, AVPixelFormat from, AVPixelFormat to);
+    // False when FFmpeg refuses the pair of formats or sizes.
+    bool setup(int width, int height, AVPixelFormat from, AVPixelFormat to) {
+        return setup(width, height, from, width, height, to);
+    }
+    bool setup(int sourceWidth, int sourceHeight, AVPixelFormat from, int destinationWidth, int destinationHeight,
+               AVPixelFormat to);
     // Coefficient tables and full-range flags, as sws_setColorspaceDetails takes them.
     void setColorspace(const int* sourceTable, int sourceFullRange, const int* destinationTable,
                        int destinationFullRange);
@@ -45,5 +51,5 @@ public:
 
 private:
     ofxFlimScalerPtr context;
-    int height = 0;
+    int sourceHeight = 0, destinationHeight = 0;
 };

@@ -20,6 +20,7 @@
 #include "FootageProber.h"
 #include "DisplayRotation.h"
 #include "PictureRotation.h"
+#include "SampleAspect.h"
 #include "RingSeekPlan.h"
 #include "SwsColorSpace.h"
 
@@ -170,15 +171,17 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     // meet the file (seeks, timestamps) through startTime.
     timeline = FootageProber::timeline(formatContext.get(), index, filePath);
     displayRotation = timeline.rotation;
-    shownWidth = displayRotationSwapsSides(displayRotation) ? height : width;
-    shownHeight = displayRotationSwapsSides(displayRotation) ? width : height;
+    squareWidth = squarePixelWidth(width, sampleAspectOf(formatContext.get(), videoStream));
+    shownWidth = displayRotationSwapsSides(displayRotation) ? height : squareWidth;
+    shownHeight = displayRotationSwapsSides(displayRotation) ? squareWidth : height;
     fps = timeline.fps;
     startTime = std::llround(timeline.start * AV_TIME_BASE);
 
     // A crafted header must not make the ring take gigabytes, and the texture
     // must be able to hold the picture.
     const int largestSide = largestPictureSide();
-    const bool sizeOk = width > 0 && height > 0 && width <= largestSide && height <= largestSide;
+    const bool sizeOk =
+        width > 0 && height > 0 && std::max(width, squareWidth) <= largestSide && height <= largestSide;
     const int ringSize = static_cast<int>(ofClamp(static_cast<float>(fps * 1.4), 30, 70));
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogPlain(OF_LOG_ERROR, logModule) << messages::buffering << ringSize;
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) {
@@ -305,7 +308,7 @@ void ofxFlimVideoPlayer::unload() {
     ofxFlimUtils::releaseChannelLayout(resamplerLayout);
     scaler.clear();
     durationMs = 0;
-    width = height = 0;
+    width = height = squareWidth = 0;
     displayRotation = 0;
     shownWidth = shownHeight = 0;
     ringFormat = AV_PIX_FMT_NONE;
@@ -853,7 +856,8 @@ void ofxFlimVideoPlayer::update_loaded() {
 
 void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
     if (!scaler.isReady()) {
-        if (!scaler.setup(width, height, ringFormat, AV_PIX_FMT_RGB24)) return;
+        // Pixels that are not square are made square here, with the conversion.
+        if (!scaler.setup(width, height, ringFormat, squareWidth, height, AV_PIX_FMT_RGB24)) return;
         const int* coefficients = swsCoefficientsFor(videoStream->codecpar->color_space);
         // The range the scaler reads from the pixel format itself, as it would by default.
         const bool fullRange = ringFormat == AV_PIX_FMT_YUVJ420P || ringFormat == AV_PIX_FMT_YUVJ422P ||
@@ -863,7 +867,7 @@ void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
         // The scaler writes whole vectors, past the end of a row of a narrow
         // picture: it gets rows aligned as FFmpeg asks and room to spare, and
         // only the picture itself is copied on.
-        scaledStride = FFALIGN(width * 3, scalerAlign);
+        scaledStride = FFALIGN(squareWidth * 3, scalerAlign);
         scaled.assign(static_cast<size_t>(scaledStride) * (height + 1) + scalerAlign * 5, 0);
     }
     if (out.getWidth() != static_cast<size_t>(shownWidth) || out.getHeight() != static_cast<size_t>(shownHeight) ||
@@ -875,11 +879,11 @@ void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
     uint8_t* destination[4] = {base, nullptr, nullptr, nullptr};
     const int destinationStride[4] = {scaledStride, 0, 0, 0};
     if (!scaler.scale(picture, destination, destinationStride)) return;
-    const size_t row = static_cast<size_t>(width) * 3;
+    const size_t row = static_cast<size_t>(squareWidth) * 3;
     if (displayRotation != 0) {
         // Turned upright here, once, so the texture and all drawn from it show it so.
-        rotatePackedPicture(base, scaledStride, width, height, out.getData(), static_cast<ptrdiff_t>(shownWidth) * 3,
-                            3, displayRotation);
+        rotatePackedPicture(base, scaledStride, squareWidth, height, out.getData(),
+                            static_cast<ptrdiff_t>(shownWidth) * 3, 3, displayRotation);
         return;
     }
     for (int y = 0; y < height; ++y) std::memcpy(out.getData() + row * y, base + static_cast<size_t>(scaledStride) * y, row);

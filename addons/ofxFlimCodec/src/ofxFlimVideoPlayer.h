@@ -157,8 +157,9 @@ public:
     void update();
 
     ofTexture& getTexture() { return texture; }
-    // The picture as shown: turned upright as the file's display matrix asks,
-    // so a portrait phone clip is taller than wide.
+    // The picture as shown: with square pixels (see SampleAspect.h), so
+    // anamorphic 720 x 576 is 1024 x 576, and turned upright as the file's
+    // display matrix asks, so a portrait phone clip is taller than wide.
     float getWidth() const { return static_cast<float>(shownWidth); }
     float getHeight() const { return static_cast<float>(shownHeight); }
     // The clockwise quarter turn applied to the stored pictures (0, 90, 180, 270).
@@ -265,6 +266,7 @@ private:
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     int width = 0, height = 0;  // as stored and decoded
+    int squareWidth = 0;        // the stored picture's width in square pixels (its sample aspect)
     // Turned upright as shown (the texture's size); sides swapped for 90 and 270.
     int displayRotation = 0;
     int shownWidth = 0, shownHeight = 0;
