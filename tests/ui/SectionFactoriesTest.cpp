@@ -251,10 +251,10 @@ TEST_F(SectionFactoriesTest, NumericBoxesKeepTheSelectedValueOnReturnAndTakeInFo
         tap('a', 'A', GLFW_MOD_CONTROL);
         tap('v', 'V', GLFW_MOD_CONTROL);
         clipboard.clear();
-        EXPECT_EQ(box->text, "9876");
+        EXPECT_TRUE(box->text == "9876") << box->text.size() << " bytes, starting '" << box->text.substr(0, 20) << "'";
         EXPECT_FLOAT_EQ(s->value, c.pastedValue);
         tap(OF_KEY_RETURN, GLFW_KEY_ENTER);
-        EXPECT_EQ(box->text, "9876");
+        EXPECT_TRUE(box->text == "9876") << box->text.size() << " bytes";
         EXPECT_EQ(notified, 0);
         section->visible = false;
     }
