@@ -25,6 +25,8 @@ constexpr float kSelectionX = 60;
 // The popup opens this far above its header and stays this far above the window's bottom.
 constexpr float kPopupRaise = 29;
 constexpr float kPopupBottomGap = 30;
+// A percentage as the box shows it: up to "100" or "12.5".
+constexpr size_t kBoxCharacters = 4;
 
 // The views a section's hooks work on, beside its title label.
 struct HeaderViews {
@@ -151,7 +153,7 @@ void placePopup(kui::Container* dropdown, kui::Container* popup) {
 
 bool acceptedInBox(unsigned int c, const std::string& text) {
     const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == ',';
-    return allowed && text.size() < 4;
+    return allowed && text.size() < kBoxCharacters;
 }
 
 kui::TextArea* makeNumericBox() {
@@ -159,6 +161,8 @@ kui::TextArea* makeNumericBox() {
     box->fontName = kBoldFont;
     box->fontSize = 12;
     box->selectAllOnFocus = true;
+    box->singleLine = true;
+    box->maxLength = kBoxCharacters;
     box->drawFocusFrame = false;
     box->canScrollX = false;
     box->canScrollY = false;

@@ -115,6 +115,44 @@ TEST(GtkDialogs, YesNoAndFormAnsweredOnScreenKeepTheLocale) {
     EXPECT_EQ(visibleDialog(), nullptr);
 }
 
+// The dealer form's fields: 15 MiB pasted over a field's selected text leave it
+// its 256 characters, a longer text given to the form stays whole, and Return
+// in a field with its text selected answers OK with the texts as shown.
+TEST(GtkDialogs, FormFieldsTakeInTheirLengthFromAHugePasteAndReturnKeepsTheShownText) {
+    ASSERT_TRUE(startGtkOrSkip()) << "GTK could not open the display";
+    ofxDeskhost::setDialogBackend(nullptr);
+    std::string pasted(size_t(15) << 20, '0');
+    for (size_t i = 0; i < pasted.size(); ++i) pasted[i] = char('0' + i % 10);
+    std::string name = "Dealer Name", street(300, 's'), city = "Anycity";
+    std::string seen;
+    DialogCloser form{[&](GtkDialog* d) {
+        std::vector<GtkEntry*> entries;
+        collectEntries(GTK_WIDGET(d), entries);
+        if (entries.size() != 3) return;
+        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pasted.data(), gint(pasted.size()));
+        gtk_widget_grab_focus(GTK_WIDGET(entries[0]));
+        gtk_editable_select_region(GTK_EDITABLE(entries[0]), 0, -1);
+        g_signal_emit_by_name(entries[0], "paste-clipboard");
+        // The paste arrives through the clipboard's own loop.
+        const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        while (std::string(gtk_entry_get_text(entries[0])) == "Dealer Name" && g_get_monotonic_time() < deadline) {
+            gtk_main_iteration_do(FALSE);
+        }
+        seen = gtk_entry_get_text(entries[0]);
+        gtk_widget_grab_focus(GTK_WIDGET(entries[2]));
+        gtk_editable_select_region(GTK_EDITABLE(entries[2]), 0, -1);
+        gtk_widget_activate(GTK_WIDGET(entries[2]));  // Return
+    }};
+    form.arm();
+    EXPECT_TRUE(showMultiTextBox("Dealership", {{"Name", name}, {"Street", street}, {"City", city}}, 0));
+    ASSERT_TRUE(form.acted);
+    EXPECT_TRUE(seen == pasted.substr(0, 256)) << "the field held " << seen.size() << " bytes";
+    EXPECT_TRUE(name == pasted.substr(0, 256)) << "saved " << name.size() << " bytes";
+    EXPECT_EQ(street, std::string(300, 's'));
+    EXPECT_EQ(city, "Anycity");
+    EXPECT_EQ(visibleDialog(), nullptr);
+}
+
 // Accepting a chooser from a timer waits on the chooser's own asynchronous
 // checks that never finish without a session bus, so this cancels; the
 // scripted backend covers the accepted path.

@@ -1,5 +1,6 @@
 // The side panel's sections as the factories make them: one open at a time,
 // the popup's placement, and the header's numeric box tied to its slider.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -203,6 +204,60 @@ TEST_F(SectionFactoriesTest, TypingFiltersCharactersAndMovesTheSliderSilently) {
     // Dragging the slider rewrites the box.
     size->setValueAndNotify(0.333f);
     EXPECT_EQ(box->text, "33");
+}
+
+// Each numeric box of the side panel, with its slider's range: select-all then
+// Return or a refused key keeps what the box shows, and 15 MiB of digits from
+// the clipboard leave the box its four characters.
+TEST_F(SectionFactoriesTest, NumericBoxesKeepTheSelectedValueOnReturnAndTakeInFourCharacters) {
+    struct Case {
+        const char* title;
+        float min, max, value;
+        float pastedValue;  // 9876 % clamped to the range
+    };
+    const Case cases[] = {
+        {"Ring Size", 0, 1, 0.5f, 1},
+        {"Background Scale", 1.25f, 0.75f, 1, 0.75f},
+        {"Ring Position", 0, 1, 0.5f, 1},
+    };
+    std::string clipboard;
+    struct ClipboardSwap {
+        decltype(kui::TextArea::getClipboard) saved = kui::TextArea::getClipboard;
+        ~ClipboardSwap() { kui::TextArea::getClipboard = saved; }
+    } swap;
+    kui::TextArea::getClipboard = [&clipboard] { return clipboard; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ExpanderSlider* s = slider(c.min, c.max, c.value);
+        int notified = 0;
+        s->onValueChange.add([&] { ++notified; });
+        auto* section = own(makeExpanderDropdown<std::string>(c.title, "", "", true, s));
+        kui::TextArea* box = boxOf(section);
+        clickIn(section, 50, 5);
+        layoutAll();
+        ASSERT_TRUE(box->visible);
+        clickCentre(box);  // focusing selects all
+        ASSERT_TRUE(box->hasKeyboardFocus());
+        tap('a', 'A', GLFW_MOD_CONTROL);
+        tap(OF_KEY_RETURN, GLFW_KEY_ENTER);
+        EXPECT_EQ(box->text, "50");
+        EXPECT_FLOAT_EQ(s->value, c.value);
+        typeChar('x');
+        EXPECT_EQ(box->text, "50");
+        EXPECT_FLOAT_EQ(s->value, c.value);
+
+        clipboard.assign(size_t(15) << 20, '0');
+        for (size_t i = 0; i < clipboard.size(); ++i) clipboard[i] = char('9' - i % 10);
+        tap('a', 'A', GLFW_MOD_CONTROL);
+        tap('v', 'V', GLFW_MOD_CONTROL);
+        clipboard.clear();
+        EXPECT_TRUE(box->text == "9876") << box->text.size() << " bytes, starting '" << box->text.substr(0, 20) << "'";
+        EXPECT_FLOAT_EQ(s->value, c.pastedValue);
+        tap(OF_KEY_RETURN, GLFW_KEY_ENTER);
+        EXPECT_TRUE(box->text == "9876") << box->text.size() << " bytes";
+        EXPECT_EQ(notified, 0);
+        section->visible = false;
+    }
 }
 
 TEST_F(SectionFactoriesTest, HeaderPlacesSelectionBoxAndArrowFromTheRightEdge) {

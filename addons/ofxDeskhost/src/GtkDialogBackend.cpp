@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ofAppRunner.h"
@@ -63,6 +64,11 @@ void drainEvents() {
 constexpr guint kExitWatchMs = 50;
 
 constexpr const char* kCancelledForExit = "velmar-cancelled-for-exit";
+
+// A form's text is one line (a dealer's name, street, phone...): a paste of megabytes is
+// cut to this many characters before the entry lays it out. A longer text given to the
+// form is kept whole.
+constexpr glong kFieldCharacters = 256;
 
 // Answers Cancel on every dialog on screen once the program is told to end:
 // ours, and those GTK runs over them (a chooser's overwrite question), whose
@@ -212,6 +218,8 @@ bool GtkDialogBackend::askFields(const std::string& title, std::vector<DialogFie
         gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
         GtkWidget* entry = gtk_entry_new();
         gtk_entry_set_text(GTK_ENTRY(entry), field.value.c_str());
+        const glong given = g_utf8_strlen(field.value.c_str(), -1);
+        gtk_entry_set_max_length(GTK_ENTRY(entry), gint(std::min<glong>(G_MAXUSHORT, std::max(kFieldCharacters, given))));
         gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
         gtk_widget_set_size_request(entry, 300, -1);
         gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);

@@ -29,6 +29,19 @@ std::string repaired(const std::string& s) {
     return out;
 }
 
+// The first `count` characters of s, cut at a character boundary. A byte that starts no
+// sequence counts as a character of its own, so at most 4 x count bytes are kept and
+// looked at, however long s is.
+std::string leadingCharacters(const std::string& s, size_t count) {
+    auto isContinuation = [&s](size_t i) { return (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
+    size_t end = 0;
+    for (size_t k = 0; k < count && end < s.size(); ++k) {
+        ++end;
+        for (int more = 0; more < 3 && end < s.size() && isContinuation(end); ++more) ++end;
+    }
+    return s.substr(0, end);
+}
+
 size_t encodedLength(unsigned int c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 // Keys that carry no character of their own: arrows, function keys, bare modifiers.
@@ -100,6 +113,10 @@ size_t TextArea::utf8_strlen(const std::string& s) const {
     return size_t(utf8::distance(valid.begin(), valid.end()));
 }
 
+std::vector<unsigned int> TextArea::fittingCodepoints(const std::string& s) const {
+    return utf8_to_utf32(leadingCharacters(s, maxLength));
+}
+
 std::string TextArea::substr_utf8(size_t start, size_t count) const {
     if (count == 0 || text.empty()) return "";
     const size_t n = codepoints.size();
@@ -120,13 +137,13 @@ void TextArea::setText(std::string s) {
     editState->select_start = 0;
     editState->select_end = layoutCharCount;
     editState->cursor = layoutCharCount;
-    const std::vector<unsigned int> cps = utf8_to_utf32(s);
+    const std::vector<unsigned int> cps = fittingCodepoints(s);
     textedit::paste(this, editState, cps.data(), int(cps.size()));
 }
 
 void TextArea::insertTextAtCursor(std::string s, bool select) {
     const int a = std::min(editState->select_start, editState->select_end);
-    const std::vector<unsigned int> cps = utf8_to_utf32(s);
+    const std::vector<unsigned int> cps = fittingCodepoints(s);
     const int inserted = textedit::paste(this, editState, cps.data(), int(cps.size()));
     commit();
     if (select && !text.empty()) {
@@ -137,11 +154,18 @@ void TextArea::insertTextAtCursor(std::string s, bool select) {
     }
 }
 
-std::vector<unsigned int> TextArea::filterCodepoints(std::vector<unsigned int> cps) {
+std::vector<unsigned int> TextArea::filterCodepoints(const unsigned int* cps, size_t count, size_t limit) {
     std::vector<unsigned int> accepted;
-    accepted.reserve(cps.size());
-    for (unsigned int c : cps) {
+    accepted.reserve(std::min(count, limit));
+    for (size_t i = 0; i < count && accepted.size() < limit; ++i) {
+        unsigned int c = cps[i];
+        if (singleLine && (c == kLineBreak || c == '\r')) continue;
         bool keep = true;
+        // The history restores text as it was; the filter has seen it already.
+        if (filterBypassed) {
+            accepted.push_back(c);
+            continue;
+        }
         for (auto& listener : onCharacterAdded.functions) {
             if (!listener.callable) continue;
             const bool answer = listener.callable(this, c);
@@ -313,8 +337,10 @@ int TextArea::insert_chars_impl(int pos, const unsigned int* chars, int n) {
     else bytePos = text.size();
     bytePos = std::min(bytePos, text.size());
 
-    std::vector<unsigned int> accepted(chars, chars + std::max(0, n));
-    if (!filterBypassed) accepted = filterCodepoints(std::move(accepted));
+    // Only what still fits is looked at, so the work is bounded by the field, not the input.
+    const size_t held = codepoints.size();
+    const size_t room = maxLength > held ? maxLength - held : 0;
+    const std::vector<unsigned int> accepted = filterCodepoints(chars, size_t(std::max(0, n)), room);
     std::string bytes;
     for (unsigned int c : accepted) {
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
@@ -387,7 +413,26 @@ TextArea::EditorCursor TextArea::getEditorCursorForIndex(int index) {
 
 bool TextArea::typeCodepoint(unsigned int c) {
     if (isRejectedCodepoint(c)) return false;
-    return textedit::typeCharacter(this, editState, c);
+    return typeOrKeep(c);
+}
+
+bool TextArea::typeOrKeep(unsigned int c) {
+    // The engine deletes the selection before the filter sees the character: a refused one
+    // puts the text, its selection and the history back as they were.
+    const bool hadSelection = editState->select_start != editState->select_end;
+    std::string textBefore;
+    STB_TexteditState stateBefore{};
+    if (hadSelection) {
+        textBefore = text;
+        stateBefore = *editState;
+    }
+    if (textedit::typeCharacter(this, editState, c)) return true;
+    if (hadSelection) {
+        text = std::move(textBefore);
+        commit();
+        *editState = stateBefore;
+    }
+    return false;
 }
 
 void TextArea::indentSelection(bool unindent) {
@@ -441,7 +486,10 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
         case OF_KEY_END: textedit::key(this, editState, textedit::kLineEnd | shiftBit | optionBit); break;
         case OF_KEY_BACKSPACE: textedit::key(this, editState, textedit::kBackspace | optionBit); break;
         case OF_KEY_DEL: textedit::key(this, editState, textedit::kDelete | optionBit); break;
-        case OF_KEY_RETURN: typed = textedit::typeCharacter(this, editState, kLineBreak); break;
+        case OF_KEY_RETURN:
+            // A one-line field keeps what it shows: Return never replaces its selection.
+            if (!singleLine) typed = typeOrKeep(kLineBreak);
+            break;
         case OF_KEY_PAGE_UP:
         case OF_KEY_PAGE_DOWN:
         case OF_KEY_ESC: break;
@@ -463,7 +511,7 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
                     setClipboard(selectedText());
                 } else if (key.key == 'v') {
                     if (const std::optional<std::string> pasted = getClipboard()) {
-                        const std::vector<unsigned int> cps = utf8_to_utf32(*pasted);
+                        const std::vector<unsigned int> cps = fittingCodepoints(*pasted);
                         textedit::paste(this, editState, cps.data(), int(cps.size()));
                     }
                 } else {

@@ -47,6 +47,14 @@ public:
     EventHandler<std::string> onTextChange{this};
     // Filter for every inserted code point: a bool listener answering false drops it.
     EventHandler<unsigned int> onCharacterAdded{this};
+    // The most code points the field holds. Text from outside (a paste, setText) is cut to
+    // this many characters before it is decoded, and an insert takes in only what still fits,
+    // so a clipboard of megabytes costs no more than a full field.
+    static constexpr size_t kDefaultMaxLength = 1000;
+    size_t maxLength = kDefaultMaxLength;
+    // A one-line field: Return types nothing and leaves the text and its selection as shown
+    // (they are already what the field holds), and line breaks are not taken in.
+    bool singleLine = false;
     float minHeight = 20;
     float autoHeight = 0;
     bool wrapLines = true;
@@ -109,12 +117,16 @@ public:
 protected:
     // The layout box of the text inside the text area.
     ofRectangle textBox();
-    // Runs the character filter over cps, keeping what it accepts.
-    std::vector<unsigned int> filterCodepoints(std::vector<unsigned int> cps);
+    // Runs the character filter over cps, keeping what it accepts, at most `limit` of them.
+    std::vector<unsigned int> filterCodepoints(const unsigned int* cps, size_t count, size_t limit);
+    // Decodes text from outside, cut first to the most characters the field can hold.
+    std::vector<unsigned int> fittingCodepoints(const std::string& s) const;
     void indentSelection(bool unindent);
     std::string selectedText() const;
     // False when the code point is refused (by the rules or the filter).
     bool typeCodepoint(unsigned int c);
+    // Types c over the selection; when the filter refuses it, nothing changes.
+    bool typeOrKeep(unsigned int c);
 
 private:
     bool filterBypassed = false;
