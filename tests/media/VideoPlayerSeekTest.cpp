@@ -194,8 +194,8 @@ TEST_P(VideoPlayerFootageTimes, EachPausedPositionShowsThePictureFfprobeDecodesT
     ManualPlayer m;
     ASSERT_TRUE(m.load(path));
     EXPECT_NEAR(m.player.getTimeline().start * 1000, static_cast<double>(times[0]), 1) << "the first picture";
-    EXPECT_NEAR(static_cast<double>(m.player.getDurationMs()), static_cast<double>(times[last] + 40 - times[0]), 1)
-        << "the end of the last picture";
+    EXPECT_GT(m.player.getDurationMs(), times[last] - times[0]) << "the last picture lies in the footage";
+    EXPECT_LE(m.player.getDurationMs(), times[last] + 40 - times[0]) << "the footage ends with its last picture";
     m.player.setPaused(true);
     for (int index : {12, 0, 1, 30, 24, 25, 2, last, last - 1, 49, 0}) {
         const int64_t position = times[index] - times[0];

@@ -282,6 +282,7 @@ void ofxFlimVideoPlayer::unload() {
     keyPictureBytes.clear();
     picturesCounted = 0;
     countedToEnd = false;
+    keyPictureAwaited = false;
     {
         std::lock_guard<std::mutex> lock(audioMutex);
         clear_audio_queue_alocked();
@@ -551,6 +552,19 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         ofLogPlain(OF_LOG_NOTICE, logModule) << messages::secondTry << t << ", got " << reached;
     }
     if (reached == -1) {
+        // Nothing to show from where the file seek landed (footage whose
+        // only key picture lies before it): the pictures are decoded from
+        // the start.
+        flush_decoders();
+        seek_file(-seekSearchLimit);
+        {
+            std::lock_guard<std::mutex> audioLock(audioMutex);
+            restart_sound_alocked(t);
+        }
+        decode_until(t, reached, target);
+        if (seekTarget != target) return;
+    }
+    if (reached == -1) {
         seek_file(seekedTo);
         flush_decoders();
     }
@@ -571,16 +585,29 @@ bool ofxFlimVideoPlayer::seek_file(double seconds) {
     if (pictures_counted()) return seek_counted(seconds);
     // Where the decoder stands is known again only from a timestamp.
     nextPictureNumber = -1;
+    // MPEG-TS and -PS seek by bisecting timestamps and land on any packet:
+    // the decoder starts at the next key picture, and their start is their
+    // first byte.
+    const int flags = formatContext->iformat->flags;
+    const bool bisected = (flags & AVFMT_TS_DISCONT) && !(flags & AVFMT_NO_BYTE_SEEK);
+    keyPictureAwaited = bisected;
     // Never before the file's start: FLV refuses a negative time, and a time
     // before the first picture finds the same key picture as its own.
     const int64_t earliest = std::min<int64_t>(0, startTime);
     const int64_t timestamp = std::max(earliest, startTime + static_cast<int64_t>(seconds * AV_TIME_BASE));
-    const int result = av_seek_frame(formatContext.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    const int result = bisected && seconds <= 0
+                           ? av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE)
+                           : av_seek_frame(formatContext.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
         return false;
     }
     return true;
+}
+
+bool ofxFlimVideoPlayer::key_picture_reached() {
+    if (keyPictureAwaited && (packet->flags & AV_PKT_FLAG_KEY)) keyPictureAwaited = false;
+    return !keyPictureAwaited;
 }
 
 bool ofxFlimVideoPlayer::pictures_counted() {
@@ -632,6 +659,7 @@ bool ofxFlimVideoPlayer::seek_counted(double seconds) {
     }
     auto key = keyPictureBytes.upper_bound(wanted);
     if (key == keyPictureBytes.begin()) return false;
+    keyPictureAwaited = false;
     --key;
     if (av_seek_frame(formatContext.get(), -1, key->second, AVSEEK_FLAG_BYTE) < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
@@ -675,7 +703,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
             decode_audio_packet();
             continue;
         }
-        if (packet->stream_index != videoStreamIndex) continue;
+        if (packet->stream_index != videoStreamIndex || !key_picture_reached()) continue;
         const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             ofLogPlain(OF_LOG_ERROR, logModule, messages::decodeError, ofxFlimUtils::errorString(sent).c_str());
@@ -755,7 +783,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
         if (audioSetUp && !soundHasEnded(stage.get())) decode_audio_packet();
         return true;
     }
-    if (packet->stream_index == videoStreamIndex) {
+    if (packet->stream_index == videoStreamIndex && key_picture_reached()) {
         if (videoCodecId == AV_CODEC_ID_PRORES && skipRequest) {
             // Intra-only pictures can be skipped undecoded to catch up.
             skipRequest = false;
@@ -819,7 +847,9 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
     slot->time = pts == AV_NOPTS_VALUE
                      ? untimed
                      : static_cast<double>(pts - originIn(videoStream->time_base)) * av_q2d(videoStream->time_base);
-    if (pts == AV_NOPTS_VALUE) slot->pts = static_cast<int64_t>(std::llround(slot->time / av_q2d(videoStream->time_base)));
+    // In the file's time, as the stamped pictures' (the shown picture is told by it).
+    if (pts == AV_NOPTS_VALUE)
+        slot->pts = std::llround(slot->time / av_q2d(videoStream->time_base)) + originIn(videoStream->time_base);
     if (nextPictureNumber >= 0) ++nextPictureNumber;
     lastDecodedTime = slot->time;
     return true;

@@ -261,6 +261,9 @@ private:
     // Whether the footage's pictures are timed by counting (decided on the
     // decoder thread from the first video packet of a raw stream).
     bool pictures_counted();
+    // Whether the video packet read may go to the decoder: after a seek that
+    // may land anywhere, none before a key picture.
+    bool key_picture_reached();
     bool ensure_frame();
 
     double seconds_from_clock(int64_t position) const;
@@ -341,6 +344,7 @@ private:
     std::map<int64_t, int64_t> keyPictureBytes;
     int64_t picturesCounted = 0;
     bool countedToEnd = false;
+    bool keyPictureAwaited = false;
 
     // --- Main thread only: the shown picture and its conversion.
     ofTexture texture;
