@@ -587,10 +587,10 @@ bool ofxFlimVideoPlayer::seek_file(double seconds) {
     nextPictureNumber = -1;
     // MPEG-TS and -PS seek by bisecting timestamps and land on any packet:
     // the decoder starts at the next key picture, and their start is their
-    // first byte.
+    // first byte, read as a load reads it.
     const int flags = formatContext->iformat->flags;
     const bool bisected = (flags & AVFMT_TS_DISCONT) && !(flags & AVFMT_NO_BYTE_SEEK);
-    keyPictureAwaited = bisected;
+    keyPictureAwaited = bisected && seconds > 0;
     // Never before the file's start: FLV refuses a negative time, and a time
     // before the first picture finds the same key picture as its own.
     const int64_t earliest = std::min<int64_t>(0, startTime);
