@@ -169,3 +169,52 @@ inline std::vector<int64_t> pictureTimesMs(const std::string& path) {
 }
 
 }  // namespace footage_fixtures
+
+namespace footage_fixtures {
+
+// Where the decoder puts each picture out, in ms of file time, in the order
+// shown, as ffprobe decodes them (its best effort times). A picture without a
+// time follows the one before by a picture at fps (the last picture drained
+// from some decoders); a stream without any (raw H.264) counts from 0.
+inline std::vector<int64_t> decodedPictureTimesMs(const std::string& path, double fps) {
+    std::string output;
+    EXPECT_EQ(testing_support::runCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                           "frame=best_effort_timestamp_time", "-of", "csv=p=0", path},
+                                          &output),
+              0)
+        << output;
+    std::vector<int64_t> times;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        const bool timed = line[0] != 'N';
+        const int64_t previous = times.empty() ? -std::llround(1000 / fps) : times.back();
+        times.push_back(timed ? std::llround(std::stod(line) * 1000) : previous + std::llround(1000 / fps));
+    }
+    return times;
+}
+
+// Index-coded footage at 25 fps (160x120) in the formats whose seeks once
+// showed nothing: a raw H.264 stream (no timestamps at all, B-pictures, a key
+// picture each second), H.264 TS with one key picture, FLV, and MPEG-4 Part 2
+// with B-pictures in AVI.
+inline std::string rawH264(const std::string& extension = ".h264") {
+    return make("raw" + extension, {"-f", "lavfi", "-i", indexSource(25, 4, "160x120"), "-c:v", "libx264", "-preset",
+                                    "veryfast", "-bf", "2", "-g", "25", "-keyint_min", "25", "-sc_threshold", "0",
+                                    "-pix_fmt", "yuv420p", "-f", "h264"});
+}
+inline std::string tsOneKeyPicture() {
+    return make("one-key.ts", {"-f", "lavfi", "-i", indexSource(25, 3, "160x120"), "-c:v", "libx264", "-preset",
+                               "veryfast", "-bf", "2", "-g", "250", "-keyint_min", "250", "-sc_threshold", "0",
+                               "-pix_fmt", "yuv420p"});
+}
+inline std::string flv() {
+    return make("clip.flv", {"-f", "lavfi", "-i", indexSource(25, 3, "160x120"), "-c:v", "libx264", "-preset",
+                             "veryfast", "-bf", "2", "-g", "25", "-pix_fmt", "yuv420p"});
+}
+inline std::string aviWithBPictures() {
+    return make("b-pictures.avi", {"-f", "lavfi", "-i", indexSource(25, 3, "160x120"), "-c:v", "mpeg4", "-q:v", "2",
+                                   "-bf", "2", "-g", "25"});
+}
+
+}  // namespace footage_fixtures

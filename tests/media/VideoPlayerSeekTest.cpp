@@ -163,3 +163,91 @@ TEST(VideoPlayerSeekSearch, DecodesFromTheKeyPictureToTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FootageCase {
+    const char* name;
+    std::string (*make)();
+};
+
+void PrintTo(const FootageCase& c, std::ostream* os) { *os << c.name; }
+
+const FootageCase footageCases[] = {
+    {"RawH264", [] { return footage_fixtures::rawH264(); }},
+    {"RawH264As264", [] { return footage_fixtures::rawH264(".264"); }},
+    {"TsWithOneKeyPicture", footage_fixtures::tsOneKeyPicture},
+    {"Flv", footage_fixtures::flv},
+    {"AviMpeg4WithBPictures", footage_fixtures::aviWithBPictures},
+};
+
+class VideoPlayerFootageTimes : public testing::TestWithParam<FootageCase> {};
+
+// Every paused position, from the first thing done after loading on, shows
+// the picture ffprobe decodes at that time, at that time: the footage starts
+// with the first picture ffprobe puts out and ends with its last.
+TEST_P(VideoPlayerFootageTimes, EachPausedPositionShowsThePictureFfprobeDecodesThere) {
+    const std::string path = GetParam().make();
+    const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
+    ASSERT_GE(times.size(), 75u);
+    const int last = static_cast<int>(times.size()) - 1;
+    ManualPlayer m;
+    ASSERT_TRUE(m.load(path));
+    EXPECT_NEAR(m.player.getTimeline().start * 1000, static_cast<double>(times[0]), 1) << "the first picture";
+    EXPECT_GT(m.player.getDurationMs(), times[last] - times[0]) << "the last picture lies in the footage";
+    EXPECT_LE(m.player.getDurationMs(), times[last] + 40 - times[0]) << "the footage ends with its last picture";
+    m.player.setPaused(true);
+    for (int index : {12, 0, 1, 30, 24, 25, 2, last, last - 1, 49, 0}) {
+        const int64_t position = times[index] - times[0];
+        SCOPED_TRACE(testing::Message() << "picture " << index << " at " << position << " ms");
+        m.player.setPositionMS(position);
+        m.step();
+        EXPECT_EQ(shownPicture(m.player).index, index);
+        EXPECT_NEAR(m.player.getShownTime() * 1000, static_cast<double>(position), 1);
+        EXPECT_EQ(m.player.getPositionMS(), position);
+    }
+}
+
+// Playing from the start on the frame clock (one picture a frame) shows each
+// picture in turn, the frame counter with it, up to the last; each step from
+// a paused position then shows the next or the previous picture.
+TEST_P(VideoPlayerFootageTimes, PlaysEveryPictureAndStepsOneByOne) {
+    const std::string path = GetParam().make();
+    const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
+    ASSERT_GE(times.size(), 75u);
+    const int last = static_cast<int>(times.size()) - 1;
+    ManualPlayer m(0.04);
+    ASSERT_TRUE(m.load(path));
+    std::vector<int> shown;
+    for (int i = 0; i < 400 && m.player.getIsPlaying(); ++i) {
+        m.step();
+        const int index = shownPicture(m.player).index;
+        if (index >= 0 && m.player.getShownTime() >= 0 && (shown.empty() || shown.back() != index)) {
+            shown.push_back(index);
+            // The frame clock has moved on by this frame's time once the picture is shown.
+            const int counter = m.player.getCurrentFrame();
+            EXPECT_TRUE(counter == index || counter == index + 1) << "frame counter " << counter << " at picture " << index;
+        }
+    }
+    EXPECT_FALSE(m.player.getIsPlaying());
+    std::vector<int> everyPicture(times.size());
+    for (int i = 0; i <= last; ++i) everyPicture[i] = i;
+    EXPECT_EQ(shown, everyPicture);
+
+    m.player.setPaused(true);
+    m.player.setPositionMS(times[40] - times[0]);
+    m.step();
+    EXPECT_EQ(shownPicture(m.player).index, 40);
+    for (int direction : {1, 1, -1, -1, -1}) {
+        const int expected = shownPicture(m.player).index + direction;
+        m.player.setPositionMS(m.player.getPositionMS() + direction * 40);
+        m.step();
+        EXPECT_EQ(shownPicture(m.player).index, expected);
+        EXPECT_NEAR(m.player.getShownTime() * 1000, static_cast<double>(times[expected] - times[0]), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VideoPlayerFootageTimes, testing::ValuesIn(footageCases),
+                         [](const testing::TestParamInfo<FootageCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -227,3 +227,35 @@ TEST(VideoPlayerStep, KnowsWhereTheLastPictureStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steps forward, one decoder pass each, up to the end of footage with
+// B-pictures: near the end each step's decoding stops at its own picture
+// while the decoder, drained at the end of the file, still holds the ones
+// after it. The last picture stays the one ffprobe decodes last, and each
+// step shows its picture.
+TEST(VideoPlayerStep, AStepThatStopsTheDrainShortKeepsTheLastPicture) {
+    const std::string path = footage_fixtures::longGop();
+    const std::vector<int64_t> times = footage_fixtures::pictureTimesMs(path);
+    ASSERT_EQ(times.size(), 75u);
+    const int last = static_cast<int>(times.size()) - 1;
+    ManualPlayer m;
+    ASSERT_TRUE(m.load(path));
+    m.player.setPaused(true);
+    m.step();
+    m.player.setPositionMS(times[last - 12]);
+    ASSERT_TRUE(m.player.run_decoder_pass());
+    m.player.update();
+    ASSERT_EQ(shownPicture(m.player).index, last - 12);
+    for (int index = last - 11; index <= last; ++index) {
+        SCOPED_TRACE(testing::Message() << "step to picture " << index);
+        m.player.setPositionMS(times[index]);
+        ASSERT_TRUE(m.player.run_decoder_pass());
+        m.player.update();
+        EXPECT_EQ(shownPicture(m.player).index, index);
+        EXPECT_EQ(m.player.getLastPictureMs(), times[last]);
+    }
+}
+
+}  // namespace

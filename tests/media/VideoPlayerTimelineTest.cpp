@@ -29,7 +29,7 @@ const PlayerCase playerCases[] = {
     {"SubtitleTo9s", tl::subtitleTo9s, false},
     {"MatroskaToAPipe", tl::matroskaPiped, true},
     {"WebmToAPipe", tl::webmPiped, false},
-    {"RawH264", tl::rawH264, false},
+    {"RawH264", tl::rawH264, true},
     {"RawMpeg2", tl::rawMpeg2, false},
     {"MatroskaFromTsWithItsTimestamps", tl::matroskaFromTs, true},
     {"WmvPicturesAfterSound", tl::wmvLatePictures, true},

@@ -90,6 +90,10 @@ FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, 
     probe.streamStart = seconds(stream->start_time, stream->time_base);
     if (stream->duration > 0) probe.streamDuration = seconds(stream->duration, stream->time_base);
     probe.frameRate = av_q2d(ofxFlimUtils::frameRateOf(stream));
+    // AVI keeps decoding times only: with B-pictures the decoder puts each
+    // picture out its reorder delay later, with the time of the packet then.
+    if (probe.format == "avi" && probe.streamStart && probe.frameRate > 0)
+        *probe.streamStart += stream->codecpar->video_delay / probe.frameRate;
     probe.rotation = displayRotationOf(stream);
     if (endMustBeRead(probe)) readPictureEnds(input, videoIndex, path, readThroughBytes, probe);
     return probe;

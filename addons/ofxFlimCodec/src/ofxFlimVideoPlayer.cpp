@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "ofAppRunner.h"
 #include "ofFileUtils.h"
@@ -279,6 +280,12 @@ void ofxFlimVideoPlayer::unload() {
     lastDecodedTime = -1;
     lastPictureTime = -1;
     videoDraining = false;
+    pictureTimes = PictureTimes::Unknown;
+    nextPictureNumber = 0;
+    keyPictureBytes.clear();
+    picturesCounted = 0;
+    countedToEnd = false;
+    keyPictureAwaited = false;
     {
         std::lock_guard<std::mutex> lock(audioMutex);
         clear_audio_queue_alocked();
@@ -548,6 +555,19 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         ofLogPlain(OF_LOG_NOTICE, logModule) << messages::secondTry << t << ", got " << reached;
     }
     if (reached == -1) {
+        // Nothing to show from where the file seek landed (footage whose
+        // only key picture lies before it): the pictures are decoded from
+        // the start.
+        flush_decoders();
+        seek_file(-seekSearchLimit);
+        {
+            std::lock_guard<std::mutex> audioLock(audioMutex);
+            restart_sound_alocked(t);
+        }
+        decode_until(t, reached, target);
+        if (seekTarget != target) return;
+    }
+    if (reached == -1) {
         seek_file(seekedTo);
         flush_decoders();
     }
@@ -565,12 +585,90 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
 
 bool ofxFlimVideoPlayer::seek_file(double seconds) {
     av_packet_unref(packet.get());
-    const int64_t timestamp = startTime + static_cast<int64_t>(seconds * AV_TIME_BASE);
-    const int result = av_seek_frame(formatContext.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (pictures_counted()) return seek_counted(seconds);
+    // Where the decoder stands is known again only from a timestamp.
+    nextPictureNumber = -1;
+    // MPEG-TS and -PS seek by bisecting timestamps and land on any packet:
+    // the decoder starts at the next key picture, and their start is their
+    // first byte, read as a load reads it.
+    const int flags = formatContext->iformat->flags;
+    const bool bisected = (flags & AVFMT_TS_DISCONT) && !(flags & AVFMT_NO_BYTE_SEEK);
+    keyPictureAwaited = bisected && seconds > 0;
+    // Never before the file's start: FLV refuses a negative time, and a time
+    // before the first picture finds the same key picture as its own.
+    const int64_t earliest = std::min<int64_t>(0, startTime);
+    const int64_t timestamp = std::max(earliest, startTime + static_cast<int64_t>(seconds * AV_TIME_BASE));
+    const int result = bisected && seconds <= 0
+                           ? av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE)
+                           : av_seek_frame(formatContext.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
         return false;
     }
+    return true;
+}
+
+bool ofxFlimVideoPlayer::key_picture_reached() {
+    if (keyPictureAwaited && (packet->flags & AV_PKT_FLAG_KEY)) keyPictureAwaited = false;
+    return !keyPictureAwaited;
+}
+
+bool ofxFlimVideoPlayer::pictures_counted() {
+    if (pictureTimes != PictureTimes::Unknown) return pictureTimes == PictureTimes::Counted;
+    pictureTimes = PictureTimes::Stamped;
+    // A stream without a start (as FFmpeg finds no timestamp in a raw H.264
+    // stream) whose reading can start again at any byte, and whose first
+    // picture has no timestamp: the parser gives none to the rest either.
+    const bool byteSeeks = !(formatContext->iformat->flags & AVFMT_NO_BYTE_SEEK) && formatContext->pb &&
+                           (formatContext->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    if (videoStream->start_time != AV_NOPTS_VALUE || !byteSeeks) return false;
+    if (av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0) return false;
+    while (av_read_frame(formatContext.get(), packet.get()) >= 0) {
+        const bool video = packet->stream_index == videoStreamIndex;
+        if (video && packet->pts == AV_NOPTS_VALUE && packet->dts == AV_NOPTS_VALUE)
+            pictureTimes = PictureTimes::Counted;
+        av_packet_unref(packet.get());
+        if (video) break;
+    }
+    return pictureTimes == PictureTimes::Counted;
+}
+
+bool ofxFlimVideoPlayer::seek_counted(double seconds) {
+    const int64_t wanted = std::max<int64_t>(0, static_cast<int64_t>(std::floor(seconds * fps + 1e-6)));
+    const int64_t target = seekTarget;
+    // The key pictures are counted on from the last one known until the
+    // first after the wanted picture (each only once: the next seek finds
+    // them known); the packets are read, not decoded.
+    if (!countedToEnd && picturesCounted <= wanted) {
+        int64_t number = 0, from = 0;
+        if (!keyPictureBytes.empty()) std::tie(number, from) = *keyPictureBytes.rbegin();
+        if (av_seek_frame(formatContext.get(), -1, from, AVSEEK_FLAG_BYTE) < 0) {
+            ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
+            return false;
+        }
+        int result = 0;
+        while (seekTarget == target && (result = av_read_frame(formatContext.get(), packet.get())) >= 0) {
+            const bool video = packet->stream_index == videoStreamIndex;
+            // Decoding starts at a key picture, or at the stream's first picture.
+            const bool key = video && ((packet->flags & AV_PKT_FLAG_KEY) || number == 0);
+            if (key && packet->pos >= 0) keyPictureBytes.emplace(number, packet->pos);
+            av_packet_unref(packet.get());
+            if (!video) continue;
+            ++number;
+            picturesCounted = std::max(picturesCounted, number);
+            if (key && number - 1 > wanted) break;
+        }
+        if (result == AVERROR_EOF) countedToEnd = true;
+    }
+    auto key = keyPictureBytes.upper_bound(wanted);
+    if (key == keyPictureBytes.begin()) return false;
+    keyPictureAwaited = false;
+    --key;
+    if (av_seek_frame(formatContext.get(), -1, key->second, AVSEEK_FLAG_BYTE) < 0) {
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
+        return false;
+    }
+    nextPictureNumber = key->first;
     return true;
 }
 
@@ -608,7 +706,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
             decode_audio_packet();
             continue;
         }
-        if (packet->stream_index != videoStreamIndex) continue;
+        if (packet->stream_index != videoStreamIndex || !key_picture_reached()) continue;
         const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             ofLogPlain(OF_LOG_ERROR, logModule, messages::decodeError, ofxFlimUtils::errorString(sent).c_str());
@@ -688,7 +786,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
         if (audioSetUp && !soundHasEnded(stage.get())) decode_audio_packet();
         return true;
     }
-    if (packet->stream_index == videoStreamIndex) {
+    if (packet->stream_index == videoStreamIndex && key_picture_reached()) {
         if (videoCodecId == AV_CODEC_ID_PRORES && skipRequest) {
             // Intra-only pictures can be skipped undecoded to catch up.
             skipRequest = false;
@@ -726,9 +824,22 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
         return false;
     }
     if (ring.empty()) return false;
+    const int64_t pts = timestampOf(frame.get());
+    // A picture without a timestamp is the one counted from the start, else
+    // the one after the picture before; with neither (after a seek by
+    // timestamps, before a picture told where the decoder stands) it has no
+    // place in the footage.
+    double untimed = -1;
+    if (pts == AV_NOPTS_VALUE) {
+        if (nextPictureNumber >= 0)
+            untimed = static_cast<double>(nextPictureNumber) / fps;
+        else if (lastDecodedTime >= 0)
+            untimed = lastDecodedTime + 1.0 / fps;
+        else
+            return false;
+    }
     ringWrite = (ringWrite + 1) % static_cast<int>(ring.size());
     ofxFlimVideoData* slot = ring[ringWrite].get();
-    const int64_t pts = timestampOf(frame.get());
     // The decoded picture moves into the slot; the one it held goes back to
     // the pool for the decoder to reuse.
     av_frame_unref(slot->picture.get());
@@ -737,9 +848,12 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
     std::copy(slot->picture->linesize, slot->picture->linesize + 4, slot->linesize);
     slot->pts = pts;
     slot->time = pts == AV_NOPTS_VALUE
-                     ? lastDecodedTime + 1.0 / fps
+                     ? untimed
                      : static_cast<double>(pts - originIn(videoStream->time_base)) * av_q2d(videoStream->time_base);
-    if (pts == AV_NOPTS_VALUE) slot->pts = static_cast<int64_t>(slot->time / av_q2d(videoStream->time_base));
+    // In the file's time, as the stamped pictures' (the shown picture is told by it).
+    if (pts == AV_NOPTS_VALUE)
+        slot->pts = std::llround(slot->time / av_q2d(videoStream->time_base)) + originIn(videoStream->time_base);
+    if (nextPictureNumber >= 0) ++nextPictureNumber;
     lastDecodedTime = slot->time;
     return true;
 }

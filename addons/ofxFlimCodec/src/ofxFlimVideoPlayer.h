@@ -57,6 +57,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -252,7 +253,18 @@ private:
     void invalidate_ring_vlocked();
     void clear_audio_queue_alocked();
     void flush_decoders();
+    // Moves the file's read position to the key picture at or before the
+    // footage time seconds (never before the file's start).
     bool seek_file(double seconds);
+    // The same for footage whose pictures carry no timestamps: the key
+    // picture is found by counting the pictures from the start.
+    bool seek_counted(double seconds);
+    // Whether the footage's pictures are timed by counting (decided on the
+    // decoder thread from the first video packet of a raw stream).
+    bool pictures_counted();
+    // Whether the video packet read may go to the decoder: after a seek that
+    // may land anywhere, none before a key picture.
+    bool key_picture_reached();
     bool ensure_frame();
 
     double seconds_from_clock(int64_t position) const;
@@ -322,6 +334,19 @@ private:
     // starts at the target; -1 once a block has been queued.
     double soundStartAfterSeek = -1;
     bool videoDraining = false;
+    // Footage whose pictures carry no timestamps (a raw H.264 stream) is
+    // timed by counting its pictures from the start, as the render counts
+    // them: the number of the picture the decoder puts out next (-1 where a
+    // seek left it unknown), and the key pictures counted so far (picture
+    // number -> byte position), without a gap from the start up to
+    // picturesCounted.
+    enum class PictureTimes { Unknown, Stamped, Counted };
+    PictureTimes pictureTimes = PictureTimes::Unknown;
+    int64_t nextPictureNumber = 0;
+    std::map<int64_t, int64_t> keyPictureBytes;
+    int64_t picturesCounted = 0;
+    bool countedToEnd = false;
+    bool keyPictureAwaited = false;
 
     // --- Main thread only: the shown picture and its conversion.
     ofTexture texture;
