@@ -28,29 +28,48 @@ std::string seconds(double value) {
     return text;
 }
 
+// How the footage is stored: H.264 with 16-bit PCM in blocks of 1024
+// samples in QuickTime, as cameras write it, or in Matroska (each block's
+// time to the millisecond, so its sound may have a gap); or with AAC in
+// fragmented MP4 as screen recorders and browsers write it (no edit list, no
+// index up front).
+enum class Container { QuickTime, Matroska, FragmentedMp4 };
+
+struct Footage {
+    double soundLead = 0;  // s the sound starts before the first picture; < 0: after it
+    Container container = Container::QuickTime;
+    int soundRate = kRate;
+    bool gap = false;  // the sound's blocks from 0.5 s to 0.8 s are missing
+};
+
 // 3 s of black pictures at 25 fps with one white picture at 1.2 s, and a
-// 1 kHz beep 50 ms long at the same moment; the sound starts soundLead
-// seconds before the first picture (after it when negative). H.264 with
-// 16-bit PCM in blocks of 1024 samples in QuickTime, as cameras write it; or
-// with AAC in fragmented MP4 as screen recorders and browsers write it (no
-// edit list, no index up front). Sound that leads starts below 0 and the
-// muxer moves both streams up.
-std::string markedFootage(double soundLead, bool fragmented) {
-    const double beep = kMark + soundLead;  // on the sound's own clock
+// 1 kHz beep 50 ms long at the same moment. Sound that leads starts below 0
+// and the muxer moves both streams up.
+std::string markedFootage(const Footage& f) {
+    const double beep = kMark + f.soundLead;  // on the sound's own clock
+    std::string sound = "aevalsrc=exprs='0.8*sin(2*PI*1000*(t-" + seconds(beep) + "))*between(t," + seconds(beep) +
+                        "," + seconds(beep + 0.05) + ")':s=" + std::to_string(f.soundRate) +
+                        ":d=" + seconds(3 + f.soundLead);
+    if (f.gap)
+        sound += ",aselect='not(between(t," + seconds(0.5 + f.soundLead) + "," + seconds(0.8 + f.soundLead) + "))'";
     std::vector<std::string> args = {
         "-f", "lavfi", "-i",
         "color=c=black:s=64x48:r=25:d=3,drawbox=x=0:y=0:w=64:h=48:color=white:t=fill:enable='eq(n,30)'",
-        "-itsoffset", seconds(-soundLead), "-f", "lavfi", "-i",
-        "aevalsrc=exprs='0.8*sin(2*PI*1000*(t-" + seconds(beep) + "))*between(t," + seconds(beep) + "," +
-            seconds(beep + 0.05) + ")':s=48000:d=" + seconds(3 + soundLead),
+        "-itsoffset", seconds(-f.soundLead), "-f", "lavfi", "-i", sound,
         "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
         "-fps_mode", "passthrough", "-avoid_negative_ts", "make_non_negative"};
-    const std::vector<std::string> sound =
-        fragmented ? std::vector<std::string>{"-c:a", "aac", "-b:a", "128k", "-movflags",
-                                              "frag_keyframe+empty_moov+default_base_moof+delay_moov"}
-                   : std::vector<std::string>{"-c:a", "pcm_s16le"};
-    args.insert(args.end(), sound.begin(), sound.end());
-    return make("sound-lead-" + seconds(soundLead) + (fragmented ? ".mp4" : ".mov"), args);
+    const std::vector<std::string> coding =
+        f.container == Container::FragmentedMp4
+            ? std::vector<std::string>{"-c:a", "aac", "-b:a", "128k", "-movflags",
+                                       "frag_keyframe+empty_moov+default_base_moof+delay_moov"}
+            : std::vector<std::string>{"-c:a", "pcm_s16le"};
+    args.insert(args.end(), coding.begin(), coding.end());
+    const char* extension = f.container == Container::QuickTime  ? ".mov"
+                            : f.container == Container::Matroska ? ".mkv"
+                                                                 : ".mp4";
+    return make("sound-lead-" + seconds(f.soundLead) + "-" + std::to_string(f.soundRate) + (f.gap ? "-gap" : "") +
+                    extension,
+                args);
 }
 
 // When the white picture shows, in seconds of the file's clock (ffprobe's
@@ -99,23 +118,30 @@ double beepTime(const std::string& path) {
 double soundLateness(const std::string& path) { return beepTime(path) - flashTime(path); }
 
 struct SyncCase : NamedCase {
-    double soundLead;  // s the sound starts before the first picture; < 0: after it
-    bool fragmented;
+    Footage footage;
     OutputKind kind;
     double startTime = -1, endTime = -1;  // the window; -1: the whole footage
 };
 
+constexpr Container kMov = Container::QuickTime;
+
 const SyncCase syncCases[] = {
-    {{"HalfASecondAheadMp4"}, 0.5, false, OutputKind::Mp4},
-    {{"HalfASecondAheadMov"}, 0.5, false, OutputKind::Mov},
-    {{"HalfASecondAheadClipMp4"}, 0.5, false, OutputKind::Mp4, 0.6, 2.4},
-    {{"HalfASecondAheadFromTheFirstPictureMov"}, 0.5, false, OutputKind::Mov, 0, 2},
-    {{"FragmentedEightyMsAheadMp4"}, 0.08, true, OutputKind::Mp4},
-    {{"FragmentedEightyMsAheadClipMp4"}, 0.08, true, OutputKind::Mp4, 0.6, 2.4},
-    {{"OneBlockAheadMp4"}, kBlock, false, OutputKind::Mp4},
-    {{"HalfABlockAheadMp4"}, kBlock / 2, false, OutputKind::Mp4},
-    {{"ThreeTenthsBehindMp4"}, -0.3, false, OutputKind::Mp4},
-    {{"ThreeTenthsBehindClipMov"}, -0.3, false, OutputKind::Mov, 0.6, 2.4},
+    {{"HalfASecondAheadMp4"}, {0.5}, OutputKind::Mp4},
+    {{"HalfASecondAheadMov"}, {0.5}, OutputKind::Mov},
+    {{"HalfASecondAheadClipMp4"}, {0.5}, OutputKind::Mp4, 0.6, 2.4},
+    {{"HalfASecondAheadFromTheFirstPictureMov"}, {0.5}, OutputKind::Mov, 0, 2},
+    {{"FragmentedEightyMsAheadMp4"}, {0.08, Container::FragmentedMp4}, OutputKind::Mp4},
+    {{"FragmentedEightyMsAheadClipMp4"}, {0.08, Container::FragmentedMp4}, OutputKind::Mp4, 0.6, 2.4},
+    {{"FragmentedEightyMsAheadFromTheFirstPictureMp4"}, {0.08, Container::FragmentedMp4}, OutputKind::Mp4, 0, 2},
+    {{"OneBlockAheadMp4"}, {kBlock}, OutputKind::Mp4},
+    {{"HalfABlockAheadMp4"}, {kBlock / 2}, OutputKind::Mp4},
+    {{"ThreeTenthsBehindMp4"}, {-0.3}, OutputKind::Mp4},
+    {{"ThreeTenthsBehindClipMov"}, {-0.3}, OutputKind::Mov, 0.6, 2.4},
+    // A rate the AAC encoder refuses: the sound is resampled on its way.
+    {{"HalfASecondAheadResampledMp4"}, {0.5, kMov, 37800}, OutputKind::Mp4},
+    // A gap in the sound before the beep: silence across it.
+    {{"GapInTheSoundMp4"}, {0.5, Container::Matroska, kRate, true}, OutputKind::Mp4},
+    {{"GapInTheSoundClipMov"}, {0, Container::Matroska, kRate, true}, OutputKind::Mov, 0.2, 2.4},
 };
 
 }  // namespace
@@ -124,13 +150,15 @@ using TranscoderSoundSync = TranscoderCaseTest<SyncCase>;
 
 TEST_P(TranscoderSoundSync, TheBeepOnTheFlashStaysOnItInTheRender) {
     const SyncCase& c = GetParam();
-    const std::string input = markedFootage(c.soundLead, c.fragmented);
+    const std::string input = markedFootage(c.footage);
     // The footage itself: the sound starts where asked against the pictures,
     // and its beep is on its flash.
-    const double lead = toDouble(streamInfo(input, "v:0")["start_time"]) - toDouble(streamInfo(input, "a:0")["start_time"]);
+    const double lead =
+        toDouble(streamInfo(input, "v:0")["start_time"]) - toDouble(streamInfo(input, "a:0")["start_time"]);
     // (AAC's first block, silence the encoder puts first, adds to the lead.)
-    EXPECT_GT(lead, c.soundLead - 0.001) << input;
-    EXPECT_LT(lead, c.soundLead + (c.fragmented ? kBlock : 0) + 0.001) << input;
+    const bool aac = c.footage.container == Container::FragmentedMp4;
+    EXPECT_GT(lead, c.footage.soundLead - 0.001) << input;
+    EXPECT_LT(lead, c.footage.soundLead + (aac ? kBlock : 0) + 0.001) << input;
     const double inFile = soundLateness(input);
     ASSERT_LT(std::fabs(inFile), 0.5 / kFps) << "the footage's own beep is " << inFile * 1000 << " ms late";
 
