@@ -49,11 +49,10 @@ struct DecodedPicture {
 struct SoundBlock {
     float* samples = nullptr;
     int frames = 0;
-    double time = 0;
-    // Silence due before the window's first block (its start lies after the
-    // origin), in sample frames, and where it starts (the origin).
-    int64_t leadingSilence = 0;
-    double silenceTime = 0;
+    double time = 0;  // source time in s of the first sample
+    // Where the first sample belongs in the output, in sample frames from the
+    // origin (below 0: before it).
+    int64_t position = 0;
     // The sample position the render's sound must not pass.
     int64_t limit = 0;
 };

@@ -461,9 +461,11 @@ TranscoderSource::Event TranscoderSource::processAudioFrame(SoundBlock& sound) {
     }
     const int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
     if (capacity <= 0) return Event::Skipped;
+    // Sound the resampler still holds from before comes out first.
+    const int64_t held = swr_get_delay(resampler.get(), soundFormat.rate);
     block.resize(size_t(capacity) * size_t(channels));
     uint8_t* destination[1] = {reinterpret_cast<uint8_t*>(block.data())};
-    int converted = timed(conversionTime, [&] {
+    const int converted = timed(conversionTime, [&] {
         return swr_convert(resampler.get(), destination, capacity, const_cast<const uint8_t**>(frame->extended_data),
                            frame->nb_samples);
     });
@@ -472,25 +474,18 @@ TranscoderSource::Event TranscoderSource::processAudioFrame(SoundBlock& sound) {
         return Event::Lost;
     }
 
+    // Every block is placed by its time, not by the count before it: sound
+    // before the origin is cut here to the sample, whichever block holds it;
+    // the caller fills a gap or a late start with silence (placeSoundBlock).
+    const int64_t position = std::llround((time - origin) * soundFormat.rate) - held;
+    const int dropped = int(std::clamp<int64_t>(-position, 0, converted));
+    if (dropped >= converted) return Event::Skipped;
+    audioStarted = true;
     sound = SoundBlock();
-    sound.samples = block.data();
-    sound.time = time;
-    if (!audioStarted) {
-        // The first block is placed at its time from the origin: sound before
-        // the origin is cut, a late start is preceded by silence.
-        audioStarted = true;
-        const int64_t position = std::llround((time - origin) * soundFormat.rate);
-        if (position < 0) {
-            const int dropped = int(std::min<int64_t>(-position, converted));
-            sound.samples += size_t(dropped) * size_t(channels);
-            converted -= dropped;
-            sound.time += double(dropped) / soundFormat.rate;
-        } else if (position > 0) {
-            sound.leadingSilence = position;
-            sound.silenceTime = origin;
-        }
-    }
-    sound.frames = converted;
+    sound.samples = block.data() + size_t(dropped) * size_t(channels);
+    sound.frames = converted - dropped;
+    sound.time = time + double(dropped - held) / soundFormat.rate;
+    sound.position = position + dropped;
     sound.limit = soundLimit();
     return Event::Sound;
 }

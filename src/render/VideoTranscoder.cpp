@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "SoundPlacement.h"
 #include "TranscoderMessages.h"
 #include "ofLog.h"
 #include "ofTime.h"
@@ -15,6 +16,9 @@ namespace {
 // Skipping before the window gives the frame loop back after this long.
 constexpr uint64_t kSkipBudgetMs = 201;
 constexpr int kSilenceChunkFrames = 4096;
+// A sound block this close (s) to where the sound written ends follows on
+// (see placeSoundBlock): timestamps rounded to the millisecond stay whole.
+constexpr double kSoundFollowOn = 0.002;
 
 }  // namespace
 
@@ -190,14 +194,19 @@ VideoTranscoder::Step VideoTranscoder::deliverPicture(const DecodedPicture& pict
 }
 
 VideoTranscoder::Step VideoTranscoder::deliverSound(const SoundBlock& sound) {
-    if (sound.leadingSilence > 0 && !emitSilence(sound.leadingSilence, sound.silenceTime, frameCount)) {
-        failRender("");
-        return Step::Failed;
+    const int rate = output.sampleRate();
+    const SoundPlacement placed =
+        placeSoundBlock(sound.position, sound.frames, totalSamples, sound.limit, std::llround(kSoundFollowOn * rate));
+    if (placed.silence > 0) {
+        const double silenceTime = sound.time - double(sound.position - totalSamples) / rate;
+        if (!emitSilence(placed.silence, silenceTime, frameCount)) {
+            failRender("");
+            return Step::Failed;
+        }
     }
-    int frames = sound.frames;
-    if (totalSamples + frames > sound.limit) frames = int(std::max<int64_t>(0, sound.limit - totalSamples));
-    if (frames <= 0) return Step::Skipped;
-    if (!emitAudio(sound.samples, frames, sound.time, frameCount)) {
+    if (placed.write <= 0) return placed.silence > 0 ? Step::Delivered : Step::Skipped;
+    const size_t skipped = size_t(placed.drop) * size_t(output.channels());
+    if (!emitAudio(sound.samples + skipped, placed.write, sound.time + double(placed.drop) / rate, frameCount)) {
         failRender("");
         return Step::Failed;
     }

@@ -90,8 +90,8 @@ TEST(TranscoderSource, WindowLetsThroughItsPicturesAndSoundUpToTheLastPicturesEn
     // may run to the end of the last picture: 0.84 s.
     ASSERT_FALSE(seen.blocks.empty());
     EXPECT_NEAR(seen.blocks.front().time, 0.4, 1e-9);
+    EXPECT_EQ(seen.blocks.front().position, 0);
     for (const SoundBlock& block : seen.blocks) {
-        EXPECT_EQ(block.leadingSilence, 0);
         EXPECT_EQ(block.limit, std::llround((0.84 - 0.4) * 48000));
     }
     int64_t frames = 0;
