@@ -33,7 +33,8 @@ bool isRegularFile(const std::string& path) {
 
 FootageRefusal refusalBeforeOpening(const std::string& path) {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) return FootageRefusal::CannotOpen;
+    // A path that is not there is left to the opening, which says so.
+    if (stat(path.c_str(), &status) != 0) return FootageRefusal::None;
     return S_ISREG(status.st_mode) ? FootageRefusal::None : FootageRefusal::NotAFile;
 }
 

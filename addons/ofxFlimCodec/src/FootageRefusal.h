@@ -24,7 +24,8 @@ enum class FootageRefusal {
 // first never sees.
 bool isRegularFile(const std::string& path);
 
-// The refusal for a path before it is opened: not a file, or not there.
+// The refusal for a path before it is opened: not a file (a path that is
+// not there is left to the opening, which reports it).
 FootageRefusal refusalBeforeOpening(const std::string& path);
 
 // The refusal for a regular file FFmpeg could not open (error: its code):
