@@ -150,20 +150,19 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     filePath = ofToDataPath(path, true);
     fileName = ofFilePath::getFileName(filePath);
 
-    // Marking the demuxer as seeking by presentation timestamps isn't possible
-    // here (demuxer descriptions are read-only); seeks decode forward to the
-    // target picture instead.
     // A pipe, a folder or a device is never opened: the timeline's reading
     // and the render would each open it again and take bytes from this reader.
     const FootageRefusal beforeOpening = refusalBeforeOpening(filePath);
     if (beforeOpening != FootageRefusal::None) return refuse(beforeOpening);
+    // Marking the demuxer as seeking by presentation timestamps isn't possible
+    // here (demuxer descriptions are read-only); seeks decode forward to the
+    // target picture instead.
     AVFormatContext* opened = nullptr;
     ofxFlimUtils::ProbeStep failedStep = ofxFlimUtils::ProbeStep::Open;
     const int openResult = ofxFlimUtils::openAndProbeInput(&opened, filePath, &failedStep);
-    if (openResult < 0) {
+    if (openResult < 0)
         return refuse(failedStep == ofxFlimUtils::ProbeStep::Open ? refusalOfUnopenedFile(filePath, openResult)
                                                                    : FootageRefusal::NotFootage);
-    }
     formatContext.reset(opened);
     // An MP3's cover picture is a video stream of one still picture: no footage.
     const FootageRefusal ofStream = refusalOfVideoStream(
