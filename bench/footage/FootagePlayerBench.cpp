@@ -49,6 +49,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -429,8 +430,72 @@ int loadBench(const std::string& folderGiven) {
     return 0;
 }
 
+// The worst kind of footage to load: a raw H.264 stream (no container, no
+// timestamps, no index), which has to be read from its start to find its
+// end, of more than 256 MiB (a 10 s 1080p25 stream at 40 Mbit/s, 38 MiB,
+// joined seven times byte for byte). Loaded five times: the median of the
+// whole load (what holds the window) and of the probe's reading.
+int loadRawBench(const std::string& folderGiven) {
+    char folderTemplate[] = "/tmp/footage-bench-XXXXXX";
+    const std::string folder = folderGiven.empty() ? std::string(mkdtemp(folderTemplate)) : folderGiven;
+    const std::string part = folder + "/raw-1920x1080-25-40M.h264";
+    const std::string raw = folder + "/raw-1920x1080-25-40M-x7.h264";
+    if (access(part.c_str(), R_OK) != 0) {
+        std::printf("making %s ...\n", part.c_str());
+        if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                 "testsrc2=size=1920x1080:rate=25:duration=10", "-c:v", "libx264", "-preset", "ultrafast", "-b:v",
+                 "40M", "-pix_fmt", "yuv420p", "-g", "25", "-f", "h264", part + ".part"}) != 0 ||
+            rename((part + ".part").c_str(), part.c_str()) != 0)
+            return 1;
+    }
+    if (access(raw.c_str(), R_OK) != 0) {
+        std::ifstream in(part, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        {
+            std::ofstream out(raw + ".part", std::ios::binary);
+            for (int copy = 0; copy < 7; ++copy) out << bytes;
+        }
+        if (rename((raw + ".part").c_str(), raw.c_str()) != 0) return 1;
+    }
+    std::ifstream sized(raw, std::ios::binary | std::ios::ate);
+    const double mebibytes = double(sized.tellg()) / (1 << 20);
+    GLFWwindow* window = openHiddenWindow();
+    if (!window) return 1;
+    std::vector<double> loadMs, readMs;
+    double duration = 0;
+    bool exact = true;
+    for (int round = 0; round < 5; ++round) {
+        ofxFlimVideoPlayer player;
+        player.startDecoderThread = false;
+        const auto start = Clock::now();
+        if (!player.load(raw)) return 1;
+        loadMs.push_back(secondsSince(start) * 1000);
+        duration = player.getDurationMs() / 1000.0;
+        exact = player.getTimeline().endExact;
+        AVFormatContext* input = nullptr;
+        if (ofxFlimUtils::openAndProbeInput(&input, raw) < 0) return 1;
+        const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const auto probeStart = Clock::now();
+        FootageProber::probe(input, video, raw);
+        readMs.push_back(secondsSince(probeStart) * 1000);
+        avformat_close_input(&input);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("load raw H.264 1080p25, %.0f MiB (70 s): %.0f ms, of which the end's reading %.0f ms (medians of 5); "
+                "duration shown %.1f s (%s)\n",
+                mebibytes, median(loadMs), median(readMs), duration, exact ? "exact" : "estimated");
+    std::printf("SUMMARY load-raw load_ms=%.1f read_ms=%.1f mib=%.0f\n", median(loadMs), median(readMs), mebibytes);
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--load") return loadBench(argc > 2 ? argv[2] : "");
+    if (argc > 1 && std::string(argv[1]) == "--load-raw") return loadRawBench(argc > 2 ? argv[2] : "");
     if (argc > 1 && std::string(argv[1]) == "--paused-seek") return pausedSeekBench(argc > 2 ? argv[2] : "");
     if (argc > 1 && std::string(argv[1]) == "--steps") return stepBench(argc > 2 ? argv[2] : "");
     const int width = argc > 3 ? std::atoi(argv[1]) : 1920;

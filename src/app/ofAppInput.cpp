@@ -5,16 +5,12 @@
 #include "AppSettings.h"
 #include "AppSettingsKeys.h"
 #include "FrameStep.h"
+#include "LoadRefusalMessage.h"
 #include "WindowTitle.h"
 #include "kui.h"
 #include "ofApp.h"
 #include "ofxDeskhost.h"
 #include "ofxSystemUtils.h"
-
-namespace {
-// Users see this text unchanged.
-const char* const couldNotLoadFile = "Could not load the file";
-}  // namespace
 
 void ofApp::keyPressed(int key) {
     switch (key) {
@@ -61,7 +57,7 @@ void ofApp::loadFile(const std::string& path) {
         loaded = footage.load(path, true);
     }
     if (!loaded) {
-        ofSystemAlertDialog(couldNotLoadFile);
+        ofSystemAlertDialog(loadRefusalMessage(footage.getRefusal()));
         resetTimeline();
         // The footage whose name the title showed is gone.
         setWindowRepresentedFilename("");

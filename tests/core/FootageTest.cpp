@@ -1,10 +1,15 @@
 // Footage reaching the application: dropped on the window or chosen with
 // Load content, described in the side panel, warned about, or refused.
+#include <sys/stat.h>
+
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "AppFixture.h"
+#include "PipeWriter.h"
+#include "TimelineFootage.h"
 
 namespace core_test {
 namespace {
@@ -22,6 +27,7 @@ protected:
 const char* const kNoAudioWarning = "For best reliability the source video should contain an audio track.";
 const char* const kFormatWarning =
     "This video format is not properly supported. See Help for a list of supported video formats.";
+const char* const kNotFootageAlert = "Could not load the file\n\nThe file is not a video file the program knows.";
 
 TEST_F(Footage, DroppedFileTitlesTheWindowPlaysAndIsDescribed) {
     startApp();
@@ -106,7 +112,7 @@ TEST_F(Footage, CorruptFileIsRefusedWithAnAlertAndTheApplicationStaysUsable) {
     frame(2);
     ASSERT_FALSE(dialogs->prompts.empty());
     EXPECT_EQ(dialogs->prompts.back().kind, "alert");
-    EXPECT_EQ(dialogs->prompts.back().message, "Could not load the file");
+    EXPECT_EQ(dialogs->prompts.back().message, kNotFootageAlert);
     EXPECT_FALSE(app->footage.isLoaded());
     EXPECT_FALSE(app->bottomPanel->visible);
     screenshot("corrupt-file-refused");
@@ -118,9 +124,66 @@ TEST_F(Footage, CorruptFileIsRefusedWithAnAlertAndTheApplicationStaysUsable) {
     // And a corrupt file after good footage returns the window to its empty state.
     drop({corrupt});
     frame(2);
-    EXPECT_EQ(dialogs->prompts.back().message, "Could not load the file");
+    EXPECT_EQ(dialogs->prompts.back().message, kNotFootageAlert);
     EXPECT_FALSE(app->footage.isLoaded());
     EXPECT_FALSE(app->bottomPanel->visible);
+}
+
+// Each kind of file the program cannot take says why after the refusal,
+// from what the footage player found; the window stays empty and usable.
+TEST_F(Footage, ARefusedFileSaysWhyInTheAlert) {
+    namespace tf = timeline_footage;
+    testing_support::TempDir dir;
+    const std::string soundOnly = tf::make("sound-only.mp3", tf::join({tf::tone(2), {"-c:a", "libmp3lame"}}));
+    const std::string withCover = tf::make(
+        "with-cover.mp3", tf::join({tf::tone(2),
+                                    {"-f", "lavfi", "-i", "testsrc=size=64x64:rate=1:duration=1", "-map", "0:a",
+                                     "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "mjpeg", "-frames:v", "1",
+                                     "-disposition:v:0", "attached_pic"}}));
+    // A recording cut off before its index was written: half an MP4.
+    const std::string cutOff = dir.file("cut-off.mp4");
+    {
+        std::ifstream in(tf::mp4(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(cutOff, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const std::string pipe = dir.file("recording.mkv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    testing_support::PipeWriter writer(tf::matroskaPiped(), pipe);
+    const std::string folder = dir.file("clips.mp4");
+    std::filesystem::create_directory(folder);
+
+    struct Case {
+        std::string path;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {soundOnly, "Could not load the file\n\nThe file has no pictures, only sound or other data."},
+        {withCover, "Could not load the file\n\nThe file's only picture is a still cover picture, not a video."},
+        {cutOff,
+         "Could not load the file\n\nThe file is incomplete: its index was never written, as when a recording is "
+         "cut off."},
+        {pipe,
+         "Could not load the file\n\nIt is not a file but a folder, a pipe or a device. Save the footage as a file "
+         "and load that."},
+        {folder,
+         "Could not load the file\n\nIt is not a file but a folder, a pipe or a device. Save the footage as a file "
+         "and load that."},
+    };
+    startApp();
+    frame(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        dropFootage(stripedFootage(6));
+        const size_t before = dialogs->prompts.size();
+        drop({c.path});
+        frame(2);
+        ASSERT_EQ(dialogs->prompts.size(), before + 1);
+        EXPECT_EQ(dialogs->prompts.back().kind, "alert");
+        EXPECT_EQ(dialogs->prompts.back().message, c.alert);
+        EXPECT_FALSE(app->footage.isLoaded());
+        EXPECT_FALSE(app->bottomPanel->visible);
+    }
 }
 
 // Notes how many times the window had been drawn when each dialog opened.
@@ -155,7 +218,7 @@ TEST_F(Footage, TheWindowIsDrawnBetweenTheChooserAndTheAlertOfAFailedLoad) {
     click(app->sidePanel->loadContentButton);
     frame(2);
     ASSERT_EQ(counting->prompts.size(), 2u);
-    EXPECT_EQ(counting->prompts[1].message, "Could not load the file");
+    EXPECT_EQ(counting->prompts[1].message, kNotFootageAlert);
     EXPECT_GT(counting->drawsAtPrompt[1], counting->drawsAtPrompt[0]);
     ofxDeskhost::setDialogBackend(dialogs);
 }

@@ -125,7 +125,7 @@ TEST_F(Input, FileThatFailsToLoadSaysSoAndRestoresTheStartUpTitle) {
     drop({notVideo});
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_EQ(dialogs->prompts[0].kind, "alert");
-    EXPECT_EQ(dialogs->prompts[0].message, "Could not load the file");
+    EXPECT_EQ(dialogs->prompts[0].message, "Could not load the file\n\nThe file is not a video file the program knows.");
     EXPECT_FALSE(app->footage.isLoaded());
     EXPECT_EQ(window->get().getWindowTitle(), "Velmar TVC Application (" + AppConfig::version + ")");
 }

@@ -45,7 +45,9 @@ protected:
         EXPECT_TRUE(settled) << "the drop neither played nor showed a message";
         if (alerts() > alertsBefore) {
             frame(2);
-            EXPECT_EQ(prompts("alert").back().message, "Could not load the file");
+            // The refusal comes first, then why.
+            EXPECT_EQ(prompts("alert").back().message.rfind("Could not load the file", 0), 0u)
+                << prompts("alert").back().message;
             EXPECT_FALSE(app->footage.isLoaded());
             return false;
         }

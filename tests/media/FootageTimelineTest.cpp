@@ -49,6 +49,10 @@ TEST(FootageTimeline, EachKindOfProbedFootageGivesWhereItsPicturesStartAndEnd) {
         {"MP4 as stated", probed(mov, 0.0, 4.0, 0.0, 4.0), 0.0, 4.0, true},
         {"MP4 with longer sound: the video's own duration", probed(mov, 0.0, 14.0, 0.0, 4.0), 0.0, 4.0, true},
         {"AVI as stated", probed("avi", 0.0, 4.0, 0.0, 4.0), 0.0, 4.0, true},
+        // Pictures that start late (after the sound, or by an edit list):
+        // the stated duration counts from the first picture, not from 0.
+        {"MP4 with pictures from 0.5 s", probed(mov, 0.0, 4.5, 0.5, 4.0), 0.5, 4.0, true},
+        {"MOV with pictures from 0.08 s after its sound", probed(mov, 0.0, 4.08, 0.08, 4.0), 0.08, 4.0, true},
         // The container starts with the sound, 10 ms before the pictures.
         {"TS from 10 s", probed("mpegts", 11.39, 4.01, 11.4, 4.0, 15.4), 11.4, 4.0, true},
         {"MPEG-PS from 0.54 s", probed("mpeg", 0.53, 4.008, 0.54, 3.92, 4.54), 0.54, 4.0, true},
@@ -141,8 +145,17 @@ FootageTimeline timelineOf(const std::string& path) {
     return timeline;
 }
 
+// MP4 and MOV without an edit list, as screen recorders write them: the
+// pictures start two B-picture delays (0.08 s) after the sound.
+std::string latePictures(const std::string& extension) {
+    return tf::make("late-pictures" + extension,
+                    tf::join({tf::pictures(4), tf::tone(4), tf::h264Aac, {"-use_editlist", "0"}}));
+}
+
 const FileCase fileCases[] = {
     {"Mp4", tf::mp4},
+    {"Mp4PicturesAfterTheSound", [] { return latePictures(".mp4"); }},
+    {"MovPicturesAfterTheSound", [] { return latePictures(".mov"); }},
     {"TsFromTenSeconds", tf::tsFromTen},
     {"ProgramStream", tf::programStream},
     {"JoinedTs", tf::joinedTs},

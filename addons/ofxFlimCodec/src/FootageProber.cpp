@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "DisplayRotation.h"
+#include "FootageRefusal.h"
 #include "ofxFlimUtils.h"
 
 extern "C" {
@@ -70,8 +71,11 @@ bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int r
 // far from the end to be a look at the end.
 constexpr int64_t kTailBytes = int64_t(32) << 20;
 
-// A second input on the file, its header read.
+// A second input on the file, its header read. Only a regular file is
+// opened again: a second reader of a pipe would take the bytes the caller's
+// input is waiting for.
 ofxFlimInputPtr openReader(const std::string& path) {
+    if (!isRegularFile(path)) return nullptr;
     AVFormatContext* opened = nullptr;
     if (ofxFlimUtils::openInput(&opened, path) < 0) return nullptr;
     return ofxFlimInputPtr(opened);
@@ -80,7 +84,7 @@ ofxFlimInputPtr openReader(const std::string& path) {
 }  // namespace
 
 FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, const std::string& path,
-                                  int64_t readThroughBytes) {
+                                  int64_t readBytes) {
     FootageProbe probe;
     const AVStream* stream = input->streams[videoIndex];
     probe.format = input->iformat && input->iformat->name ? input->iformat->name : "";
@@ -95,18 +99,26 @@ FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, 
     if (probe.format == "avi" && probe.streamStart && probe.frameRate > 0)
         *probe.streamStart += stream->codecpar->video_delay / probe.frameRate;
     probe.rotation = displayRotationOf(stream);
-    if (endMustBeRead(probe)) readPictureEnds(input, videoIndex, path, readThroughBytes, probe);
+    if (endMustBeRead(probe)) readPictureEnds(input, videoIndex, path, readBytes, probe);
     return probe;
 }
 
 void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex, const std::string& path,
-                                    int64_t readThroughBytes, FootageProbe& probe) {
+                                    int64_t readBytes, FootageProbe& probe) {
     const double frameDuration = 1.0 / probe.frameRate;
     const int reorderDelay = input->streams[videoIndex]->codecpar->video_delay;
     const int streamId = input->streams[videoIndex]->id;
     PictureScan scan;
     ofxFlimInputPtr reader = openReader(path);
     if (!reader) return;
+    // What is left of readBytes for the next look.
+    int64_t unread = readBytes;
+    const auto tailLook = [&] {
+        const bool reachedEnd =
+            scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, std::min(kTailBytes, unread));
+        unread -= std::min(scan.bytes, unread);
+        return reachedEnd && scan.end.has_value();
+    };
 
     // Formats with timestamps: read only the last packets, from a seek near
     // the end (by the index, else by bytes); streams without timestamps are
@@ -117,17 +129,13 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
         if (probe.containerDuration && !probe.durationFromBitRate) {
             const double end = probe.containerStart.value_or(0) + *probe.containerDuration;
             const int64_t target = int64_t((end - 3.0) * AV_TIME_BASE);
-            if (av_seek_frame(reader.get(), -1, target, AVSEEK_FLAG_BACKWARD) >= 0)
-                found = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, kTailBytes) &&
-                        scan.end.has_value();
+            if (av_seek_frame(reader.get(), -1, target, AVSEEK_FLAG_BACKWARD) >= 0) found = tailLook();
         }
         const int64_t size = reader->pb ? avio_size(reader->pb) : -1;
         for (int64_t window : {int64_t(1) << 20, int64_t(16) << 20}) {
             if (found || size <= window || (reader->iformat->flags & AVFMT_NO_BYTE_SEEK)) break;
             scan = PictureScan();
-            if (av_seek_frame(reader.get(), -1, size - window, AVSEEK_FLAG_BYTE) >= 0)
-                found = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, kTailBytes) &&
-                        scan.end.has_value();
+            if (av_seek_frame(reader.get(), -1, size - window, AVSEEK_FLAG_BYTE) >= 0) found = tailLook();
         }
         if (found) {
             probe.lastPictureEndRead = scan.end;
@@ -137,7 +145,7 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
         if (!reader) return;
     }
     scan = PictureScan();
-    const bool whole = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, readThroughBytes);
+    const bool whole = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, unread);
     if (scan.count == 0) return;
     probe.firstPictureRead = scan.first.value_or(0.0);
     const double endFound = scan.end ? *scan.end : *probe.firstPictureRead + double(scan.count) * frameDuration;

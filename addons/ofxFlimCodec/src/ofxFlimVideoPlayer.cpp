@@ -19,6 +19,7 @@
 #include "ofxFlimPicturePool.h"
 #include "ofxFlimUtils.h"
 #include "FootageProber.h"
+#include "FootageRefusal.h"
 #include "DisplayRotation.h"
 #include "PictureRotation.h"
 #include "SampleAspect.h"
@@ -136,6 +137,12 @@ int64_t ofxFlimVideoPlayer::clock_from_seconds(double seconds, ClockKind kind) c
     return 0;
 }
 
+bool ofxFlimVideoPlayer::refuse(FootageRefusal reason) {
+    unload();
+    refusal = reason;
+    return false;
+}
+
 bool ofxFlimVideoPlayer::load(std::string path, bool) {
     unload();
     // Allocated with the first file, so building a player needs no FFmpeg call.
@@ -145,21 +152,32 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     filePath = ofToDataPath(path, true);
     fileName = ofFilePath::getFileName(filePath);
 
+    // A pipe, a folder or a device is never opened: the timeline's reading
+    // and the render would each open it again and take bytes from this reader.
+    const FootageRefusal beforeOpening = refusalBeforeOpening(filePath);
+    if (beforeOpening != FootageRefusal::None) return refuse(beforeOpening);
     // Marking the demuxer as seeking by presentation timestamps isn't possible
     // here (demuxer descriptions are read-only); seeks decode forward to the
     // target picture instead.
     AVFormatContext* opened = nullptr;
-    if (ofxFlimUtils::openAndProbeInput(&opened, filePath) < 0) {
-        unload();
-        return false;
-    }
+    ofxFlimUtils::ProbeStep failedStep = ofxFlimUtils::ProbeStep::Open;
+    const int openResult = ofxFlimUtils::openAndProbeInput(&opened, filePath, &failedStep);
+    if (openResult < 0)
+        return refuse(failedStep == ofxFlimUtils::ProbeStep::Open ? refusalOfUnopenedFile(filePath, openResult)
+                                                                   : FootageRefusal::NotFootage);
     formatContext.reset(opened);
+    // An MP3's cover picture is a video stream of one still picture: no footage.
+    const FootageRefusal ofStream = refusalOfVideoStream(
+        formatContext.get(), av_find_best_stream(formatContext.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0));
+    if (ofStream != FootageRefusal::None) {
+        if (ofStream == FootageRefusal::NoPictures) ofLogPlain(OF_LOG_ERROR, logModule) << messages::noVideoStream;
+        return refuse(ofStream);
+    }
     int index = -1;
     AVCodecContext* decoder = nullptr;
     if (ofxFlimUtils::openCodecContext(&index, &decoder, formatContext.get(), AVMEDIA_TYPE_VIDEO) < 0) {
-        unload();
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::noVideoStream;
-        return false;
+        return refuse(FootageRefusal::PicturesUnreadable);
     }
     videoCodecContext.reset(decoder);
     videoStream = formatContext->streams[index];
@@ -203,9 +221,8 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
         if (picturePool) ofxFlimPicturePool::attach(videoCodecContext.get(), picturePool);
     }
     if (static_cast<int>(ring.size()) != ringSize || !picturePool) {
-        unload();
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::noRawBuffer;
-        return false;
+        return refuse(FootageRefusal::PicturesUnreadable);
     }
 
     decoder = nullptr;
@@ -231,10 +248,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
 
     // From the first picture to the end of the last, never the longest stream's.
     const int64_t duration = std::llround(timeline.duration * 1000);
-    if (duration <= 0) {
-        unload();
-        return false;
-    }
+    if (duration <= 0) return refuse(FootageRefusal::NoDuration);
     durationMs = duration;
 
     std::ostringstream info;
@@ -262,6 +276,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
 
 void ofxFlimVideoPlayer::unload() {
     filePath.clear();
+    refusal = FootageRefusal::None;
     loaded = false;
     stopDecoder = true;
     playing = false;

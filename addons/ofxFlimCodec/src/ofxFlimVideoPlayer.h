@@ -64,6 +64,7 @@
 #include <thread>
 #include <vector>
 
+#include "FootageRefusal.h"
 #include "FootageTimeline.h"
 #include "PictureScaler.h"
 #include "PlaybackClock.h"
@@ -146,6 +147,9 @@ public:
 
     bool load(std::string path, bool unusedFlag = true);
     void unload();
+    // Why the last load refused its file (None after a load that took it,
+    // or when the refusal has no reason of its own).
+    FootageRefusal getRefusal() const { return refusal; }
 
     bool setupAudioOut(int channels, int sampleRate);
     // The output rate audioOut writes at.
@@ -206,6 +210,8 @@ public:
     int getRingSize() const;
 
 private:
+    // Unloads, keeps the reason and returns false: every refusal of load.
+    bool refuse(FootageRefusal reason);
     enum class ClockKind { Audio, Silent, Frame };
     ClockKind clockKind() const;
     // The silent clock runs: no sound track, or the sound track has ended
@@ -291,6 +297,7 @@ private:
     ofxFlimPicturePool* picturePool = nullptr;  // the memory the ring's pictures are decoded into
     std::string filePath;
     std::string fileName;
+    FootageRefusal refusal = FootageRefusal::None;
     std::thread decoderThread;
     bool waitForVideo = true;  // nothing in the program changes it
 
