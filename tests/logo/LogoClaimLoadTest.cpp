@@ -6,10 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "LogCapture.h"
 #include "TestWindow.h"
 #include "VelmarLogoClaim.h"
+#include "ofChildTessellator.h"
 #include "ofTessellator.h"
 
 using testing_support::TempDir;
@@ -330,6 +332,7 @@ TEST(LogoClaimLoad, ClaimsNotFilledInTimeAreRefusedWhateverTheirShapes) {
         testing_support::LogCapture log;
         const auto start = std::chrono::steady_clock::now();
         claim.load(path);
+        claim.finishFill();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (c.refused) {
             EXPECT_TRUE(log.has(OF_LOG_ERROR, tooSlow(path, shortLimit))) << log.text();
@@ -362,6 +365,7 @@ TEST(LogoClaimLoad, ShippedClaimsAreFilledExactlyAsInProcess) {
         VelmarLogoClaim claim;
         testing_support::LogCapture log;
         claim.load(file);
+        claim.finishFill();
         EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
         ASSERT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
         expectFilledAsInProcess(claim);
@@ -393,6 +397,7 @@ TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
         // The time limit of the program; only the refusal waits for it.
         testing_support::LogCapture log;
         claim.load(path);
+        claim.finishFill();
         EXPECT_EQ(claim.loadedPath, path);
         if (c.refused) {
             EXPECT_TRUE(log.has(OF_LOG_ERROR, tooSlow(path, VelmarLogoClaim::kTimeLimit))) << log.text();
@@ -409,4 +414,136 @@ TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
         EXPECT_NEAR(box.getRight(), 290, 0.5);
         EXPECT_GT(claim.paths[VelmarLogoClaim::Main][0].getTessellation().getNumVertices(), 0u);
     }
+}
+
+namespace {
+
+// A stand-in for velmar-fill that sleeps `seconds` (using no processor time,
+// as a fill the machine does not get to) and then is the real one.
+std::string sleepingFill(const TempDir& dir, int seconds) {
+    const std::string program = dir.file("sleeping-fill");
+    std::ofstream(program) << "#!/bin/sh\nsleep " << seconds << "\nexec '" << ofChildFillProgram() << "' \"$@\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+}
+
+void expectRefused(const VelmarLogoClaim& claim) {
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_TRUE(claim.paths[d].empty()) << "list " << d;
+        EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0)) << "list " << d;
+    }
+}
+
+}  // namespace
+
+// A fill that gets no processor time for seconds (the machine is busy) is
+// not the claim's fault: the load waits no longer than the claim's time
+// limit and returns with the fill under way and nothing drawn, and a later
+// load takes the claim once it is filled.
+TEST(LogoClaimLoad, AFillTheMachineIsSlowToRunEndsWithTheClaim) {
+    TempDir dir;
+    const std::string path = write(dir, "slow-w.svg", svg(rect(10, 10, 100, 20) + starPath(40, 19, 200, 100, 90)));
+    VelmarLogoClaim claim;
+    claim.fillProgram = sleepingFill(dir, 4);
+    testing_support::LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    claim.load(path);
+    const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(claim.filling()) << "the load waited " << held << " s for a fill that sleeps 4 s";
+    expectRefused(claim);  // nothing to draw yet
+    EXPECT_TRUE(claim.refusal.empty()) << claim.refusal;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (claim.filling() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        claim.load(path);  // as every frame does
+    }
+    EXPECT_FALSE(claim.filling()) << "still filling after a minute";
+    EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+    EXPECT_TRUE(claim.refusal.empty()) << claim.refusal;
+    ASSERT_EQ(claim.paths[VelmarLogoClaim::Main].size(), 2u);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main].getLeft(), 10);
+    EXPECT_NEAR(claim.bounds[VelmarLogoClaim::Main].getRight(), 290, 0.5);
+    expectFilledAsInProcess(claim);
+
+    // A copy made while the fill runs (a render's) ends with the claim too.
+    VelmarLogoClaim preview;
+    preview.fillProgram = claim.fillProgram;
+    preview.load(path);
+    ASSERT_TRUE(preview.filling());
+    VelmarLogoClaim copy = preview;
+    preview.finishFill();
+    copy.finishFill();
+    for (const VelmarLogoClaim* c : {&preview, &copy}) {
+        ASSERT_EQ(c->paths[VelmarLogoClaim::Main].size(), 2u);
+        expectFilledAsInProcess(*c);
+    }
+}
+
+// A fill program that could not start, or ended without answering, says
+// nothing about the claim: the claim is refused with the reason (its shapes
+// were never filled, so none is kept), and it is filled at the first load
+// after a pause, or at once when asked to (a render). A claim refused for its
+// own cost is not tried again.
+TEST(LogoClaimLoad, AClaimRefusedForAPassingCauseIsFilledAtTheNextLoad) {
+    TempDir dir;
+    const std::string path = write(dir, "passing-w.svg", svg(rect(10, 10, 100, 20) + rect(10, 40, 50, 10)));
+    const std::string missing = dir.file("no-such-dir/velmar-fill");
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", missing, "its outlines could not be filled: cannot start " + missing + ": No such file or directory"},
+        {"dies without answering", "/bin/false",
+         "its outlines could not be filled: /bin/false gave no answer: it ended with status 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelmarLogoClaim claim;
+        claim.fillProgram = c.program;
+        claim.retryPause = std::chrono::seconds(30);
+        testing_support::LogCapture log;
+        claim.load(path);
+        claim.finishFill();
+        const std::string refusal = c.reason + "; it is tried again at a load after 30000 ms";
+        EXPECT_TRUE(log.has(OF_LOG_ERROR, path + ": claim refused, the logo is drawn without it: " + refusal))
+            << log.text();
+        EXPECT_EQ(claim.refusal, refusal);
+        expectRefused(claim);
+
+        // Before the pause is over the same path is left as it is.
+        claim.fillProgram.clear();
+        const uint64_t started = ofChildFillsStarted();
+        log.clear();
+        claim.load(path);
+        EXPECT_EQ(ofChildFillsStarted(), started);
+        EXPECT_TRUE(log.lines().empty()) << log.text();
+        expectRefused(claim);
+
+        claim.retryWithoutPause();
+        claim.load(path);
+        claim.finishFill();
+        EXPECT_EQ(ofChildFillsStarted(), started + 1);
+        EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+        EXPECT_TRUE(claim.refusal.empty()) << claim.refusal;
+        EXPECT_EQ(claim.paths[VelmarLogoClaim::Main].size(), 2u);
+        EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(10, 10, 100, 40));
+        expectFilledAsInProcess(claim);
+    }
+
+    // Its own cost is the claim's: the same fill would take as long again.
+    const std::string costly = write(dir, "costly-w.svg", svg(shapesPath(16000, false, false)));
+    VelmarLogoClaim claim;
+    claim.timeLimit = std::chrono::milliseconds(300);
+    claim.retryPause = std::chrono::milliseconds(0);
+    claim.load(costly);
+    claim.finishFill();
+    EXPECT_EQ(claim.refusal, "filling its outlines would take longer than a claim may (300 ms; many outlines side by "
+                             "side and outlines that cross themselves cost the most)");
+    const uint64_t started = ofChildFillsStarted();
+    claim.retryWithoutPause();
+    claim.load(costly);
+    EXPECT_EQ(ofChildFillsStarted(), started);
+    EXPECT_FALSE(claim.filling());
 }
