@@ -90,6 +90,7 @@ TEST(LogoClaimLoad, SortsShapesIntoTheThreeLists) {
                                        "<image x=\"0\" y=\"0\" width=\"5\" height=\"5\" href=\"a.png\"/>\n"));
     VelmarLogoClaim claim;
     claim.load(path);
+    claim.finishFill();
     EXPECT_EQ(claim.loadedPath, path);
     // Image elements are shapes with empty paths: they count but add no vertices.
     EXPECT_EQ(count(claim, VelmarLogoClaim::Main), 4u);
@@ -112,19 +113,23 @@ TEST(LogoClaimLoad, SamePathIsNotParsedAgainAndColoursSwitchFiles) {
     const std::string black = write(dir, "c-b.svg", svg(rect(0, 0, 30, 30)));
     VelmarLogoClaim claim;
     claim.load(white);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 50));
 
     // Loading the same path again keeps what is in memory, whatever the file says now.
     write(dir, "c-w.svg", svg(rect(0, 0, 10, 10)));
     claim.paths[VelmarLogoClaim::Main][0].setFillColor(ofColor(1, 2, 3, 4));
     claim.load(white);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 50));
     EXPECT_EQ(claim.paths[VelmarLogoClaim::Main][0].getFillColor(), ofColor(1, 2, 3, 4));
 
     // Another path reloads; going back reads the file afresh.
     claim.load(black);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 30, 30));
     claim.load(white);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 10, 10));
     EXPECT_EQ(claim.paths[VelmarLogoClaim::Main][0].getFillColor(), ofColor(255, 0, 0, 255));
 }
@@ -133,10 +138,12 @@ TEST(LogoClaimLoad, MissingEmptyAndShapelessFiles) {
     TempDir dir;
     VelmarLogoClaim claim;
     claim.load("");  // nothing loaded yet: an empty path does nothing
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 0, 0));
 
     const std::string missing = dir.file("gone-w.svg");
     claim.load(missing);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 1, 1));
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Line2], ofRectangle(0, 0, 0, 0));
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Bottom], ofRectangle(0, 0, 0, 0));
@@ -144,29 +151,35 @@ TEST(LogoClaimLoad, MissingEmptyAndShapelessFiles) {
     // The missing path is remembered: it is not tried again until another path came between.
     write(dir, "gone-w.svg", svg(rect(0, 0, 8, 8)));
     claim.load(missing);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 1, 1));
 
     // Only special groups, and no shapes at all, leave zero bounds.
     claim.load(write(dir, "special-w.svg", svg("<g id=\"bottom\">" + rect(0, 0, 5, 5) + "</g>")));
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 0, 0));
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Bottom], ofRectangle(0, 0, 5, 5));
     claim.load(write(dir, "nothing-w.svg", svg("<g id=\"a\"></g>")));
+    claim.finishFill();
     for (int d = 0; d < 3; ++d) {
         EXPECT_TRUE(claim.paths[d].empty());
         EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0));
     }
     // A document that does not parse delivers what it can without a crash.
     claim.load(write(dir, "broken-w.svg", "<svg><rect x=\"0\" y=\"0\" width=\"4\" height=\"4\"/><g"));
+    claim.finishFill();
     EXPECT_LE(claim.paths[VelmarLogoClaim::Main].size(), 1u);
 }
 
 TEST(LogoClaimLoad, StandInClaimsLoadThroughTheResourcePath) {
     VelmarLogoClaim claim;
     claim.load("claims_ending/Clarity-in-Motion-w.svg");
+    claim.finishFill();
     EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
     EXPECT_GT(claim.bounds[VelmarLogoClaim::Main].width, 0);
     EXPECT_GT(claim.bounds[VelmarLogoClaim::Main].height, 0);
     claim.load("claims_ending/Clarity-in-Motion-b.svg");
+    claim.finishFill();
     EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
 }
 
@@ -205,6 +218,7 @@ TEST(LogoClaimLoad, OversizedClaimsAreRefusedNamingTheFile) {
         VelmarLogoClaim claim;
         testing_support::LogCapture log;
         claim.load(path);
+        claim.finishFill();
         EXPECT_EQ(claim.loadedPath, path);
         if (c.reason.empty()) {
             EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 20));
@@ -220,6 +234,7 @@ TEST(LogoClaimLoad, OversizedClaimsAreRefusedNamingTheFile) {
         // The refusal is remembered like any load: the same path is not read again.
         log.clear();
         claim.load(path);
+        claim.finishFill();
         EXPECT_TRUE(log.lines().empty()) << log.text();
     }
 }
@@ -235,6 +250,7 @@ TEST(LogoClaimLoad, ShippedClaimBoundsMatchTheirTessellation) {
         VelmarLogoClaim claim;
         testing_support::LogCapture log;
         claim.load(file);
+        claim.finishFill();
         EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
         EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
         for (int d = 0; d < 3; ++d) {
