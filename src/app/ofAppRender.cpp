@@ -20,7 +20,6 @@ const char* const stoppedEarly = "The render stopped before it was finished.\n\n
 const char* const noFootage = "no footage loaded: the render request is ignored";
 const char* const unknownFormat = "unknown output format, the render request is ignored: ";
 const char* const claimLeftOut = "The claim chosen cannot be drawn: ";  // the claim's refusal
-
 }  // namespace
 
 void ofApp::beginRender(const void*, RenderConfig& config) {
