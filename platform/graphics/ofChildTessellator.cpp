@@ -97,7 +97,8 @@ std::string ofChildFillProgram() {
 }
 
 ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::chrono::steady_clock::time_point deadline,
-                                std::chrono::nanoseconds processorTime, const std::string& program) {
+                                std::chrono::nanoseconds processorTime, const std::string& program,
+                                const std::atomic<bool>* stop) {
     using Clock = std::chrono::steady_clock;
     ofChildFill result;
     if (jobs.empty()) {
@@ -114,7 +115,8 @@ ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::ch
         return result;
     }
     // The child gets its end as standard input and output, nothing else of
-    // ours, default signal handling and no blocked signals.
+    // ours, default signal handling, no blocked signals, and a process group
+    // of its own, so that whatever it starts in turn ends with it.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
@@ -127,7 +129,8 @@ ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::ch
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     const std::string parent = std::to_string(getpid());
     char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(parent.c_str()), nullptr};
     pid_t pid = -1;
@@ -146,7 +149,7 @@ ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::ch
     // The child's processor time, looked at between waits of at most kLook.
     clockid_t childClock;
     const bool timed = processorTime != std::chrono::nanoseconds::max() && clock_getcpuclockid(pid, &childClock) == 0;
-    const long long kLook = timed ? 10 : 1000;
+    const long long kLook = timed || stop ? 10 : 1000;
     auto usedUp = [&] {
         timespec used{};
         if (!timed || clock_gettime(childClock, &used) != 0) return false;
@@ -161,7 +164,11 @@ ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::ch
     bool silent = false;  // the child closed its end before answering
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || usedUp()) break;
+        if (left <= 0 || (stop && *stop)) break;
+        if (usedUp()) {
+            result.outcome = ofChildFill::OutOfProcessorTime;
+            break;
+        }
         pollfd watch{socket, short(POLLIN | (sent < asked.size() ? POLLOUT : 0)), 0};
         const int ready = poll(&watch, 1, int(std::min<long long>(left, kLook)));
         if (ready < 0 && errno != EINTR) {
@@ -197,6 +204,9 @@ ofChildFill ofTessellateInChild(const std::vector<ofChildFillJob>& jobs, std::ch
     close(socket);
     // Whatever it is doing, it is of no more use: a fill past the deadline
     // would run on for minutes, and one that answered has nothing left to do.
+    // Its group goes with it while the child, not yet reaped, still holds the
+    // group's number.
+    kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

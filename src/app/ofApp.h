@@ -87,6 +87,8 @@ public:
     void beginRender(const void* sender, RenderConfig& config);
     void cancelRender(const void* sender, bool& unused);
     void beginRenderInternal(RenderConfig& config);
+    // False while the claim a render would take is still being filled.
+    bool renderClaimReady();
     // Advances the running render by this frame's share of steps, from draw.
     void stepRender();
     // What this frame of a render does with the window's picture, from update.

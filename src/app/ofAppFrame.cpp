@@ -69,7 +69,7 @@ std::string timestring(VelmarLogoRenderer::Type type, double seconds, double fps
 
 void ofApp::update() {
     if (soundStartPending && ofGetFrameNum() > 0) startSound();
-    if (!transcoder.isLoaded() && !renderQueue.empty()) {
+    if (!transcoder.isLoaded() && !renderQueue.empty() && renderClaimReady()) {
         RenderConfig config = renderQueue.front();
         renderQueue.pop_front();
         beginRenderInternal(config);

@@ -5,6 +5,7 @@
 #include "KuiConfig.h"
 #include "RenderJobPlan.h"
 #include "RenderPace.h"
+#include "VelmarLogoClaimLayout.h"
 #include "ofApp.h"
 #include "ofFrameControl.h"
 #include "ofxSystemUtils.h"
@@ -18,6 +19,7 @@ const char* const couldNotStart = "The render could not be started.\n\n";
 const char* const stoppedEarly = "The render stopped before it was finished.\n\n";
 const char* const noFootage = "no footage loaded: the render request is ignored";
 const char* const unknownFormat = "unknown output format, the render request is ignored: ";
+const char* const claimLeftOut = "The claim chosen cannot be drawn: ";  // the claim's refusal
 }  // namespace
 
 void ofApp::beginRender(const void*, RenderConfig& config) {
@@ -38,6 +40,15 @@ void ofApp::cancelRender(const void*, bool&) {
     renderPanel->visible = false;
 }
 
+bool ofApp::renderClaimReady() {
+    // The claim as the preview shows it now; one refused for a passing cause
+    // is tried again at once, since the render needs it.
+    VelmarLogoClaim& claim = previewRenderer.claimSvg;
+    claim.retryWithoutPause();
+    claim.load(previewRenderer.look.claimFile());
+    return !claim.filling();
+}
+
 void ofApp::beginRenderInternal(RenderConfig& config) {
     const render_plan::OutputKind* kind = render_plan::outputKind(config.format);
     if (!kind) {
@@ -53,9 +64,15 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
     // The user's look whole; the faint full footage is for placing in the preview only.
     renderCopy.look = previewRenderer.look;
     renderCopy.look.showFullVideo = false;
-    // The claim as the preview loaded it: the render neither waits for it to
-    // be filled again nor can come to another outcome than the preview showed.
+    // The claim as the preview loaded it, its fill ended (renderClaimReady):
+    // the render neither fills it again nor can come to another outcome than
+    // the preview showed. Without the claim chosen the render is not what
+    // was asked for, so it does not start.
     renderCopy.claimSvg = previewRenderer.claimSvg;
+    if (velmar_claim::claimStepFor(renderCopy.getType()).claim && !renderCopy.claimSvg.refusal.empty()) {
+        failRender(std::string(couldNotStart) + claimLeftOut + renderCopy.claimSvg.refusal);
+        return;
+    }
     renderCopy.withAudio = config.withAudio;
     renderCopy.transparentBackground = false;
 

@@ -60,7 +60,7 @@ void drawMaskedRings(const ofShader& shader, const FramePlan& plan, ofTexture& v
 }  // namespace
 
 ofRectangle VelmarLogoRenderer::draw(ofRectangle area, Clock clock, ofTexture& video, MultisampledRegions* given) {
-    claimSvg.load(look.claim + (look.whiteRings ? "-w.svg" : "-b.svg"));
+    claimSvg.load(look.claimFile());
     ui.elements.clear();
     const FramePlan plan = velmar_frame::planFrame(*this, area, clock, video.getWidth(), video.getHeight());
     MaskMetrics metrics = plan.metrics;

@@ -117,6 +117,8 @@ public:
         double maskZoom = 0;
         // The whole zoomed footage shown faintly around the frame while placing.
         bool showFullVideo = false;
+        // The claim file drawn with these rings.
+        std::string claimFile() const { return claim + (whiteRings ? "-w.svg" : "-b.svg"); }
     };
     Look look;
     bool transparentBackground = false;

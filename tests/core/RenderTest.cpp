@@ -353,6 +353,85 @@ TEST_F(Render, RenderCopyTakesTheWholeChosenLook) {
     expectRingsInVideo(output, app->clip->start + 2.4, isBlack);
 }
 
+// A claim the machine is slow to fill (its fill program sleeps before it
+// works, as a fill that gets no processor time) does not hold the window: a
+// render asked for meanwhile waits for the claim and is made with it. A
+// claim that cannot be filled (no fill program) keeps the render from
+// starting, with the reason; once the fill program is back, the next render
+// fills the claim and is made with it.
+TEST_F(Render, ARenderWaitsForTheClaimAndDoesNotLeaveItOut) {
+    SidePanel& panel = *app->sidePanel;
+    chooseType("Ending");
+    frame(2);
+    VelmarLogoClaim& preview = app->previewRenderer.claimSvg;
+    const std::string sleepingFill = out.file("sleeping-fill");
+    std::ofstream(sleepingFill) << "#!/bin/sh\nsleep 4\nexec '" << ofChildFillProgram() << "' \"$@\"\n";
+    fs::permissions(sleepingFill, fs::perms::owner_all);
+    preview.fillProgram = sleepingFill;
+    auto pickClaim = [&](const std::string& title) {
+        click(panel.claimDropdown);
+        frame();
+        for (int i = 0; i < panel.claimDropdown->getNumOptions(); ++i) {
+            auto* option = panel.claimDropdown->getOption(i);
+            if (option->button->label->text == title) {
+                click(option->button);
+                frame();
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(pickClaim("Driven by Ideas"));
+    ASSERT_TRUE(preview.filling()) << "the window waited for a fill that sleeps 4 s";
+    const auto asked = std::chrono::steady_clock::now();
+    const std::string output = out.file("claim.mov");
+    startRender(app->renderPanel->movButton, output);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_GT(waited, 2.0) << "the render started before the claim was filled";
+    EXPECT_FALSE(preview.filling());
+    const VelmarLogoClaim& rendered = app->renderCopy.claimSvg;
+    EXPECT_EQ(rendered.loadedPath, app->renderCopy.look.claimFile());
+    EXPECT_TRUE(rendered.refusal.empty()) << rendered.refusal;
+    ASSERT_FALSE(rendered.paths[VelmarLogoClaim::Main].empty());
+    for (const ofPath& path : rendered.paths[VelmarLogoClaim::Main])
+        EXPECT_GT(path.getTessellation().getNumVertices(), 0u);
+    finishRender();
+    click(app->renderPanel->doneButton);
+
+    // No fill program: the render says why it does not start.
+    const std::string missing = out.file("no-such-dir/velmar-fill");
+    preview.fillProgram = missing;
+    ASSERT_TRUE(pickClaim("Built for Every Road"));
+    ASSERT_TRUE(framesUntil([&] { return !preview.filling(); }));
+    ASSERT_FALSE(preview.refusal.empty());
+    const size_t promptsBefore = dialogs->prompts.size();
+    click(panel.renderButton);
+    frame();
+    click(app->renderPanel->movButton);
+    click(app->renderPanel->startButton);
+    ASSERT_TRUE(framesUntil([&] { return dialogs->prompts.size() > promptsBefore && app->renderQueue.empty(); }));
+    EXPECT_EQ(dialogs->prompts.back().kind, "alert");
+    // The pause before the next try grows with each try.
+    const std::string alert = "The render could not be started.\n\nThe claim chosen cannot be drawn: its outlines "
+                              "could not be filled: cannot start " +
+                              missing + ": No such file or directory; it is tried again at a load after ";
+    EXPECT_EQ(dialogs->prompts.back().message.substr(0, alert.size()), alert) << dialogs->prompts.back().message;
+    EXPECT_EQ(dialogs->prompts.size(), promptsBefore + 1) << "the render went on to name its output";
+    EXPECT_TRUE(app->renderPanel->visible);
+    EXPECT_FALSE(app->transcoder.isLoaded());
+
+    // With the fill program back, the next render tries the claim again at once.
+    preview.fillProgram.clear();
+    const std::string again = out.file("again.mov");
+    click(app->renderPanel->movButton);
+    dialogs->push({true, again, {}});
+    click(app->renderPanel->startButton);
+    ASSERT_TRUE(framesUntil([&] { return app->transcoder.isLoaded(); })) << "the render did not start";
+    EXPECT_TRUE(app->renderCopy.claimSvg.refusal.empty()) << app->renderCopy.claimSvg.refusal;
+    EXPECT_FALSE(app->renderCopy.claimSvg.paths[VelmarLogoClaim::Main].empty());
+    finishRender();
+}
+
 TEST_F(Render, CancelledHalfWayLeavesAPlayableFileAndTheApplicationReady) {
     chooseType("Ending");
     const std::string output = out.file("cancelled.mp4");

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "LogCapture.h"
 #include "TestWindow.h"
 #include "VelmarLogoClaim.h"
+#include "ofChildTessellator.h"
 #include "ofTessellator.h"
 
 using testing_support::TempDir;
@@ -88,6 +90,7 @@ TEST(LogoClaimLoad, SortsShapesIntoTheThreeLists) {
                                        "<image x=\"0\" y=\"0\" width=\"5\" height=\"5\" href=\"a.png\"/>\n"));
     VelmarLogoClaim claim;
     claim.load(path);
+    claim.finishFill();
     EXPECT_EQ(claim.loadedPath, path);
     // Image elements are shapes with empty paths: they count but add no vertices.
     EXPECT_EQ(count(claim, VelmarLogoClaim::Main), 4u);
@@ -110,19 +113,23 @@ TEST(LogoClaimLoad, SamePathIsNotParsedAgainAndColoursSwitchFiles) {
     const std::string black = write(dir, "c-b.svg", svg(rect(0, 0, 30, 30)));
     VelmarLogoClaim claim;
     claim.load(white);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 50));
 
     // Loading the same path again keeps what is in memory, whatever the file says now.
     write(dir, "c-w.svg", svg(rect(0, 0, 10, 10)));
     claim.paths[VelmarLogoClaim::Main][0].setFillColor(ofColor(1, 2, 3, 4));
     claim.load(white);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 50));
     EXPECT_EQ(claim.paths[VelmarLogoClaim::Main][0].getFillColor(), ofColor(1, 2, 3, 4));
 
     // Another path reloads; going back reads the file afresh.
     claim.load(black);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 30, 30));
     claim.load(white);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 10, 10));
     EXPECT_EQ(claim.paths[VelmarLogoClaim::Main][0].getFillColor(), ofColor(255, 0, 0, 255));
 }
@@ -131,10 +138,12 @@ TEST(LogoClaimLoad, MissingEmptyAndShapelessFiles) {
     TempDir dir;
     VelmarLogoClaim claim;
     claim.load("");  // nothing loaded yet: an empty path does nothing
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 0, 0));
 
     const std::string missing = dir.file("gone-w.svg");
     claim.load(missing);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 1, 1));
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Line2], ofRectangle(0, 0, 0, 0));
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Bottom], ofRectangle(0, 0, 0, 0));
@@ -142,29 +151,35 @@ TEST(LogoClaimLoad, MissingEmptyAndShapelessFiles) {
     // The missing path is remembered: it is not tried again until another path came between.
     write(dir, "gone-w.svg", svg(rect(0, 0, 8, 8)));
     claim.load(missing);
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 1, 1));
 
     // Only special groups, and no shapes at all, leave zero bounds.
     claim.load(write(dir, "special-w.svg", svg("<g id=\"bottom\">" + rect(0, 0, 5, 5) + "</g>")));
+    claim.finishFill();
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 0, 0));
     EXPECT_EQ(claim.bounds[VelmarLogoClaim::Bottom], ofRectangle(0, 0, 5, 5));
     claim.load(write(dir, "nothing-w.svg", svg("<g id=\"a\"></g>")));
+    claim.finishFill();
     for (int d = 0; d < 3; ++d) {
         EXPECT_TRUE(claim.paths[d].empty());
         EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0));
     }
     // A document that does not parse delivers what it can without a crash.
     claim.load(write(dir, "broken-w.svg", "<svg><rect x=\"0\" y=\"0\" width=\"4\" height=\"4\"/><g"));
+    claim.finishFill();
     EXPECT_LE(claim.paths[VelmarLogoClaim::Main].size(), 1u);
 }
 
 TEST(LogoClaimLoad, StandInClaimsLoadThroughTheResourcePath) {
     VelmarLogoClaim claim;
     claim.load("claims_ending/Clarity-in-Motion-w.svg");
+    claim.finishFill();
     EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
     EXPECT_GT(claim.bounds[VelmarLogoClaim::Main].width, 0);
     EXPECT_GT(claim.bounds[VelmarLogoClaim::Main].height, 0);
     claim.load("claims_ending/Clarity-in-Motion-b.svg");
+    claim.finishFill();
     EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
 }
 
@@ -203,6 +218,7 @@ TEST(LogoClaimLoad, OversizedClaimsAreRefusedNamingTheFile) {
         VelmarLogoClaim claim;
         testing_support::LogCapture log;
         claim.load(path);
+        claim.finishFill();
         EXPECT_EQ(claim.loadedPath, path);
         if (c.reason.empty()) {
             EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 100, 20));
@@ -218,6 +234,7 @@ TEST(LogoClaimLoad, OversizedClaimsAreRefusedNamingTheFile) {
         // The refusal is remembered like any load: the same path is not read again.
         log.clear();
         claim.load(path);
+        claim.finishFill();
         EXPECT_TRUE(log.lines().empty()) << log.text();
     }
 }
@@ -233,6 +250,7 @@ TEST(LogoClaimLoad, ShippedClaimBoundsMatchTheirTessellation) {
         VelmarLogoClaim claim;
         testing_support::LogCapture log;
         claim.load(file);
+        claim.finishFill();
         EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
         EXPECT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
         for (int d = 0; d < 3; ++d) {
@@ -330,6 +348,7 @@ TEST(LogoClaimLoad, ClaimsNotFilledInTimeAreRefusedWhateverTheirShapes) {
         testing_support::LogCapture log;
         const auto start = std::chrono::steady_clock::now();
         claim.load(path);
+        claim.finishFill();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (c.refused) {
             EXPECT_TRUE(log.has(OF_LOG_ERROR, tooSlow(path, shortLimit))) << log.text();
@@ -362,6 +381,7 @@ TEST(LogoClaimLoad, ShippedClaimsAreFilledExactlyAsInProcess) {
         VelmarLogoClaim claim;
         testing_support::LogCapture log;
         claim.load(file);
+        claim.finishFill();
         EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
         ASSERT_FALSE(claim.paths[VelmarLogoClaim::Main].empty());
         expectFilledAsInProcess(claim);
@@ -393,6 +413,7 @@ TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
         // The time limit of the program; only the refusal waits for it.
         testing_support::LogCapture log;
         claim.load(path);
+        claim.finishFill();
         EXPECT_EQ(claim.loadedPath, path);
         if (c.refused) {
             EXPECT_TRUE(log.has(OF_LOG_ERROR, tooSlow(path, VelmarLogoClaim::kTimeLimit))) << log.text();
@@ -409,4 +430,136 @@ TEST(LogoClaimLoad, ClaimsThatCrossThemselvesTooOftenAreRefused) {
         EXPECT_NEAR(box.getRight(), 290, 0.5);
         EXPECT_GT(claim.paths[VelmarLogoClaim::Main][0].getTessellation().getNumVertices(), 0u);
     }
+}
+
+namespace {
+
+// A stand-in for velmar-fill that sleeps `seconds` (using no processor time,
+// as a fill the machine does not get to) and then is the real one.
+std::string sleepingFill(const TempDir& dir, int seconds) {
+    const std::string program = dir.file("sleeping-fill");
+    std::ofstream(program) << "#!/bin/sh\nsleep " << seconds << "\nexec '" << ofChildFillProgram() << "' \"$@\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+}
+
+void expectRefused(const VelmarLogoClaim& claim) {
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_TRUE(claim.paths[d].empty()) << "list " << d;
+        EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0)) << "list " << d;
+    }
+}
+
+}  // namespace
+
+// A fill that gets no processor time for seconds (the machine is busy) is
+// not the claim's fault: the load waits no longer than the claim's time
+// limit and returns with the fill under way and nothing drawn, and a later
+// load takes the claim once it is filled.
+TEST(LogoClaimLoad, AFillTheMachineIsSlowToRunEndsWithTheClaim) {
+    TempDir dir;
+    const std::string path = write(dir, "slow-w.svg", svg(rect(10, 10, 100, 20) + starPath(40, 19, 200, 100, 90)));
+    VelmarLogoClaim claim;
+    claim.fillProgram = sleepingFill(dir, 4);
+    testing_support::LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    claim.load(path);
+    const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(claim.filling()) << "the load waited " << held << " s for a fill that sleeps 4 s";
+    expectRefused(claim);  // nothing to draw yet
+    EXPECT_TRUE(claim.refusal.empty()) << claim.refusal;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (claim.filling() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        claim.load(path);  // as every frame does
+    }
+    EXPECT_FALSE(claim.filling()) << "still filling after a minute";
+    EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+    EXPECT_TRUE(claim.refusal.empty()) << claim.refusal;
+    ASSERT_EQ(claim.paths[VelmarLogoClaim::Main].size(), 2u);
+    EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main].getLeft(), 10);
+    EXPECT_NEAR(claim.bounds[VelmarLogoClaim::Main].getRight(), 290, 0.5);
+    expectFilledAsInProcess(claim);
+
+    // A copy made while the fill runs (a render's) ends with the claim too.
+    VelmarLogoClaim preview;
+    preview.fillProgram = claim.fillProgram;
+    preview.load(path);
+    ASSERT_TRUE(preview.filling());
+    VelmarLogoClaim copy = preview;
+    preview.finishFill();
+    copy.finishFill();
+    for (const VelmarLogoClaim* c : {&preview, &copy}) {
+        ASSERT_EQ(c->paths[VelmarLogoClaim::Main].size(), 2u);
+        expectFilledAsInProcess(*c);
+    }
+}
+
+// A fill program that could not start, or ended without answering, says
+// nothing about the claim: the claim is refused with the reason (its shapes
+// were never filled, so none is kept), and it is filled at the first load
+// after a pause, or at once when asked to (a render). A claim refused for its
+// own cost is not tried again.
+TEST(LogoClaimLoad, AClaimRefusedForAPassingCauseIsFilledAtTheNextLoad) {
+    TempDir dir;
+    const std::string path = write(dir, "passing-w.svg", svg(rect(10, 10, 100, 20) + rect(10, 40, 50, 10)));
+    const std::string missing = dir.file("no-such-dir/velmar-fill");
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", missing, "its outlines could not be filled: cannot start " + missing + ": No such file or directory"},
+        {"dies without answering", "/bin/false",
+         "its outlines could not be filled: /bin/false gave no answer: it ended with status 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelmarLogoClaim claim;
+        claim.fillProgram = c.program;
+        claim.retryPause = std::chrono::seconds(30);
+        testing_support::LogCapture log;
+        claim.load(path);
+        claim.finishFill();
+        const std::string refusal = c.reason + "; it is tried again at a load after 30000 ms";
+        EXPECT_TRUE(log.has(OF_LOG_ERROR, path + ": claim refused, the logo is drawn without it: " + refusal))
+            << log.text();
+        EXPECT_EQ(claim.refusal, refusal);
+        expectRefused(claim);
+
+        // Before the pause is over the same path is left as it is.
+        claim.fillProgram.clear();
+        const uint64_t started = ofChildFillsStarted();
+        log.clear();
+        claim.load(path);
+        EXPECT_EQ(ofChildFillsStarted(), started);
+        EXPECT_TRUE(log.lines().empty()) << log.text();
+        expectRefused(claim);
+
+        claim.retryWithoutPause();
+        claim.load(path);
+        claim.finishFill();
+        EXPECT_EQ(ofChildFillsStarted(), started + 1);
+        EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
+        EXPECT_TRUE(claim.refusal.empty()) << claim.refusal;
+        EXPECT_EQ(claim.paths[VelmarLogoClaim::Main].size(), 2u);
+        EXPECT_EQ(claim.bounds[VelmarLogoClaim::Main], ofRectangle(10, 10, 100, 40));
+        expectFilledAsInProcess(claim);
+    }
+
+    // Its own cost is the claim's: the same fill would take as long again.
+    const std::string costly = write(dir, "costly-w.svg", svg(shapesPath(16000, false, false)));
+    VelmarLogoClaim claim;
+    claim.timeLimit = std::chrono::milliseconds(300);
+    claim.retryPause = std::chrono::milliseconds(0);
+    claim.load(costly);
+    claim.finishFill();
+    EXPECT_EQ(claim.refusal, "filling its outlines would take longer than a claim may (300 ms; many outlines side by "
+                             "side and outlines that cross themselves cost the most)");
+    const uint64_t started = ofChildFillsStarted();
+    claim.retryWithoutPause();
+    claim.load(costly);
+    EXPECT_EQ(ofChildFillsStarted(), started);
+    EXPECT_FALSE(claim.filling());
 }

@@ -61,6 +61,7 @@ TEST_F(LogoClaimStep, EndingUSClaimFadesInAboveTheLowerEdge) {
     VelmarLogoRenderer r;
     r.setType(VelmarLogoRenderer::EndingUS);
     r.claimSvg.load(writeClaim(files));
+    r.claimSvg.finishFill();
     // R = 270 / 8 = 33.75: x0 = 26.25 - 63.28, bottom edge 0.4 x 270 below the centre.
     const float x0 = velmar_claim::claimLeftEdge(VelmarLogoRenderer::EndingUS, 33.75);
     const int bottom = 135 + 108;
@@ -87,6 +88,7 @@ TEST_F(LogoClaimStep, ClaimWithoutMainBoundsIsSkippedButTextsStillDraw) {
     std::ofstream(path) << "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"bottom\">"
                            "<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" fill=\"#ff0000\"/></g></svg>";
     r.claimSvg.load(path);
+    r.claimSvg.finishFill();
     ASSERT_EQ(r.claimSvg.bounds[VelmarLogoClaim::Main], ofRectangle(0, 0, 0, 0));
     const ofPixels p = drawStep(r, 3.0);
     ASSERT_EQ(r.ui.elements.size(), 5u);
@@ -108,6 +110,7 @@ TEST_F(LogoClaimStep, DealerRowsRecordTheirFieldsInOrder) {
     VelmarLogoRenderer r;
     r.setType(VelmarLogoRenderer::DealershipUS);
     r.claimSvg.load(writeClaim(files));
+    r.claimSvg.finishFill();
     const MaskMetrics m = MaskMetrics::forRenderer(r, kW, kH, false);
     const float x0 = velmar_claim::claimLeftEdge(VelmarLogoRenderer::DealershipUS, m.radius);
 
@@ -170,6 +173,7 @@ TEST_F(LogoClaimStep, RefusedClaimIsLeftOutOfTheFrame) {
                            "<rect x=\"0\" y=\"0\" width=\"100\" height=\"20\" fill=\"#ff0000\"/></svg><!--"
                         << std::string(VelmarLogoClaim::kMaxFileBytes, ' ') << "-->";
     r.claimSvg.load(path);
+    r.claimSvg.finishFill();
     const ofPixels p = drawStep(r, 5.0);
     int red = 0;
     for (int y = 0; y < kH; ++y)
@@ -184,6 +188,7 @@ TEST_F(LogoClaimStep, ClaimIsFilledWhenLoadedNotInTheFrameItFadesIn) {
     VelmarLogoRenderer r;
     r.setType(VelmarLogoRenderer::Ending);
     r.claimSvg.load(writeClaim(files));
+    r.claimSvg.finishFill();
     const uint64_t fillsBefore = ofTessellationsMade();
     // Ending: the claim fades in from 3.08 s, centred on the frame.
     const ofPixels fadingIn = drawStep(r, 3.2);

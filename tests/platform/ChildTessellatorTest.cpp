@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <utility>
 
 #include "LogCapture.h"
+#include "TestWindow.h"
 #include "ofChildTessellator.h"
 #include "ofTessellator.h"
 
@@ -113,8 +117,8 @@ TEST(ChildTessellator, FillsExactlyAsInProcess) {
 
 // A fill still running at the deadline, or once it has used up its
 // processor time, is abandoned there: the call returns, the child is gone,
-// and no triangles come back. 16 000 squares in a row keep GLU busy for many
-// seconds.
+// and no triangles come back; which of the two ended it is told apart. 16 000
+// squares in a row keep GLU busy for many seconds.
 TEST(ChildTessellator, AFillPastTheDeadlineIsAbandoned) {
     const std::vector<ofPolyline> squares = squaresInARow(16000);
     struct Case {
@@ -122,14 +126,22 @@ TEST(ChildTessellator, AFillPastTheDeadlineIsAbandoned) {
         std::string program;
         milliseconds wait;
         std::chrono::nanoseconds processorTime;
+        ofChildFill::Outcome outcome;
+        double seconds;  // the call returns sooner than this
     };
     const std::chrono::nanoseconds unlimited = std::chrono::nanoseconds::max();
     const Case cases[] = {
-        {"slow fill", ofChildFillProgram(), milliseconds(200), unlimited},
-        {"slow fill out of processor time", ofChildFillProgram(), milliseconds(20000), milliseconds(200)},
-        // A program that never answers (it sleeps for as many seconds as our pid).
-        {"silent program", "/bin/sleep", milliseconds(200), milliseconds(200)},
-        {"deadline already passed", ofChildFillProgram(), milliseconds(-1), unlimited},
+        {"slow fill", ofChildFillProgram(), milliseconds(200), unlimited, ofChildFill::PastDeadline, 5},
+        {"slow fill out of processor time", ofChildFillProgram(), milliseconds(20000), milliseconds(200),
+         ofChildFill::OutOfProcessorTime, 5},
+        // Whole seconds of processor time count: the fill ends at 1.2 s of
+        // them, long before the deadline, however busy the machine is.
+        {"slow fill out of more than a second of processor time", ofChildFillProgram(), milliseconds(60000),
+         milliseconds(1200), ofChildFill::OutOfProcessorTime, 30},
+        // A program that never answers (it sleeps for as many seconds as our
+        // pid) uses no processor time: the deadline ends it.
+        {"silent program", "/bin/sleep", milliseconds(200), milliseconds(200), ofChildFill::PastDeadline, 5},
+        {"deadline already passed", ofChildFillProgram(), milliseconds(-1), unlimited, ofChildFill::PastDeadline, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,13 +149,54 @@ TEST(ChildTessellator, AFillPastTheDeadlineIsAbandoned) {
         const ofChildFill fill =
             ofTessellateInChild({{&squares, OF_POLY_WINDING_ODD}}, start + c.wait, c.processorTime, c.program);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        EXPECT_EQ(fill.outcome, ofChildFill::PastDeadline) << fill.error;
+        EXPECT_EQ(fill.outcome, c.outcome) << fill.error << " after " << seconds << " s";
         EXPECT_TRUE(fill.meshes.empty());
-        // The deadline or 200 ms of processor time on a busy machine, and the
+        // The deadline or the processor time on a busy machine, and the
         // moment it takes to end the child; not the fill's many seconds.
-        EXPECT_LT(seconds, 5.0);
+        EXPECT_LT(seconds, c.seconds);
         EXPECT_TRUE(children().empty());
     }
+}
+
+// A fill program that starts programs of its own (a script standing in for
+// velmar-fill) takes them along when it is ended: the child leads a process
+// group of its own, and the whole group is killed.
+TEST(ChildTessellator, WhatTheFillProgramStartedEndsWithIt) {
+    const std::vector<ofPolyline> ring = {circle(200, 150, 100, 36), circle(200, 150, 60, 36)};
+    testing_support::TempDir dir;
+    const std::string started = dir.file("started");
+    const std::string program = dir.file("fill-script");
+    // Starts a long sleep, writes down its pid once it runs, and never answers.
+    std::ofstream(program) << "#!/bin/sh\nsleep 1000 &\necho $! > " << started << ".tmp\nmv " << started << ".tmp "
+                           << started << "\nwait\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    // The stop below ends the fill as soon as the script has started its sleep.
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(started) && Clock::now() < until)
+            std::this_thread::sleep_for(milliseconds(5));
+        stop = true;
+    });
+    const ofChildFill fill = ofTessellateInChild({{&ring, OF_POLY_WINDING_ODD}}, Clock::now() + std::chrono::seconds(60),
+                                                 milliseconds(20000), program, &stop);
+    stopper.join();
+    EXPECT_EQ(fill.outcome, ofChildFill::PastDeadline) << fill.error;
+    pid_t sleeper = 0;
+    std::ifstream(started) >> sleeper;
+    ASSERT_GT(sleeper, 0) << "the script did not start its sleep";
+    // Gone, or a zombie left for whoever adopted it: not running on.
+    auto running = [&] {
+        std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return false;
+        return line.substr(line.rfind(')') + 2, 1) != "Z";
+    };
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (running() && Clock::now() < until) std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_FALSE(running()) << "the sleep " << sleeper << " started by the fill program still runs";
+    if (running()) kill(sleeper, SIGKILL);
+    EXPECT_TRUE(children().empty());
 }
 
 // A fill program that cannot be started, or that ends without answering,

@@ -1,0 +1,34 @@
+#include "ofChildFillTask.h"
+
+#include <utility>
+
+ofChildFillTask::ofChildFillTask(std::vector<ofChildFillJob> jobs_, std::chrono::nanoseconds processorTime,
+                                 std::chrono::nanoseconds patience, std::string program_)
+    : jobs(std::move(jobs_)), program(std::move(program_)) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    worker = std::thread([this, deadline, processorTime] { run(deadline, processorTime); });
+}
+
+ofChildFillTask::~ofChildFillTask() {
+    stop = true;
+    worker.join();
+}
+
+void ofChildFillTask::run(std::chrono::steady_clock::time_point deadline, std::chrono::nanoseconds processorTime) {
+    // The child dies with the thread that started it, and this thread waits for it.
+    ofChildFill fill = ofTessellateInChild(jobs, deadline, processorTime, program, &stop);
+    std::lock_guard<std::mutex> guard(lock);
+    result_locked = std::move(fill);
+    done_locked = true;
+    finished.notify_all();
+}
+
+bool ofChildFillTask::wait(std::chrono::nanoseconds upTo) {
+    std::unique_lock<std::mutex> guard(lock);
+    return finished.wait_for(guard, upTo, [this] { return done_locked; });
+}
+
+ofChildFill ofChildFillTask::take() {
+    std::lock_guard<std::mutex> guard(lock);
+    return std::move(result_locked);
+}
