@@ -5,10 +5,13 @@
 #include <cmath>
 #include <thread>
 
+#include "FillTestShapes.h"
 #include "ofChildFillTask.h"
 #include "ofTessellator.h"
 
 namespace {
+
+using fill_test_shapes::squaresInARow;
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -22,17 +25,6 @@ ofPolyline circle(float cx, float cy, float r, int points) {
     return line;
 }
 
-// `count` unit squares two units apart in a row along x: GLU needs many seconds for 16 000.
-std::vector<ofPolyline> squaresInARow(int count) {
-    std::vector<ofPolyline> squares;
-    for (int i = 0; i < count; ++i) {
-        ofPolyline square;
-        for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
-            square.addVertex(float(2 * i) + corner.x, corner.y);
-        squares.push_back(square);
-    }
-    return squares;
-}
 
 }  // namespace
 

@@ -11,12 +11,15 @@
 #include <sstream>
 #include <utility>
 
+#include "FillTestShapes.h"
 #include "LogCapture.h"
 #include "TestWindow.h"
 #include "ofChildTessellator.h"
 #include "ofTessellator.h"
 
 namespace {
+
+using fill_test_shapes::squaresInARow;
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -40,17 +43,6 @@ ofPolyline star(int points, int turns, float r) {
     return line;
 }
 
-// `count` unit squares two units apart in a row along x, each its own outline.
-std::vector<ofPolyline> squaresInARow(int count) {
-    std::vector<ofPolyline> squares;
-    for (int i = 0; i < count; ++i) {
-        ofPolyline square;
-        for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
-            square.addVertex(float(2 * i) + corner.x, corner.y);
-        squares.push_back(square);
-    }
-    return squares;
-}
 
 // The processes whose parent is this one, living or not yet reaped.
 std::vector<pid_t> children() {

@@ -238,6 +238,22 @@ inline std::vector<float> floatsOf(const std::string& bytes) {
     return samples;
 }
 
+// The first sound stream as mono 32-bit floats at `rate`, as ffmpeg decodes
+// it: any gap before its first sample filled with silence from the file's
+// start time, so a sample's index counts from that start.
+inline std::vector<float> decodedMonoSound(const std::string& path, int rate) {
+    static int counter = 0;
+    const std::string out = folder().file("mono-" + std::to_string(counter++) + ".f32");
+    std::string log;
+    EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:a:0",
+                                           "-af", "aresample=async=1:first_pts=0", "-ac", "1", "-ar",
+                                           std::to_string(rate), "-f", "f32le", out},
+                                          &log),
+              0)
+        << log;
+    return floatsOf(readFile(out));
+}
+
 // The sound as interleaved 32-bit floats at its own rate and channels.
 inline std::vector<float> decodeFloats(const std::string& path) {
     static int counter = 0;

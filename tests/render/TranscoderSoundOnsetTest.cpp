@@ -37,16 +37,7 @@ double firstFrameTime(const std::string& path, const std::string& stream) {
 // ffmpeg decodes it with any gap before its first sample filled with silence
 // from time 0, so the sample index is the time.
 double soundOnset(const std::string& path) {
-    static int counter = 0;
-    const std::string out = folder().file("onset-" + std::to_string(counter++) + ".f32");
-    std::string log;
-    EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:a:0",
-                                           "-af", "aresample=async=1:first_pts=0", "-ac", "1", "-ar",
-                                           std::to_string(kRate), "-f", "f32le", out},
-                                          &log),
-              0)
-        << log;
-    const std::vector<float> samples = floatsOf(readFile(out));
+    const std::vector<float> samples = decodedMonoSound(path, kRate);
     for (size_t i = 0; i < samples.size(); ++i)
         if (std::fabs(samples[i]) > 0.05f) return double(i) / kRate;
     ADD_FAILURE() << "no sound in " << path << " (" << samples.size() << " samples)";

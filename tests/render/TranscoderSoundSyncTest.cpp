@@ -97,17 +97,8 @@ double flashTime(const std::string& path) {
 // sound from the file's start (a later first sample preceded by silence), so
 // a sample's index counts from the file's start time.
 double beepTime(const std::string& path) {
-    static int counter = 0;
-    const std::string out = folder().file("beep-" + std::to_string(counter++) + ".f32");
-    std::string log;
-    EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:a:0",
-                                           "-af", "aresample=async=1:first_pts=0", "-ac", "1", "-ar",
-                                           std::to_string(kRate), "-f", "f32le", out},
-                                          &log),
-              0)
-        << log;
     const double start = toDouble(probe(path, {"-show_entries", "format=start_time", "-of", "default=nw=1:nk=1"}));
-    const std::vector<float> samples = floatsOf(readFile(out));
+    const std::vector<float> samples = decodedMonoSound(path, kRate);
     for (size_t i = 0; i < samples.size(); ++i)
         if (std::fabs(samples[i]) > 0.1f) return start + double(i) / kRate;
     ADD_FAILURE() << "no beep in " << path << " (" << samples.size() << " samples)";
