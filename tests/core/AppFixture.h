@@ -133,6 +133,20 @@ protected:
         return waitUntil(done, deadline, [this] { frame(); });
     }
 
+    // Runs frames until the preview has loaded the claim of its look and the
+    // claim's fill has ended: a busy machine fills a claim over several frames,
+    // which draw without it and keep a render from starting. False, with what
+    // it saw, when the deadline passed first.
+    ::testing::AssertionResult framesUntilClaimFilled(std::chrono::milliseconds deadline = 60s) {
+        const VelmarLogoRenderer& preview = app->previewRenderer;
+        if (framesUntil([&] { return preview.claimSvg.loadedPath == preview.look.claimFile() && !preview.claimSvg.filling(); },
+                        deadline))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the preview's claim " << preview.claimSvg.loadedPath
+                                             << (preview.claimSvg.filling() ? " still filling" : " filled")
+                                             << ", its look's claim " << preview.look.claimFile();
+    }
+
     // Runs frames for at least this long (for footage that plays in real time).
     void framesFor(std::chrono::milliseconds duration) {
         const auto end = std::chrono::steady_clock::now() + duration;

@@ -153,6 +153,7 @@ TEST_F(PreviewRings, OpenerRingsShowTheCropInsideTheRingsInBothColours) {
 TEST_F(PreviewRings, EndingShowsTheClaimAfterTheRingsAndTheEndColourAtTheEnd) {
     chooseType("Ending");
     chooseColour("White rings");
+    ASSERT_TRUE(framesUntilClaimFilled());
     // Between the rings and the end colour: footage and the white claim only.
     showClipTime(3.6);
     EXPECT_EQ(count(ringTarget(), isNearBlack), 0);

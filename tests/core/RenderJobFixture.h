@@ -44,6 +44,9 @@ protected:
         drop({footage});
         ASSERT_TRUE(app->footage.isLoaded());
         frame(2);
+        // A render starts once the claim is filled; these tests count the
+        // frames before it starts.
+        ASSERT_TRUE(framesUntilClaimFilled());
     }
 
     // Opens the export dialog with the side panel's Render button.

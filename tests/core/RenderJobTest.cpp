@@ -151,6 +151,7 @@ TEST_F(RenderJob, AudioLogoFollowsTheClipInTheWholeFootageAndTheWindowInAClipOnl
     app->renderCopy.setType(VelmarLogoRenderer::Ending);
     app->clip->start = 1.0;
     app->clip->duration = 1.0;
+    ASSERT_TRUE(framesUntilClaimFilled());
 
     struct Case {
         const char* name;

@@ -329,6 +329,7 @@ TEST_F(Render, RenderCopyTakesTheWholeChosenLook) {
     ASSERT_TRUE(picked) << "no claim " << claimTitle;
     frame(2);
     // The preview has filled the claim; the render takes it as it is.
+    ASSERT_TRUE(framesUntilClaimFilled());
     const uint64_t fills = ofChildFillsStarted();
 
     const std::string output = out.file("look.mov");
@@ -463,6 +464,8 @@ TEST_F(Render, CancelledHalfWayLeavesAPlayableFileAndTheApplicationReady) {
 }
 
 TEST_F(Render, CancelledSaveDialogStartsNothing) {
+    // The request is taken once the claim is filled; the frames below are counted from there.
+    ASSERT_TRUE(framesUntilClaimFilled());
     click(app->sidePanel->renderButton);
     frame();
     click(app->renderPanel->mp4Button);
@@ -471,6 +474,7 @@ TEST_F(Render, CancelledSaveDialogStartsNothing) {
     frame(3);
     EXPECT_FALSE(app->transcoder.isLoaded());
     EXPECT_TRUE(app->renderQueue.empty());
+    ASSERT_FALSE(dialogs->prompts.empty()) << "no save dialog";
     EXPECT_EQ(dialogs->prompts.back().kind, "save");
     EXPECT_TRUE(app->renderPanel->formatScreen->visible);
     screenshot("export-dialog");

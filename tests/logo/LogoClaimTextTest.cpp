@@ -46,6 +46,7 @@ TEST(LogoClaimText, LiveTextDrawsItsWordsInTheBrandSansAndCountsInTheBounds) {
                            "fill=\"#ffffff\">Velmar</text></svg>";
     VelmarLogoClaim claim;
     claim.load(path);
+    claim.finishFill();
     ASSERT_EQ(claim.paths[VelmarLogoClaim::Main].size(), 1u);
     EXPECT_EQ(claim.paths[VelmarLogoClaim::Main][0].getFillColor(), ofColor(255, 255, 255, 255));
 

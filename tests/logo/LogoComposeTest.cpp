@@ -100,6 +100,7 @@ protected:
 
     ofPixels compose(R& renderer, double time, ofRectangle area = ofRectangle(0, 0, kW, kH), int width = kW,
                      int height = kH, double clipDuration = 5, double fps = 25) {
+        logo_test::fillClaim(renderer);
         return logo_test::drawOffscreen(width, height, [&] {
             placed = renderer.draw(area, R::Clock{time, clipDuration, fps}, footage);
         });

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "VelmarLogoRenderer.h"
 #include "ofMain.h"
 
 namespace logo_test {
@@ -20,6 +21,14 @@ inline ofPixels drawOffscreen(int width, int height, const std::function<void()>
     ofPixels pixels;
     EXPECT_TRUE(fbo.readToPixels(pixels));
     return pixels;
+}
+
+// Loads the renderer's claim as its next frame would and waits for the fill:
+// a load gives up waiting before a busy machine has filled the claim, and a
+// frame drawn meanwhile leaves the claim out.
+inline void fillClaim(VelmarLogoRenderer& renderer) {
+    renderer.claimSvg.load(renderer.look.claimFile());
+    renderer.claimSvg.finishFill();
 }
 
 }  // namespace logo_test

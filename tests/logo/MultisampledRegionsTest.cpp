@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppSettings.h"
+#include "LogoDrawSupport.h"
 #include "MultisampledRegions.h"
 #include "PrivateConfigHome.h"
 #include "TestWindow.h"
@@ -191,6 +192,7 @@ TEST_F(RegionMultisampling, FramesComeOutAsFromAWholeMultisampledBuffer) {
         compileShader(r);
         const ofRectangle area(0, 0, w, h);
         const R::Clock clock{c.time, c.clipDuration, 25};
+        logo_test::fillClaim(r);
 
         const ofPixels expected = drawLikeARender(whole, [&] { r.draw(area, clock, footage); });
         const ofPixels got = drawLikeARender(picture, [&] { r.draw(area, clock, footage, &regions); });
@@ -239,6 +241,7 @@ TEST_F(RegionMultisampling, FramesThatCannotBeDividedAreMultisampledWhole) {
         r.look.maskZoom = 1;
         compileShader(r);
         const R::Clock clock{3.4, 5, 25};
+        logo_test::fillClaim(r);
         const ofPixels expected = drawLikeARender(whole, [&] { r.draw(c.area, clock, footage); });
         const ofPixels got = drawLikeARender(picture, [&] { r.draw(c.area, clock, footage, &regions); });
         const Difference d = compare(expected, got);
