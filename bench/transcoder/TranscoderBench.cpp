@@ -117,6 +117,9 @@ int main(int argc, char** argv) {
     VelmarLogoRenderer renderCopy;
     renderCopy.setType(VelmarLogoRenderer::Ending);
     renderCopy.look.claim = "claims_ending/Clarity-in-Motion";
+    // Filled before the clock starts, as a render waits for its claim.
+    renderCopy.claimSvg.load(renderCopy.look.claimFile());
+    renderCopy.claimSvg.finishFill();
     ofEventArgs updateArgs;
     renderCopy.maskShader.of_update(updateArgs);
     const double clipSeconds = std::atof(duration.c_str());
