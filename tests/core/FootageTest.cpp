@@ -48,8 +48,15 @@ TEST_F(Footage, DroppedFileTitlesTheWindowPlaysAndIsDescribed) {
     // The clock runs: the playhead moves on while frames are drawn.
     Timeline* timeline = app->bottomPanel->timeline;
     ASSERT_TRUE(framesUntil([&] { return timeline->duration > 5.9 && timeline->position > 0.1; }));
-    const double before = timeline->position;
-    EXPECT_TRUE(framesUntil([&] { return timeline->position > before + 0.3; }));
+    // Played time summed over the frames: footage that loops (a slow machine
+    // may first look near its end) plays on from its start.
+    double last = timeline->position, played = 0;
+    EXPECT_TRUE(framesUntil([&] {
+        const double now = timeline->position;
+        played += now >= last ? now - last : now;
+        last = now;
+        return played > 0.3;
+    })) << "the playhead moved " << played << " s, now at " << last << " s";
     EXPECT_TRUE(timeline->playing);
     // The footage fills the preview area: its stripes show in the middle of the frame.
     const ofRectangle frameRect = videoRect();
