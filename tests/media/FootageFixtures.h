@@ -153,14 +153,20 @@ inline std::string shortSound() {
 
 namespace footage_fixtures {
 
-// The pictures' start times in ms, in the order shown, as ffprobe reads them.
-inline std::vector<int64_t> pictureTimesMs(const std::string& path) {
+// One column of ffprobe's line per decoded picture of the first video stream.
+inline std::string probedPictureColumn(const std::string& path, const std::string& entry) {
     std::string output;
     EXPECT_EQ(testing_support::runCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                           "frame=pts_time", "-of", "csv=p=0", path},
+                                           "frame=" + entry, "-of", "csv=p=0", path},
                                           &output),
               0)
         << output;
+    return output;
+}
+
+// The pictures' start times in ms, in the order shown, as ffprobe reads them.
+inline std::vector<int64_t> pictureTimesMs(const std::string& path) {
+    const std::string output = probedPictureColumn(path, "pts_time");
     std::vector<int64_t> times;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
@@ -177,12 +183,7 @@ namespace footage_fixtures {
 // time follows the one before by a picture at fps (the last picture drained
 // from some decoders); a stream without any (raw H.264) counts from 0.
 inline std::vector<int64_t> decodedPictureTimesMs(const std::string& path, double fps) {
-    std::string output;
-    EXPECT_EQ(testing_support::runCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                           "frame=best_effort_timestamp_time", "-of", "csv=p=0", path},
-                                          &output),
-              0)
-        << output;
+    const std::string output = probedPictureColumn(path, "best_effort_timestamp_time");
     std::vector<int64_t> times;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
