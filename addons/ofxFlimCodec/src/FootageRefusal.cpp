@@ -7,22 +7,12 @@
 #include <fstream>
 #include <vector>
 
+#include "FootageTimeline.h"
+
 namespace {
 
 // As many bytes as FFmpeg's own format probe looks at first.
 constexpr size_t kProbeBytes = 2048;
-
-bool hasFormat(const char* formats, const char* name) {
-    const std::string list = formats ? formats : "";
-    const std::string wanted = name;
-    size_t at = 0;
-    while (at <= list.size()) {
-        const size_t comma = std::min(list.find(',', at), list.size());
-        if (list.compare(at, comma - at, wanted) == 0) return true;
-        at = comma + 1;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -53,7 +43,7 @@ FootageRefusal refusalOfUnopenedFile(const std::string& path, int error) {
     if (data.buf_size <= 0) return FootageRefusal::NotFootage;
     const AVInputFormat* format = av_probe_input_format(&data, 1);
     // The file's boxes say MP4 or MOV, yet FFmpeg found no index (moov) in it.
-    if (format && hasFormat(format->name, "mov")) return FootageRefusal::Incomplete;
+    if (format && formatListHas(format->name ? format->name : "", "mov")) return FootageRefusal::Incomplete;
     return FootageRefusal::NotFootage;
 }
 

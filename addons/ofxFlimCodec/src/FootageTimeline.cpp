@@ -5,16 +5,6 @@
 
 namespace {
 
-bool hasFormat(const std::string& formats, const std::string& name) {
-    size_t at = 0;
-    while (at <= formats.size()) {
-        const size_t comma = std::min(formats.find(',', at), formats.size());
-        if (formats.compare(at, comma - at, name) == 0) return true;
-        at = comma + 1;
-    }
-    return false;
-}
-
 bool positive(const std::optional<double>& value) { return value && std::isfinite(*value) && *value > 0; }
 bool finite(const std::optional<double>& value) { return value && std::isfinite(*value); }
 
@@ -25,7 +15,19 @@ int normalisedRotation(int degrees) {
 
 }  // namespace
 
-bool statesExactVideoDuration(const std::string& format) { return hasFormat(format, "mov") || hasFormat(format, "avi"); }
+bool formatListHas(const std::string& formats, const std::string& name) {
+    size_t at = 0;
+    while (at <= formats.size()) {
+        const size_t comma = std::min(formats.find(',', at), formats.size());
+        if (formats.compare(at, comma - at, name) == 0) return true;
+        at = comma + 1;
+    }
+    return false;
+}
+
+bool statesExactVideoDuration(const std::string& format) {
+    return formatListHas(format, "mov") || formatListHas(format, "avi");
+}
 
 bool endMustBeRead(const FootageProbe& probe) {
     return !(statesExactVideoDuration(probe.format) && positive(probe.streamDuration));
@@ -56,7 +58,7 @@ FootageTimeline footageTimeline(const FootageProbe& probe) {
         // Nothing could be read: the container's end stands in, no promise
         // (it is the longest stream's). Matroska's counts from 0, not from
         // the first timestamp.
-        const bool fromZero = hasFormat(probe.format, "matroska");
+        const bool fromZero = formatListHas(probe.format, "matroska");
         end = (fromZero || !finite(probe.containerStart) ? 0.0 : *probe.containerStart) + *probe.containerDuration;
     } else if (finite(probe.lastPictureEndEstimated)) {
         end = *probe.lastPictureEndEstimated;

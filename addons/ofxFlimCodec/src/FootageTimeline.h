@@ -48,6 +48,10 @@ struct FootageTimeline {
     double footageTime(double fileSeconds) const { return fileSeconds - start; }
 };
 
+// Whether FFmpeg's comma-separated demuxer names (as "mov,mp4,m4a,...")
+// hold `name`.
+bool formatListHas(const std::string& formats, const std::string& name);
+
 // The formats whose video stream duration is exact as stated: the track's
 // own header (MP4, MOV) or its frame count (AVI). Every other format's
 // video duration is missing, a copy of the file's (ASF), or a guess.
