@@ -4,9 +4,11 @@
 #include <GLFW/glfw3.h>
 
 #include <signal.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <thread>
 
@@ -41,10 +43,44 @@ struct LoopSettings {
 std::atomic<int> exitSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "stored from a signal handler");
 
-// The first signal is the one the process ends by once the exit has run.
+// When the program was first told to end (a termination signal, or the loop's
+// own end), on the monotonic clock in microseconds; 0 while it was not.
+std::atomic<int64_t> exitBeganMicros{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free, "stored from a signal handler");
+
+// A Ctrl+C once the exit has run this long ends the process at once: the
+// choices were saved at its start, so only an exit that hangs is cut.
+constexpr int64_t kForcedQuitAfterMicros = 3000000;
+
+// clock_gettime may be called from a signal handler.
+int64_t monotonicMicros() {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+void markExitBegun() {
+    int64_t notYet = 0;
+    exitBeganMicros.compare_exchange_strong(notYet, monotonicMicros());
+}
+
+// The first signal is the one the process ends by once the exit has run. Any
+// number of SIGTERM, SIGINT and SIGHUP, in any mix, are one request to end;
+// only a SIGINT after the exit has run for a while forces the end.
 extern "C" void askLoopToExit(int signal) {
     int none = 0;
-    exitSignal.compare_exchange_strong(none, signal);
+    if (exitSignal.compare_exchange_strong(none, signal)) {
+        markExitBegun();
+        return;
+    }
+    const int64_t began = exitBeganMicros.load();
+    if (signal != SIGINT || began == 0 || monotonicMicros() - began < kForcedQuitAfterMicros) return;
+    struct sigaction end {};
+    end.sa_handler = SIG_DFL;
+    sigemptyset(&end.sa_mask);
+    sigaction(SIGINT, &end, nullptr);
+    // Blocked while this handler runs; it ends the process on return.
+    raise(SIGINT);
 }
 
 // A write to a pipe or socket whose reader has gone then fails with EPIPE
@@ -53,24 +89,25 @@ extern "C" void askLoopToExit(int signal) {
 // program starts (through GLib and GIO too) gets the usual SIGPIPE.
 extern "C" void letWriteFail(int) {}
 
-// While the application runs, SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C,
-// the terminal closed) end it through the loop's exit, so the application's
-// exit steps run; the handler only sets a flag. SIGTERM and SIGINT reset
-// themselves, so a second one during the exit steps ends the process at once
-// (an impatient user's second Ctrl+C). SIGHUP stays caught: a closed terminal
-// sends two hang-ups (the shell passes one on to its foreground job, the
-// kernel sends another when the shell exits), and they are one hang-up. A
+// While the application runs, SIGTERM, SIGINT and SIGHUP (a logout or a
+// service manager, Ctrl+C, the terminal closed) end it through the loop's
+// exit, so the application's exit steps run; the handler only sets a flag.
+// They stay caught until the exit has run whole: `timeout` and a logout send
+// SIGTERM to the program and then again to its process group, a closed
+// terminal sends two hang-ups, and each such pair is one request. An exit
+// that hangs ends on SIGKILL, or on a Ctrl+C once it has run a few seconds. A
 // signal the process was started ignoring (as nohup starts it) stays ignored.
 // A closed pipe on standard output or error never ends the program.
 class ExitSignals {
 public:
     ExitSignals() {
         exitSignal.store(0);
+        exitBeganMicros.store(0);
         for (Caught& c : caught) {
             struct sigaction ask {};
             ask.sa_handler = askLoopToExit;
             sigemptyset(&ask.sa_mask);
-            ask.sa_flags = SA_RESTART | (c.signal == SIGHUP ? 0 : SA_RESETHAND);
+            ask.sa_flags = SA_RESTART;
             if (sigaction(c.signal, nullptr, &c.before) == 0 && c.before.sa_handler != SIG_IGN) {
                 c.installed = sigaction(c.signal, &ask, nullptr) == 0;
             }
@@ -268,6 +305,7 @@ int ofMainLoop::loop() {
 
 void ofMainLoop::exitApp() {
     if (!app) return;
+    markExitBegun();
     ofEvents().notifyExit();
     listeners.reset();
     app.reset();

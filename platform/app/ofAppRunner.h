@@ -52,9 +52,10 @@ ofMainLoop* ofGetMainLoop();
 std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& settings);
 // Runs the application to the end; takes ownership of it. SIGTERM, SIGINT or
 // SIGHUP meanwhile ends the loop as ofExit does; once the application's exit
-// has run, the first such signal takes its default action. A second SIGTERM or
-// SIGINT during the exit ends the process at once; further hang-ups do not. A
-// signal the process was started ignoring stays ignored. From here on a write
+// has run, the first such signal takes its default action. Further ones, in
+// any mix, are the same request and let the exit run whole; only a SIGINT
+// once the program has been ending for 3 s ends the process at once (an exit
+// that hangs). A signal the process was started ignoring stays ignored. From here on a write
 // to a closed pipe fails with EPIPE instead of ending the process; the
 // programs it starts get the default SIGPIPE action.
 int ofRunApp(ofBaseApp* app);

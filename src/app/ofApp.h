@@ -29,6 +29,7 @@
 #include "BottomPanel.h"
 #include "ClaimPicker.h"
 #include "HelpPanel.h"
+#include "LookSave.h"
 #include "MaskEditor.h"
 #include "RenderConfig.h"
 #include "RenderPace.h"
@@ -57,6 +58,15 @@ public:
     void setup() override;
     void exit() override;
     void restore_settings();
+    // The look's saved choices as the panels show them now.
+    look_save::Look shownLook();
+    // Writes the look's choices that changed since the last write, when one
+    // is due; from every frame's update.
+    void saveChangedLook();
+    // The look as last written (or tried) in this run, and when (seconds of
+    // ofGetElapsedTimef; negative: not yet).
+    look_save::Look lookWritten;
+    double lookWrittenAt = -1;
 
     // The frame loop.
     void update() override;

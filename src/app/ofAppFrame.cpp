@@ -126,6 +126,7 @@ void ofApp::update() {
         }
         introTime += float(std::min(ofGetLastFrameTime(), kIntroMaxStep));
     }
+    saveChangedLook();
 }
 
 void ofApp::draw() {

@@ -201,6 +201,7 @@ void ofApp::setup() {
     }
 
     restore_settings();
+    lookWritten = shownLook();
     // Decoding the sounds takes FFmpeg, which the program loads on first use:
     // the window shows its first frame without waiting for it.
     soundStartPending = true;
@@ -225,15 +226,30 @@ void ofApp::restore_settings() {
     sidePanel->ringColorDropdown->setSelectedValue(settings.get(logoColor, std::string(logoColorDefault)));
 }
 
+look_save::Look ofApp::shownLook() {
+    return {ofxToString(sidePanel->backgroundScaleSlider->value), ofxToString(sidePanel->ringSizeSlider->value),
+            ofxToString(sidePanel->ringPositionSlider->value), selectedValue(sidePanel->ringPositionDropdown),
+            selectedValue(sidePanel->ringColorDropdown)};
+}
+
+void ofApp::saveChangedLook() {
+    const look_save::Look shown = shownLook();
+    const auto changed = look_save::changedSettings(shown, lookWritten);
+    const double now = ofGetElapsedTimef();
+    if (!look_save::writeDue(!changed.empty(), lookWrittenAt < 0 ? -1 : now - lookWrittenAt)) return;
+    // A write that fails has said so; it is tried again with the next change or at exit.
+    for (const auto& setting : changed) appSettings().setString(setting.first, setting.second);
+    lookWritten = shown;
+    lookWrittenAt = now;
+}
+
+// The choices are written first: whatever comes after (the sound server,
+// the footage player's threads) may wait, and a program killed meanwhile
+// has them saved.
 void ofApp::exit() {
     ofSetDialogClosedListener(nullptr);
-    using namespace settings_keys;
-    ofxIniSettings& settings = appSettings();
-    settings.set(maskZoom, sidePanel->backgroundScaleSlider->value);
-    settings.set(logoSize, sidePanel->ringSizeSlider->value);
-    settings.set(logoVerticalPosition, sidePanel->ringPositionSlider->value);
-    settings.set(logoVertical, selectedValue(sidePanel->ringPositionDropdown));
-    settings.set(logoColor, selectedValue(sidePanel->ringColorDropdown));
+    for (const auto& setting : look_save::allSettings(shownLook()))
+        appSettings().setString(setting.first, setting.second);
 
     soundStream.close();
     footage.unload();

@@ -49,6 +49,7 @@ void initAppSettingsAt(const std::string& path, SettingsStat statPath) {
     if (statPath(path.c_str(), &st) != 0 && errno == ENOENT && !isLink(path)) {
         if (!createWithOneEmptyLine(path)) ofLogWarning() << messages::cannotCreate(path);
     }
+    ofxRemoveLeftTemporaryFiles(path);
     settings = ofxIniSettings(path);
 }
 

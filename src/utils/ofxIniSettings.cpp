@@ -1,9 +1,11 @@
 #include "ofxIniSettings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,11 +67,13 @@ std::string referencesTooTangled(const std::string& id, const std::string& file)
     return "ofxIniSettings: '" + id + "' in '" + file +
            "' forms its $(...) references out of one another too many times over to follow; it is kept as written";
 }
+std::string removedLeftTemporary(const std::string& file) {
+    return "ofxIniSettings: removed '" + file + "', left by a write that did not finish";
+}
 // Causes named inside notSaved.
 std::string cannotCreateTemporary(const std::string& why) { return "cannot create a temporary file: " + why; }
 std::string cannotWrite(const std::string& why) { return "cannot write: " + why; }
 std::string cannotFlush(const std::string& why) { return "cannot flush: " + why; }
-std::string cannotClose(const std::string& why) { return "cannot close: " + why; }
 std::string cannotReplace(const std::string& why) { return "cannot replace the file: " + why; }
 }  // namespace messages
 
@@ -236,27 +240,61 @@ mode_t newFileMode() {
     return mode_t(0666 & ~mask);
 }
 
+// A write goes through a temporary file beside the file it replaces, named
+// "." + the file's name + "." + six letters or digits (mkstemp's). The writer
+// holds a lock on it until it is renamed or removed, so a temporary file of
+// that name that nobody holds was left by a writer that was killed.
+std::string temporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
+constexpr size_t kTemporarySuffixLength = 6;
+
+bool isLeftTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kTemporarySuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// Creates and locks a temporary file for path; -1 (errno set) when it cannot.
+// One that another program's start-up removed between its creation and the
+// lock is made again. On a file system without locks it is written unlocked.
+int createLockedTemporary(const std::filesystem::path& target, std::string& tmp) {
+    const std::string pattern = (target.parent_path() / (temporaryPrefix(target) + "XXXXXX")).string();
+    for (int tries = 0; tries < 3; ++tries) {
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = mkstemp(name.data());
+        if (fd < 0) return -1;
+        ::flock(fd, LOCK_EX);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_nlink > 0) {
+            tmp = name.data();
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = ENOENT;
+    return -1;
+}
+
 // Writes contents to path through a temporary file in the same folder, so the
 // old file stays whole until the new one is complete. The caller follows a
 // link to its file first, which is then replaced in its own folder. Returns
-// an error text or "".
+// an error text or "". The temporary file never outlives the call.
 std::string replaceFileAtomically(const std::string& path, const std::string& contents) {
     namespace fs = std::filesystem;
     fs::path target(path);
     fs::path folder = target.parent_path();
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    std::string tmp;
+    const int fd = createLockedTemporary(target, tmp);
     if (fd < 0) return messages::cannotCreateTemporary(std::strerror(errno));
-    const std::string tmp = name.data();
-    // Closes the descriptor (when still open), removes the temporary file and names the cause.
-    auto fail = [&](std::string (*what)(const std::string&), bool open) {
+    // Removes the temporary file, closes it and names the cause.
+    auto fail = [&](std::string (*what)(const std::string&)) {
         const int err = errno;
-        if (open) ::close(fd);
         ::unlink(tmp.c_str());
+        ::close(fd);
         return what(std::strerror(err));
     };
     const char* data = contents.data();
@@ -265,19 +303,20 @@ std::string replaceFileAtomically(const std::string& path, const std::string& co
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(messages::cannotWrite, true);
+            return fail(messages::cannotWrite);
         }
         data += n;
         left -= size_t(n);
     }
-    if (::fsync(fd) != 0) return fail(messages::cannotFlush, true);
-    if (::close(fd) != 0) return fail(messages::cannotClose, false);
+    if (::fsync(fd) != 0) return fail(messages::cannotFlush);
     // mkstemp makes the file private: give it the old file's permissions, or
     // for a new file the mode any newly created file gets.
     struct stat st {};
     const mode_t mode = ::stat(path.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : newFileMode();
-    ::chmod(tmp.c_str(), mode);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(messages::cannotReplace, false);
+    ::fchmod(fd, mode);
+    // Renamed while still open and locked, so no start-up takes it for a left one.
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(messages::cannotReplace);
+    ::close(fd);
     return "";
 }
 
@@ -442,6 +481,33 @@ void ofxIniSettings::setString(const std::string& key, const std::string& rawVal
         ofLogWarning() << messages::notSaved(key, outputFilename, error);
     else
         ofLogWarning() << messages::notSavedThroughLink(key, outputFilename, target.path, error);
+}
+
+void ofxRemoveLeftTemporaryFiles(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string full = ofToDataPath(path);
+    std::vector<fs::path> files = {full};
+    const LinkTarget target = followLinks(full);
+    if (target.why.empty() && target.path != full) files.push_back(target.path);
+    for (const fs::path& file : files) {
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        const std::string prefix = temporaryPrefix(file);
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!isLeftTemporaryName(name, prefix)) continue;
+            const std::string left = it->path().string();
+            // Only a regular file that no writer holds; never a link or a folder.
+            const int fd = ::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) continue;
+            struct stat opened {}, there {};
+            const bool ours = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                              ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(left.c_str(), &there) == 0 &&
+                              there.st_ino == opened.st_ino && there.st_dev == opened.st_dev;
+            if (ours && ::unlink(left.c_str()) == 0) ofLogNotice() << messages::removedLeftTemporary(left);
+            ::close(fd);
+        }
+    }
 }
 
 // Callers create the file when this says there is none, so it is false only

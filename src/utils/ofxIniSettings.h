@@ -46,6 +46,10 @@ private:
     bool writesRefused = false;
 };
 
+// Removes the temporary files beside the settings file at path (and beside
+// the file a link there leads to) that a write killed before its end left
+// behind; a write that runs now, in another process, keeps its own.
+void ofxRemoveLeftTemporaryFiles(const std::string& path);
 // Whether something is at the path (a data-folder name is resolved first):
 // false only for an empty path or when there is surely no file and no link.
 bool ofxFileExists(const std::string& path);

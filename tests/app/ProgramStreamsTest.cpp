@@ -200,9 +200,9 @@ std::string linesThatAreNoSettings(const std::string& settings) {
 // Started with standard output, error or all three standard streams closed,
 // as some launchers and service managers start programs: the display
 // connection and the files it opens must not take their places, where the
-// log lines would go into them. The window answers SIGTERM by running its
-// exit, which saves the choices, and the settings file holds settings alone.
-// The four starts run side by side.
+// log lines would go into them. Each closed one leads to /dev/null, the
+// window answers SIGTERM by running its exit, which saves the choices, and
+// the settings file holds settings alone. The four starts run side by side.
 TEST(ProgramStreams, StartedWithItsStandardStreamsClosedItAnswersAndSavesOnlySettings) {
     ASSERT_EQ(access(executable().c_str(), X_OK), 0) << executable();
     struct Start {
@@ -246,6 +246,19 @@ TEST(ProgramStreams, StartedWithItsStandardStreamsClosedItAnswersAndSavesOnlySet
             return true;
         },
         kPatience, reapAll, std::chrono::milliseconds(20));
+    // Each closed descriptor leads to /dev/null, looked at while the program
+    // runs with its window and its settings file open: whatever a library
+    // writes to it goes nowhere, whether or not anything is written.
+    for (Start& start : starts) {
+        if (start.ended || start.settingsFile.empty()) continue;
+        for (int fd : start.closed) {
+            SCOPED_TRACE(std::string(start.how) + ", descriptor " + std::to_string(fd));
+            const std::string link = "/proc/" + std::to_string(start.program) + "/fd/" + std::to_string(fd);
+            std::error_code ec;
+            const std::string leadsTo = std::filesystem::read_symlink(link, ec).string();
+            EXPECT_EQ(leadsTo, "/dev/null") << (ec ? ec.message() : "");
+        }
+    }
     for (Start& start : starts)
         if (!start.ended && !start.settingsFile.empty()) kill(start.program, SIGTERM);
     // As long as the launch test gives a started program to end.

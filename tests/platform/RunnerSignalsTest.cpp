@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,14 +52,6 @@ void hangUpAgain() {
     std::fprintf(stderr, "a hang-up during the exit: ");
 }
 
-void interruptOnFrameOne(int frame) {
-    if (frame == 1) kill(getpid(), SIGINT);
-}
-void interruptAgain() {
-    kill(getpid(), SIGINT);
-    std::fprintf(stderr, "still running after the second interrupt\n");
-}
-
 }  // namespace
 
 // A closed terminal: the shell passes a hang-up to its foreground job and the
@@ -73,17 +66,6 @@ TEST(RunnerSignals, RepeatedHangUpsAreOneAndTheExitRunsWhole) {
             std::_Exit(0);
         },
         testing::KilledBySignal(SIGHUP), "^a hang-up during the exit: exit ran after 1 frames\n$");
-}
-
-// An impatient user's second Ctrl+C during the exit ends the process at once.
-TEST(RunnerSignals, ASecondInterruptDuringTheExitEndsTheProcessAtOnce) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            runScripted(interruptOnFrameOne, interruptAgain);
-            std::_Exit(0);
-        },
-        testing::KilledBySignal(SIGINT), testing::Not(testing::HasSubstr("still running")));
 }
 
 namespace {
@@ -119,6 +101,108 @@ TEST(RunnerSignals, TheProcessEndsByTheFirstSignalNotOneDuringTheExit) {
                 std::_Exit(0);
             },
             testing::KilledBySignal(firstSignal), "^exit ran after 1 frames\n$");
+    }
+}
+
+namespace {
+
+// Two requests within the first frame, each handled before the next is sent
+// (as `timeout` sends SIGTERM to the program, then to its process group),
+// and a third during the exit.
+void sendTwoSignalsOnFrameOne(int frame) {
+    if (frame != 1) return;
+    kill(getpid(), firstSignal);
+    for (int spins = 0; !ofExitPending() && spins < 10000; ++spins) usleep(1000);
+    kill(getpid(), laterSignal);
+}
+
+}  // namespace
+
+// `timeout`, `kill -TERM -PGID`, a logout: termination requests that come
+// close together, in any mix, are one request. The exit runs whole once,
+// then the process ends by the first of them.
+TEST(RunnerSignals, RepeatedRequestsToEndAreOneAndTheExitRunsWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<int, int> pairs[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT},  {SIGTERM, SIGINT},
+                                         {SIGINT, SIGTERM},  {SIGHUP, SIGTERM}, {SIGTERM, SIGHUP}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(strsignal(pair.first)) + " and " + strsignal(pair.second) +
+                     " in one frame, then during the exit the second again");
+        firstSignal = pair.first;
+        laterSignal = pair.second;
+        EXPECT_EXIT(
+            {
+                runScripted(sendTwoSignalsOnFrameOne, sendTheLaterSignal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(firstSignal), "^exit ran after 1 frames\n$");
+    }
+}
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+SteadyClock::time_point askedToEndAt;
+// How long an exit that hangs goes on, sending laterSignal every 50 ms.
+constexpr auto kHangingExit = std::chrono::seconds(5);
+
+double secondsSinceAskedToEnd() {
+    return std::chrono::duration<double>(SteadyClock::now() - askedToEndAt).count();
+}
+
+void askToEndOnFrameOne(int frame) {
+    if (frame != 1) return;
+    askedToEndAt = SteadyClock::now();
+    kill(getpid(), firstSignal);
+    for (int spins = 0; !ofExitPending() && spins < 10000; ++spins) usleep(1000);
+}
+
+// Each signal it outlives is reported with the seconds since the first.
+void hangWhileSignalled() {
+    while (SteadyClock::now() - askedToEndAt < kHangingExit) {
+        kill(getpid(), laterSignal);
+        std::fprintf(stderr, "outlived at %.2f s\n", secondsSinceAskedToEnd());
+        usleep(50000);
+    }
+}
+
+// The seconds of the last signal an exit outlived, or -1.
+double lastOutlived(const std::string& output) {
+    const size_t at = output.rfind("outlived at ");
+    return at == std::string::npos ? -1 : std::atof(output.c_str() + at + 12);
+}
+
+}  // namespace
+
+// An exit that hangs: termination requests go on arriving. A Ctrl+C forces the
+// end only once the program has been ending for a few seconds (the choices
+// were saved at once); SIGTERM and SIGHUP never do, and the exit runs whole.
+TEST(RunnerSignals, OnlyAnInterruptForcesTheEndAndOnlyAfterAFewSeconds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        int first;
+        int later;
+        bool forced;
+    };
+    const Case cases[] = {{SIGINT, SIGINT, true}, {SIGTERM, SIGINT, true}, {SIGINT, SIGTERM, false},
+                          {SIGTERM, SIGHUP, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.first)) + ", then " + strsignal(c.later) + " every 50 ms in the exit");
+        firstSignal = c.first;
+        laterSignal = c.later;
+        const auto ended = [c](const std::string& output) {
+            const double last = lastOutlived(output);
+            const bool exitRan = output.find("exit ran after 1 frames") != std::string::npos;
+            // Forced: not at once, and before the exit could end by itself.
+            if (c.forced) return !exitRan && last >= 2.0;
+            return exitRan && last >= 4.0;
+        };
+        EXPECT_EXIT(
+            {
+                runScripted(askToEndOnFrameOne, hangWhileSignalled);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(c.forced ? c.later : c.first), testing::Truly(ended));
     }
 }
 
