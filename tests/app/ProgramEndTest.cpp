@@ -56,13 +56,13 @@ struct TimedRun {
 constexpr auto kPatience = std::chrono::seconds(120);
 constexpr int kRuns = 40;
 // Programs started side by side; each holds a window of its own.
-constexpr int kSideBySide = 10;
+constexpr int kSideBySide = 20;
 
 }  // namespace
 
 // `timeout` ends the program the moment it is told to end itself (here by
 // SIGTERM, as when its time is up): SIGTERM to the program, then to its
-// process group. Forty runs, ten side by side: every one runs the exit and
+// process group. Forty runs, twenty side by side: every one runs the exit and
 // saves the five exit keys.
 TEST(ProgramEnd, TimeoutsTwoTerminationSignalsRunTheExitEveryTime) {
     ASSERT_EQ(access(executable().c_str(), X_OK), 0) << executable();
