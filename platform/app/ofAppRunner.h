@@ -55,9 +55,9 @@ std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& sett
 // has run, the first such signal takes its default action. Further ones, in
 // any mix, are the same request and let the exit run whole; only a SIGINT
 // once the program has been ending for 3 s ends the process at once (an exit
-// that hangs). A signal the process was started ignoring stays ignored. From here on a write
-// to a closed pipe fails with EPIPE instead of ending the process; the
-// programs it starts get the default SIGPIPE action.
+// that hangs). A signal the process was started ignoring stays ignored. From
+// here on a write to a closed pipe fails with EPIPE instead of ending the
+// process; the programs it starts get the default SIGPIPE action.
 int ofRunApp(ofBaseApp* app);
 void ofExit(int status = 0);
 // The program was told from outside to end (a termination signal, the display
