@@ -52,8 +52,9 @@ struct TimedRun {
     }
 };
 
-// A start on a machine many times over-committed takes its time.
-constexpr auto kPatience = std::chrono::seconds(120);
+// Twenty starts side by side under a sanitizer on a machine many times
+// over-committed take minutes; a good run goes on as soon as all have started.
+constexpr auto kPatience = std::chrono::seconds(300);
 constexpr int kRuns = 40;
 // Programs started side by side; each holds a window of its own.
 constexpr int kSideBySide = 20;
