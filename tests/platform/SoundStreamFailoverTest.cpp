@@ -356,9 +356,11 @@ TEST(SoundStreamFailoverThreads, AStreamWithoutAThreadToPlayOnFailsSayingWhy) {
         EXPECT_EQ(stream.getThreadFailure(), why);
         EXPECT_FALSE(stream.isRunning());
         EXPECT_TRUE(log.containsAtLeast(OF_LOG_ERROR, why)) << log.text();
-        // Nothing plays: the device opened was closed, and no block reaches the listener.
+        // Nothing plays on: the device opened was closed, and the null output,
+        // which may have played a block before the failure, no longer asks.
         EXPECT_TRUE(sound->renderBlock(512).empty()) << "the device still runs";
-        EXPECT_FALSE(waitUntil([&] { return app.calls.load() > 0; }, std::chrono::milliseconds(200)));
+        const int callsAtFailure = app.calls.load();
+        EXPECT_FALSE(waitUntil([&] { return app.calls.load() > callsAtFailure; }, std::chrono::milliseconds(200)));
 
         ASSERT_TRUE(stream.setup(&app, 2, 0, 44100, 512, 4)) << log.text();
         EXPECT_TRUE(stream.getThreadFailure().empty()) << stream.getThreadFailure();
