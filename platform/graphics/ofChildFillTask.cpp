@@ -2,16 +2,26 @@
 
 #include <utility>
 
+#include "ofThreadStart.h"
+
 ofChildFillTask::ofChildFillTask(std::vector<ofChildFillJob> jobs_, std::chrono::nanoseconds processorTime,
                                  std::chrono::nanoseconds patience, std::string program_)
     : jobs(std::move(jobs_)), program(std::move(program_)) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    worker = std::thread([this, deadline, processorTime] { run(deadline, processorTime); });
+    std::string failure;
+    if (ofStartThread(worker, "child fill", [this, deadline, processorTime] { run(deadline, processorTime); },
+                      failure))
+        return;
+    // No thread, no child: the fill has failed before it began.
+    std::lock_guard<std::mutex> guard(lock);
+    result_locked.outcome = ofChildFill::Failed;
+    result_locked.error = failure;
+    done_locked = true;
 }
 
 ofChildFillTask::~ofChildFillTask() {
     stop = true;
-    worker.join();
+    if (worker.joinable()) worker.join();
 }
 
 void ofChildFillTask::run(std::chrono::steady_clock::time_point deadline, std::chrono::nanoseconds processorTime) {

@@ -16,7 +16,8 @@
 class ofChildFillTask {
 public:
     // Starts the fill at once; `processorTime` and `patience` (from now) are
-    // ofTessellateInChild's processor time and deadline.
+    // ofTessellateInChild's processor time and deadline. A thread that cannot
+    // start ends the fill at once as Failed, the error saying why.
     ofChildFillTask(std::vector<ofChildFillJob> jobs, std::chrono::nanoseconds processorTime,
                     std::chrono::nanoseconds patience, std::string program);
     ~ofChildFillTask();

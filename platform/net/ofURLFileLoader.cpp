@@ -8,6 +8,8 @@
 
 #include "ofEvents.h"
 #include "ofHttpClient.h"
+#include "ofLog.h"
+#include "ofThreadStart.h"
 
 namespace {
 class UrlLoader {
@@ -19,6 +21,13 @@ public:
         const int id = nextId++;
         pending.emplace_back(url, name, id);
         if (!running) startLocked();
+        std::string failure;
+        if (!thread.joinable() && !ofStartThread(thread, "URL loader", [this] { run(); }, failure)) {
+            // Nothing is fetched without it: what is queued is answered with
+            // why, as a fetch that failed is, and a later request tries again.
+            ofLogError("ofURLFileLoader") << failure;
+            answerPendingLocked(failure);
+        }
         lock.unlock();
         wake.notify_one();
         return id;
@@ -45,7 +54,6 @@ private:
     void startLocked() {
         running = true;
         cancel = false;
-        thread = std::thread([this] { run(); });
         // Early in the update phase, so responses arrive before the application's update.
         updateListener = ofEvents().update.newListener([this](ofEventArgs&) { deliver(); }, OF_EVENT_ORDER_BEFORE_APP);
     }
@@ -65,6 +73,16 @@ private:
             if (cancel) return;
             finished.push_back(std::move(response));
         }
+    }
+
+    void answerPendingLocked(const std::string& failure) {
+        for (ofHttpRequest& request : pending) {
+            ofHttpResponse response;
+            response.request = std::move(request);
+            response.error = failure;
+            finished.push_back(std::move(response));
+        }
+        pending.clear();
     }
 
     // Main thread, update phase. One response at a time: a listener may stop the loader.

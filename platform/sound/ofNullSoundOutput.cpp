@@ -4,6 +4,8 @@
 #include <chrono>
 #include <string>
 
+#include "ofThreadStart.h"
+
 ofSoundDevice ofNullSoundOutput::device() {
     ofSoundDevice d;
     d.api = ofSoundDevice::Api::UNSPECIFIED;
@@ -44,8 +46,8 @@ bool ofNullSoundOutput::start() {
         std::lock_guard<std::mutex> lock(mutex);
         stopRequested = false;
     }
-    thread = std::thread([this] { run(); });
-    return true;
+    // At the process limit there is no thread to ask for blocks: the output does not start.
+    return ofStartThread(thread, "null sound output", [this] { run(); }, openFailure);
 }
 
 void ofNullSoundOutput::close() {

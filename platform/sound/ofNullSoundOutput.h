@@ -22,6 +22,7 @@ public:
     std::vector<ofSoundDevice> listDevices(ofSoundDevice::Api api) override;
     bool open(const ofSoundStreamSettings& settings, ofSoundRenderFunction render,
               ofSoundStreamFormat& opened) override;
+    // False, with getOpenFailure saying why, when its thread cannot start.
     bool start() override;
     void close() override;
     std::string getOpenFailure() const override { return openFailure; }

@@ -20,6 +20,7 @@ struct ofSoundStream::Impl {
     ofSoundStreamFormat format;
     std::optional<ofSoundDevice> chosenDevice;
     bool running = false;
+    std::string threadFailure;
 
     ~Impl() { close(); }
 
@@ -102,6 +103,7 @@ void ofSoundStream::setDevice(const ofSoundDevice& device) { impl->chosenDevice 
 
 bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     close();
+    impl->threadFailure.clear();
     if (settings.numOutputChannels < 0 || settings.numInputChannels < 0 ||
         settings.numOutputChannels + settings.numInputChannels == 0 || settings.sampleRate <= 0 ||
         settings.bufferSize <= 0) {
@@ -126,6 +128,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
         case Impl::Output::DEVICE: started = s.output->open(ofCreateSoundBackend(), s.settings, opened); break;
     }
     if (!started) {
+        s.threadFailure = s.output->getThreadFailure();
         s.close();
         return false;
     }
@@ -151,6 +154,7 @@ bool ofSoundStream::setup(ofBaseApp* app, int outChannels, int inChannels, int s
 void ofSoundStream::close() { impl->close(); }
 
 bool ofSoundStream::isRunning() const { return impl->running; }
+std::string ofSoundStream::getThreadFailure() const { return impl->threadFailure; }
 bool ofSoundStream::isStandingIn() const { return impl->output && impl->output->isStandingIn(); }
 int ofSoundStream::getSampleRate() const { return impl->format.sampleRate; }
 int ofSoundStream::getBufferSize() const { return impl->format.bufferSize; }

@@ -47,6 +47,10 @@ public:
     bool isRunning() const;
     // Whether the null output stands in for the chosen device, which failed or is not listed yet.
     bool isStandingIn() const;
+    // Why the last setup failed when it was for a thread that could not
+    // start (the process is at its limit of processes): the stream cannot
+    // play at any rate until threads are to be had. Empty otherwise.
+    std::string getThreadFailure() const;
     // The rate and block size actually opened (0 while closed).
     int getSampleRate() const;
     int getBufferSize() const;

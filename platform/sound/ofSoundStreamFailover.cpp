@@ -5,6 +5,7 @@
 #include "ofLog.h"
 #include "ofNullSoundOutput.h"
 #include "ofSoundOutputLookup.h"
+#include "ofThreadStart.h"
 
 namespace messages {
 constexpr const char* logModule = "ofSoundStream";
@@ -22,6 +23,7 @@ constexpr const char* kInsteadOf = " instead of ";
 constexpr const char* kKeepsStandingIn = "; the null output plays on until the audio settings are applied";
 constexpr const char* kStandInFailed = "the null output did not start in place of the audio device";
 constexpr const char* kDidNotStart = "the audio stream opened but did not start";
+constexpr const char* kUnwatched = "; the stream is closed: a device no one watches would fall silent for good";
 constexpr const char* kDeviceBack = "the audio device is back; the stream plays on it again";
 constexpr const char* kDeviceArrived = "the audio device is listed now; the stream plays on it";
 }  // namespace messages
@@ -41,6 +43,7 @@ ofSoundStreamFailover::~ofSoundStreamFailover() { close(); }
 bool ofSoundStreamFailover::open(std::unique_ptr<ofSoundBackend> candidate, const ofSoundStreamSettings& wanted,
                                  ofSoundStreamFormat& opened) {
     close();
+    threadFailure.clear();
     settings = wanted;
     ofSoundBackend* raw = candidate.get();
     const bool watched = raw->isWatchedForFailure();
@@ -57,30 +60,41 @@ bool ofSoundStreamFailover::open(std::unique_ptr<ofSoundBackend> candidate, cons
     watchdog = ofSoundStreamWatchdog(format.sampleRate, format.bufferSize, settings.numBuffers);
     failuresSeen = 0;
     if (!raw->start()) {
-        ofLogError(messages::logModule) << messages::kDidNotStart;
+        const std::string reason = raw->getOpenFailure();
+        ofLogError(messages::logModule) << messages::kDidNotStart
+                                        << (reason.empty() ? std::string() : messages::kReason + reason);
+        // The null output's one way not to start is a thread it could not have.
+        if (!watched) threadFailure = reason;
         raw->close();
         return false;
     }
     device = std::move(candidate);
     neverOpened = false;
-    if (watched) startSupervisor();
+    if (watched && !startSupervisor()) {
+        close();
+        return false;
+    }
     return true;
 }
 
 bool ofSoundStreamFailover::standInFor(const ofSoundStreamSettings& wanted, ofSoundStreamFormat& opened) {
     close();
+    threadFailure.clear();
     settings = wanted;
     format = ofSoundStreamFormat{};
     format.sampleRate = settings.sampleRate;
     format.bufferSize = settings.bufferSize;
     blockSeconds = double(format.bufferSize) / format.sampleRate;
-    if (!startStandIn()) return false;
+    if (!startStandIn(threadFailure)) return false;
     opened = format;
     neverOpened = true;
     failedTryLogged = false;
     otherFormatLogged = false;
     nextReopen = std::chrono::steady_clock::now() + retryInterval;
-    startSupervisor();
+    if (!startSupervisor()) {
+        close();
+        return false;
+    }
     return true;
 }
 
@@ -99,12 +113,14 @@ void ofSoundStreamFailover::close() {
     deviceFailed.store(false, std::memory_order_release);
 }
 
-void ofSoundStreamFailover::startSupervisor() {
+bool ofSoundStreamFailover::startSupervisor() {
     {
         std::lock_guard<std::mutex> lock(supervisorMutex);
         stopRequested = false;
     }
-    supervisor = std::thread([this] { supervise(); });
+    if (ofStartThread(supervisor, "sound supervisor", [this] { supervise(); }, threadFailure)) return true;
+    ofLogError(messages::logModule) << threadFailure << messages::kUnwatched;
+    return false;
 }
 
 void ofSoundStreamFailover::renderAs(ofSoundHandOver::Output output, bool takesOver, float* out, float* in,
@@ -183,7 +199,8 @@ void ofSoundStreamFailover::standIn() {
     if (standInOutput) {
         handOver.feed(ofSoundHandOver::Output::STAND_IN);
     } else {
-        startStandIn();
+        std::string noThread;
+        startStandIn(noThread);
     }
     device->close();
     device.reset();
@@ -192,7 +209,7 @@ void ofSoundStreamFailover::standIn() {
     nextReopen = std::chrono::steady_clock::now() + retryInterval;
 }
 
-bool ofSoundStreamFailover::startStandIn() {
+bool ofSoundStreamFailover::startStandIn(std::string& noThread) {
     // The listener was set up for what the device opened, not what was asked.
     ofSoundStreamSettings standInSettings = settings;
     standInSettings.sampleRate = format.sampleRate;
@@ -200,8 +217,11 @@ bool ofSoundStreamFailover::startStandIn() {
     auto output = std::make_unique<ofNullSoundOutput>();
     ofSoundStreamFormat opened;
     handOver.feed(ofSoundHandOver::Output::STAND_IN);
-    if (!output->open(standInSettings, standInRender(), opened) || !output->start()) {
+    const bool outputOpened = output->open(standInSettings, standInRender(), opened);
+    if (!outputOpened || !output->start()) {
         ofLogError(messages::logModule) << messages::kStandInFailed << messages::kReason << output->getOpenFailure();
+        // An output that opened fails to start only for want of its thread.
+        if (outputOpened) noThread = output->getOpenFailure();
         return false;
     }
     standInOutput = std::move(output);
@@ -264,7 +284,8 @@ bool ofSoundStreamFailover::reopen() {
     deviceFailed.store(false, std::memory_order_release);
     if (!raw->start()) {
         raw->close();
-        if (!standInOutput) startStandIn();
+        std::string noThread;
+        if (!standInOutput) startStandIn(noThread);
         return false;
     }
     device = std::move(candidate);

@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "ofSoundBackend.h"
@@ -68,6 +69,10 @@ public:
     // Whether the null output stands in for the failed or missing device:
     // from the loss until a block of the device that is back took over.
     bool isStandingIn() const { return handOver.feeding() == ofSoundHandOver::Output::STAND_IN; }
+    // Why the last open or standInFor failed when it was for a thread that
+    // could not start (the process is at its limit of processes); empty
+    // when it did not fail so.
+    const std::string& getThreadFailure() const { return threadFailure; }
 
 private:
     // The render function of one device stream: watched when it can fail,
@@ -77,11 +82,14 @@ private:
     ofSoundRenderFunction standInRender();
     // Renders a block for `output` when it may enter the listener; else leaves it silent.
     void renderAs(ofSoundHandOver::Output output, bool takesOver, float* out, float* in, size_t frames);
-    void startSupervisor();
+    // False, logged, with threadFailure saying why, when it cannot start.
+    bool startSupervisor();
     void supervise();
     void standIn();
     bool reopen();
-    bool startStandIn();
+    // False, logged, when the null output does not start; `noThread` then
+    // says why when it was for want of its thread.
+    bool startStandIn(std::string& noThread);
     // Once a block of the device took the listener over, the stand-in goes;
     // a device that has not after longestHandOver is given it.
     void finishHandOver();
@@ -106,6 +114,8 @@ private:
     bool neverOpened = false;
     bool failedTryLogged = false;
     bool otherFormatLogged = false;
+    // The caller's, set by open and standInFor.
+    std::string threadFailure;
 
     // The running device's audio thread only; reset while no device runs.
     ofSoundStreamWatchdog watchdog;

@@ -55,4 +55,7 @@ const char* const failureAlert =
     "If the problem persists (e.g. if you don't see the timeline below the video), repeat steps 1) to 5) and try "
     "different values.\n"
     "For further help please read the VelmarLogo Integrations Manual.";
+const char* const noThreadAfter =
+    ".\n\nThis user runs as many processes as the system allows. Close other programs, then click on the button "
+    "\"Apply\" in the Audio-Setup to try again.";
 }  // namespace audio_stream_plan::messages

@@ -40,4 +40,8 @@ inline constexpr const char* openedRate = "sample rate after opening device: ";
 inline constexpr const char* restarted = "restarted stream";
 // The alert when no rate opens.
 extern const char* const failureAlert;
+// The alert and log line when the stream has no thread to play on: this, the
+// reason, then noThreadAfter.
+inline constexpr const char* noThreadBefore = "The program runs without sound: ";
+extern const char* const noThreadAfter;
 }  // namespace audio_stream_plan::messages

@@ -19,6 +19,9 @@ const ReasonText kReasons[] = {
     {FootageRefusal::StillCoverPicture, "The file's only picture is a still cover picture, not a video."},
     {FootageRefusal::PicturesUnreadable, "The file's pictures are of a kind or size the program cannot show."},
     {FootageRefusal::NoDuration, "No picture times could be read from the file."},
+    {FootageRefusal::NoDecoderThread,
+     "The program could not start a thread to play it: this user runs as many processes as the system allows. "
+     "Close other programs, then load the file again."},
 };
 }  // namespace
 

@@ -94,9 +94,19 @@ bool ofApp::restartAudioStream() {
             opened = true;
             break;
         }
+        // No rate opens without a thread to play on, and the settings are not at fault.
+        if (!soundStream.getThreadFailure().empty()) break;
     }
     if (!opened) {
-        ofSystemAlertDialog(audio_stream_plan::messages::failureAlert);
+        const std::string noThread = soundStream.getThreadFailure();
+        if (noThread.empty()) {
+            ofSystemAlertDialog(audio_stream_plan::messages::failureAlert);
+            return false;
+        }
+        const std::string text = audio_stream_plan::messages::noThreadBefore + noThread +
+                                 audio_stream_plan::messages::noThreadAfter;
+        ofLogError("ofApp") << text;
+        ofSystemAlertDialog(text);
         return false;
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ofThreadStart.h"
+
 namespace {
 
 // Sound blocks are small and come a few per picture; this only stops a file
@@ -13,7 +15,8 @@ constexpr size_t kMaxQueuedItems = 64;
 
 EncodeWorker::~EncodeWorker() { stop(); }
 
-void EncodeWorker::start(int pictureBuffers, PictureWriter pictureWriter, SoundWriter soundWriter) {
+bool EncodeWorker::start(int pictureBuffers, PictureWriter pictureWriter, SoundWriter soundWriter,
+                         std::string& failure) {
     stop();
     writePicture = std::move(pictureWriter);
     writeSound = std::move(soundWriter);
@@ -26,7 +29,7 @@ void EncodeWorker::start(int pictureBuffers, PictureWriter pictureWriter, SoundW
     queue.clear();
     writing = stopping = failed = false;
     waitTime = 0;
-    thread = std::thread([this] { run(); });
+    return ofStartThread(thread, "encoder", [this] { run(); }, failure);
 }
 
 void EncodeWorker::waitFor(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     EncodeWorker(const EncodeWorker&) = delete;
     EncodeWorker& operator=(const EncodeWorker&) = delete;
 
-    void start(int pictureBuffers, PictureWriter writePicture, SoundWriter writeSound);
+    // False, with `failure` saying why, when the thread cannot start; nothing
+    // is then taken or queued.
+    bool start(int pictureBuffers, PictureWriter writePicture, SoundWriter writeSound, std::string& failure);
     bool isRunning() const { return thread.joinable(); }
 
     // A buffer to read the next picture into; waits while every buffer is

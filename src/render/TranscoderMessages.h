@@ -67,5 +67,6 @@ constexpr const char* kNoAudioFrame = "Could not allocate audio frame";
 constexpr const char* kCouldNotFinish = "Could not finish the output file (";  // reason, ")"
 constexpr const char* kCouldNotClose = "Could not close '";  // path, "' (", reason, ")"
 constexpr const char* kCouldNotEncode = "Could not encode the render";
+constexpr const char* kNoEncodeThread = "Could not encode the render: ";  // why its thread did not start
 
 }  // namespace transcoder::messages

@@ -105,16 +105,19 @@ ReadBackLayout TranscoderOutput::preferredReadBack() const {
     return ReadBackLayout::Bgra;
 }
 
-void TranscoderOutput::startWorker(ReadBackLayout layout) {
+bool TranscoderOutput::startWorker(ReadBackLayout layout) {
     readBackLayout = layout;
-    if (imageSequence) return;
+    if (imageSequence) return true;
     pictureDurations.clear();
-    worker.start(
-        kPictureBuffers,
-        [this](const ofPixels& picture, int64_t pts, int64_t duration) {
-            return write_video_frame(picture, pts, duration);
-        },
-        [this](const float* samples, int64_t count) { return addAudio(samples, count, false); });
+    std::string failure;
+    if (worker.start(
+            kPictureBuffers,
+            [this](const ofPixels& picture, int64_t pts, int64_t duration) {
+                return write_video_frame(picture, pts, duration);
+            },
+            [this](const float* samples, int64_t count) { return addAudio(samples, count, false); }, failure))
+        return true;
+    return failures.report(messages::kNoEncodeThread + failure);
 }
 
 bool TranscoderOutput::stopWorker() {

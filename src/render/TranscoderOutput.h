@@ -59,8 +59,9 @@ public:
     int channels() const { return outChannels; }
     // The read-back layout the video encoder takes without conversion, where one does.
     ReadBackLayout preferredReadBack() const;
-    // Starts the encode worker for a file, whose pictures arrive in layout.
-    void startWorker(ReadBackLayout layout);
+    // Starts the encode worker for a file, whose pictures arrive in layout;
+    // false, reported, when its thread cannot start.
+    bool startWorker(ReadBackLayout layout);
     // The encode worker failed (and reported why).
     bool hasFailed() const { return worker.isRunning() && worker.hasFailed(); }
 

@@ -69,7 +69,11 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
         return false;
     }
     source.setSoundFormat(output.soundFormat());
-    output.startWorker(capture.layout());
+    if (!output.startWorker(capture.layout())) {
+        output.close();
+        unload();
+        return false;
+    }
     loaded = true;
     return true;
 }

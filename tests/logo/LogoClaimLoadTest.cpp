@@ -6,10 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "LogCapture.h"
 #include "TestWindow.h"
+#include "ThreadStartFault.h"
 #include "VelmarLogoClaim.h"
 #include "ofChildTessellator.h"
 #include "ofTessellator.h"
@@ -495,11 +497,12 @@ TEST(LogoClaimLoad, AFillTheMachineIsSlowToRunEndsWithTheClaim) {
     }
 }
 
-// A fill program that could not start, or ended without answering, says
-// nothing about the claim: the claim is refused with the reason (its shapes
-// were never filled, so none is kept), and it is filled at the first load
-// after a pause, or at once when asked to (a render). A claim refused for its
-// own cost is not tried again.
+// A fill program that could not start, ended without answering, or was not
+// run in time by a busy machine, and a fill with no thread to run on (the
+// process limit), say nothing about the claim: the claim is refused with the
+// reason (its shapes were never filled, so none is kept), and it is filled at
+// the first load after a pause, or at once when asked to (a render). A claim
+// refused for its own cost is not tried again.
 TEST(LogoClaimLoad, AClaimRefusedForAPassingCauseIsFilledAtTheNextLoad) {
     TempDir dir;
     const std::string path = write(dir, "passing-w.svg", svg(rect(10, 10, 100, 20) + rect(10, 40, 50, 10)));
@@ -508,20 +511,33 @@ TEST(LogoClaimLoad, AClaimRefusedForAPassingCauseIsFilledAtTheNextLoad) {
         const char* name;
         std::string program;
         std::string reason;
+        std::chrono::milliseconds patience = VelmarLogoClaim::kPatience;
+        bool noThread = false;
     };
     const Case cases[] = {
         {"missing", missing, "its outlines could not be filled: cannot start " + missing + ": No such file or directory"},
         {"dies without answering", "/bin/false",
          "its outlines could not be filled: /bin/false gave no answer: it ended with status 1"},
+        {"not run within its patience", sleepingFill(dir, 600),
+         "the machine gave its fill too little processor time to end within 1 s", std::chrono::seconds(1)},
+        {"no thread to run it on", ofChildFillProgram(),
+         "its outlines could not be filled: cannot start the child fill thread: Resource temporarily unavailable",
+         VelmarLogoClaim::kPatience, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VelmarLogoClaim claim;
         claim.fillProgram = c.program;
+        claim.patience = c.patience;
         claim.retryPause = std::chrono::seconds(30);
         testing_support::LogCapture log;
-        claim.load(path);
-        claim.finishFill();
+        {
+            std::optional<testing_support::FailingThreadStarts> failing;
+            if (c.noThread) failing.emplace(std::vector<std::string>{"child fill"});
+            claim.load(path);
+            claim.finishFill();
+        }
+        claim.patience = VelmarLogoClaim::kPatience;
         const std::string refusal = c.reason + "; it is tried again at a load after 30000 ms";
         EXPECT_TRUE(log.has(OF_LOG_ERROR, path + ": claim refused, the logo is drawn without it: " + refusal))
             << log.text();

@@ -13,7 +13,9 @@
 
 #include "FootageProber.h"
 #include "FootageRefusal.h"
+#include "LogCapture.h"
 #include "PipeWriter.h"
+#include "ThreadStartFault.h"
 #include "TimelineFootage.h"
 #include "VideoPlayerSupport.h"
 #include "ofxFlimUtils.h"
@@ -105,6 +107,32 @@ TEST(FootageRefusal, ALoadThatTakesItsFileClearsTheReason) {
     EXPECT_EQ(int(manual.player.getRefusal()), int(FootageRefusal::NoPictures));
     EXPECT_TRUE(manual.load(tf::mp4()));
     EXPECT_EQ(int(manual.player.getRefusal()), int(FootageRefusal::None));
+}
+
+// With no thread to decode on (the process is at its limit) the footage is
+// refused for that, said in the log, not for anything in the file, which
+// loads once threads are to be had again.
+TEST(FootageRefusal, WithoutADecoderThreadTheLoadFailsSayingWhy) {
+    player_support::glWindow();
+    const std::string footage = tf::mp4();
+    ofxFlimVideoPlayer player;
+    {
+        testing_support::FailingThreadStarts failing({"footage decoder"});
+        testing_support::LogCapture log;
+        EXPECT_FALSE(player.load(footage, true));
+        EXPECT_EQ(failing.count(), 1);
+        EXPECT_TRUE(log.containsAtLeast(OF_LOG_ERROR,
+                                        "cannot start the footage decoder thread: Resource temporarily unavailable"))
+            << log.text();
+    }
+    EXPECT_EQ(int(player.getRefusal()), int(FootageRefusal::NoDecoderThread));
+    EXPECT_FALSE(player.isLoaded());
+    EXPECT_EQ(player.getDurationMs(), 0);
+
+    EXPECT_TRUE(player.load(footage, true));
+    EXPECT_TRUE(player.isLoaded());
+    EXPECT_EQ(int(player.getRefusal()), int(FootageRefusal::None));
+    player.unload();
 }
 
 // The player never opens a pipe: its file is refused as not a file, and

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
-#include "FillTestShapes.h"
+#include "TestWindow.h"
+#include "ThreadStartFault.h"
 #include "ofChildFillTask.h"
 #include "ofTessellator.h"
 
 namespace {
-
-using fill_test_shapes::squaresInARow;
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -49,16 +50,38 @@ TEST(ChildFillTaskThreads, FillsWhileTheOwnerGoesOn) {
     EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
 }
 
-// A task given up while its fill runs (the claim changed) ends the child at
-// once rather than waiting out the fill's many seconds or its deadline.
+// A task given up while its fill runs (the claim changed, the window closes)
+// ends the child at once rather than waiting for its answer or its
+// deadline: a fill that would answer only at its deadline a minute away ends
+// within a moment.
 TEST(ChildFillTaskThreads, ATaskGivenUpEndsItsFillAtOnce) {
-    const std::vector<ofPolyline> squares = squaresInARow(16000);
-    auto task = std::make_unique<ofChildFillTask>(std::vector<ofChildFillJob>{{&squares, OF_POLY_WINDING_ODD}},
-                                                  std::chrono::seconds(60), std::chrono::seconds(60),
-                                                  ofChildFillProgram());
-    EXPECT_FALSE(task->wait(milliseconds(100)));
+    testing_support::TempDir dir;
+    const std::string program = dir.file("silent-fill");
+    std::ofstream(program) << "#!/bin/sh\nexec sleep 600\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::vector<ofPolyline> ring = {circle(200, 150, 100, 360)};
+    auto task = std::make_unique<ofChildFillTask>(std::vector<ofChildFillJob>{{&ring, OF_POLY_WINDING_ODD}},
+                                                  std::chrono::seconds(60), std::chrono::seconds(60), program);
+    ASSERT_FALSE(task->wait(milliseconds(300))) << "the fill ended: " << task->take().error;
     const auto start = Clock::now();
     task.reset();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0) << "the task waited for its fill";
+    EXPECT_LT(seconds, 3.0) << "the task waited " << seconds << " s for a fill that answers only at its deadline (60 s)";
+}
+
+// With no thread to run it on (the process limit) the fill fails at once,
+// saying why, and starts no child.
+TEST(ChildFillTaskThreads, WithoutAThreadTheFillFailsAtOnceSayingWhy) {
+    const std::vector<ofPolyline> ring = {circle(200, 150, 100, 360)};
+    const uint64_t started = ofChildFillsStarted();
+    testing_support::FailingThreadStarts failing({"child fill"});
+    ofChildFillTask task({{&ring, OF_POLY_WINDING_ODD}}, std::chrono::seconds(20), std::chrono::seconds(60),
+                         ofChildFillProgram());
+    ASSERT_TRUE(task.wait(std::chrono::nanoseconds(0)));
+    const ofChildFill fill = task.take();
+    EXPECT_EQ(fill.outcome, ofChildFill::Failed);
+    EXPECT_EQ(fill.error, "cannot start the child fill thread: Resource temporarily unavailable");
+    EXPECT_TRUE(fill.meshes.empty());
+    EXPECT_EQ(ofChildFillsStarted(), started);
+    EXPECT_EQ(failing.count(), 1);
 }

@@ -9,6 +9,7 @@
 
 #include "LogCapture.h"
 #include "RecordingSoundBackend.h"
+#include "ThreadStartFault.h"
 #include "WaitUntil.h"
 #include "ofBaseApp.h"
 #include "ofSoundStream.h"
@@ -318,4 +319,62 @@ TEST(SoundStreamFailoverThreads, StandingInFromTheStartMovesToTheWantedDeviceOnc
         EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();
         direct.failover.close();
     }
+}
+
+// A stream with no thread to play on (the process is at its limit) does not
+// start, on whichever output, closes what it opened and says that this was
+// why: every other rate would fail the same way, and the settings are not at
+// fault. Once threads are to be had again it plays.
+TEST(SoundStreamFailoverThreads, AStreamWithoutAThreadToPlayOnFailsSayingWhy) {
+    enum class Output { DEVICE, NULL_OUTPUT, STAND_IN };
+    struct Case {
+        const char* what;
+        const char* purpose;
+        Output output;
+    };
+    const Case cases[] = {
+        {"a device no one could watch", "sound supervisor", Output::DEVICE},
+        {"the null output chosen", "null sound output", Output::NULL_OUTPUT},
+        {"the null output standing in", "null sound output", Output::STAND_IN},
+        {"standing in with no one to look for the device", "sound supervisor", Output::STAND_IN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedRecordingSound sound;
+        sound->watchedForFailure = true;
+        if (c.output != Output::STAND_IN) setDevices(sound, {makeSoundDevice(0, "Speakers", 2, 0, true)});
+        testing_support::LogCapture log;
+        CountingListener app;
+        ofSoundStream stream;
+        if (c.output == Output::NULL_OUTPUT) stream.setDeviceID(ofSoundDevice::NULL_OUTPUT_ID);
+        const std::string why = std::string("cannot start the ") + c.purpose + " thread: Resource temporarily unavailable";
+        {
+            testing_support::FailingThreadStarts failing({c.purpose});
+            EXPECT_FALSE(stream.setup(&app, 2, 0, 44100, 512, 4));
+            EXPECT_EQ(failing.count(), 1);
+        }
+        EXPECT_EQ(stream.getThreadFailure(), why);
+        EXPECT_FALSE(stream.isRunning());
+        EXPECT_TRUE(log.containsAtLeast(OF_LOG_ERROR, why)) << log.text();
+        // Nothing plays on: the device opened was closed, and the null output,
+        // which may have played a block before the failure, no longer asks.
+        EXPECT_TRUE(sound->renderBlock(512).empty()) << "the device still runs";
+        const int callsAtFailure = app.calls.load();
+        EXPECT_FALSE(waitUntil([&] { return app.calls.load() > callsAtFailure; }, std::chrono::milliseconds(200)));
+
+        ASSERT_TRUE(stream.setup(&app, 2, 0, 44100, 512, 4)) << log.text();
+        EXPECT_TRUE(stream.getThreadFailure().empty()) << stream.getThreadFailure();
+        if (c.output != Output::DEVICE) {
+            EXPECT_TRUE(blocksKeepComing(app)) << "the null output does not play";
+        }
+        stream.close();
+    }
+
+    // A rate the device refuses is no want of threads.
+    ScopedRecordingSound sound;
+    setDevices(sound, {makeSoundDevice(0, "Speakers", 2, 0, true)});
+    CountingListener app;
+    ofSoundStream stream;
+    EXPECT_FALSE(stream.setup(&app, 2, 0, 96000, 512, 4));
+    EXPECT_TRUE(stream.getThreadFailure().empty()) << stream.getThreadFailure();
 }

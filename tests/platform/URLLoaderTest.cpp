@@ -18,6 +18,7 @@
 
 #include "LocalHttpServer.h"
 #include "TestWindow.h"
+#include "ThreadStartFault.h"
 #include "WaitUntil.h"
 #include "ofEvents.h"
 #include "ofURLFileLoader.h"
@@ -230,5 +231,35 @@ TEST(URLLoaderThreads, SelfSignedHttpsServerIsRefused) {
     EXPECT_EQ(response.data.size(), 0u);
     // Refused by certificate verification, not by a connection problem.
     EXPECT_NE(response.error.find("certificate"), std::string::npos) << response.error;
+    ofStopURLLoader();
+}
+
+// With no thread to fetch on (the process is at its limit) a request is
+// answered as a fetch that failed is, with why, on the main thread in the
+// update phase; a later request, with threads to be had, is fetched.
+TEST(URLLoaderThreads, WithoutALoaderThreadTheRequestIsAnsweredWithWhy) {
+    LocalHttpServer server([](const std::string&) { return httpAnswer(200, "OK", "<items/>"); });
+    ResponseLog log;
+    int refused = 0;
+    {
+        testing_support::FailingThreadStarts failing({"URL loader"});
+        refused = ofLoadURLAsync(server.url("/list.xml"), "updates");
+        EXPECT_EQ(failing.count(), 1);
+    }
+    ASSERT_TRUE(log.waitFor(1));
+    const ofHttpResponse& failed = log.responses[0];
+    EXPECT_EQ(failed.request.id, refused);
+    EXPECT_EQ(failed.request.name, "updates");
+    EXPECT_LE(failed.status, 0);
+    EXPECT_EQ(failed.error, "cannot start the URL loader thread: Resource temporarily unavailable");
+    EXPECT_TRUE(log.allInUpdate);
+    EXPECT_TRUE(log.allOnMainThread);
+    EXPECT_EQ(server.connections(), 0);
+
+    const int fetched = ofLoadURLAsync(server.url("/list.xml"));
+    ASSERT_TRUE(log.waitFor(2));
+    EXPECT_EQ(log.responses[1].request.id, fetched);
+    EXPECT_EQ(log.responses[1].status, 200) << log.responses[1].error;
+    EXPECT_EQ(log.responses[1].data.getText(), "<items/>");
     ofStopURLLoader();
 }

@@ -17,7 +17,8 @@ struct Written {
 };
 
 void startRecording(EncodeWorker& worker, Written& written, int buffers, int failAtPicture = -1) {
-    worker.start(
+    std::string failure;
+    const bool started = worker.start(
         buffers,
         [&written, failAtPicture](const ofPixels& picture, int64_t pts, int64_t) {
             // A slow encoder, so the drawing side runs into the buffer limit.
@@ -29,7 +30,9 @@ void startRecording(EncodeWorker& worker, Written& written, int buffers, int fai
         [&written](const float* samples, int64_t count) {
             written.items.push_back("s" + std::to_string(count) + ":" + std::to_string(int(samples[0])));
             return true;
-        });
+        },
+        failure);
+    ASSERT_TRUE(started) << failure;
 }
 
 ofPixels* fill(ofPixels* picture, int value) {

@@ -11,6 +11,7 @@
 
 #include "LogCapture.h"
 #include "SystemCallFaults.h"
+#include "ThreadStartFault.h"
 #include "TranscoderFixtures.h"
 #include "ofxFlimUtils.h"
 #include "ofxFlimVideoPlayer.h"
@@ -105,6 +106,37 @@ TEST_F(TranscoderFailure, UnwritableOutputIsReportedAndTheNextRenderWorks) {
     const std::string good = file("good.mp4");
     ASSERT_TRUE(loadMp4(transcoder, indexed(), good)) << transcoder.getError();
     EXPECT_TRUE(transcoder.getError().empty());
+    runRender(transcoder, log);
+    EXPECT_EQ(log.frames.size(), 50u);
+    EXPECT_TRUE(playsCleanly(good));
+}
+
+// With no thread to encode on (the process is at its limit) the render does
+// not start: the load fails saying why and nothing is drawn; with threads to
+// be had again the same transcoder renders.
+TEST_F(TranscoderFailure, WithoutAnEncodingThreadTheRenderStopsSayingWhy) {
+    VideoTranscoder transcoder;
+    transcoder.withAlpha = false;
+    RenderLog log;
+    installPassThrough(transcoder, log);
+    const std::string why =
+        "Could not encode the render: cannot start the encoder thread: Resource temporarily unavailable";
+    for (const OutputKind kind : {OutputKind::Mp4, OutputKind::Mov}) {
+        SCOPED_TRACE(kindName(kind));
+        testing_support::FailingThreadStarts failing({"encoder"});
+        testing_support::LogCapture logged;
+        EXPECT_FALSE(loadAs(kind, transcoder, indexed(), file(std::string("no-thread.") + kindName(kind))));
+        EXPECT_EQ(failing.count(), 1);
+        EXPECT_FALSE(transcoder.isLoaded());
+        EXPECT_EQ(transcoder.getError(), why);
+        EXPECT_TRUE(logged.has(OF_LOG_ERROR, why)) << logged.text(OF_LOG_ERROR);
+        EXPECT_FALSE(transcoder.nextPacket());
+    }
+    EXPECT_TRUE(log.frames.empty());
+    EXPECT_TRUE(log.blocks.empty());
+
+    const std::string good = file("good.mp4");
+    ASSERT_TRUE(loadMp4(transcoder, indexed(), good)) << transcoder.getError();
     runRender(transcoder, log);
     EXPECT_EQ(log.frames.size(), 50u);
     EXPECT_TRUE(playsCleanly(good));

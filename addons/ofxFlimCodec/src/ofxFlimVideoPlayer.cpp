@@ -16,6 +16,7 @@
 #include "ofFileUtils.h"
 #include "ofLog.h"
 #include "ofMath.h"
+#include "ofThreadStart.h"
 #include "ofxFlimPicturePool.h"
 #include "ofxFlimUtils.h"
 #include "FootageProber.h"
@@ -267,7 +268,11 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     // The thread starts with a seek to the beginning.
     seekTarget = 0;
     if (startDecoderThread) {
-        decoderThread = std::thread([this] { run_decoder(); });
+        std::string failure;
+        if (!ofStartThread(decoderThread, "footage decoder", [this] { run_decoder(); }, failure)) {
+            ofLogPlain(OF_LOG_ERROR, logModule) << failure;
+            return refuse(FootageRefusal::NoDecoderThread);
+        }
         // Named for profilers and the playback benchmark.
         pthread_setname_np(decoderThread.native_handle(), "flim-decoder");
     }

@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include <system_error>
+
 #include "Helpers.h"
 #include "ofGraphics.h"
 #include "ofImage.h"
@@ -32,11 +34,16 @@ Image::Image(std::string path, float x, float y, float width, float height, Load
         ofLoadImage(texture, path);
         return;
     }
-    pendingPixels = std::async(std::launch::async, [path] {
-        ofPixels pixels;
-        if (!ofLoadImage(pixels, path)) pixels.clear();
-        return pixels.getNumChannels() == 3 ? withOpaqueAlpha(pixels) : pixels;
-    });
+    try {
+        pendingPixels = std::async(std::launch::async, [path] {
+            ofPixels pixels;
+            if (!ofLoadImage(pixels, path)) pixels.clear();
+            return pixels.getNumChannels() == 3 ? withOpaqueAlpha(pixels) : pixels;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (the process limit): read it now, as a direct load does.
+        ofLoadImage(texture, path);
+    }
 }
 
 Image::~Image() {

@@ -1,0 +1,23 @@
+#pragma once
+// Starts threads without throwing. A process at its limit of processes
+// (ulimit -u counts threads too) or short of memory cannot start another
+// thread, and std::thread then throws, which ends the program unless caught.
+// The program's threads start here (std::async, which throws the same way,
+// is caught where it is called), so that a thread that cannot start is one
+// more failure its starter reports in words and recovers from.
+#include <functional>
+#include <string>
+#include <thread>
+
+// Starts `body` on `thread`, which must not be running. True on success;
+// else false, `thread` left as it was, and `failure` saying why, e.g.
+// "cannot start the sound supervisor thread: Resource temporarily unavailable"
+// for the `purpose` "sound supervisor".
+bool ofStartThread(std::thread& thread, const std::string& purpose, std::function<void()> body,
+                   std::string& failure);
+
+// For tests: while set, each start asks `fault` first; a non-zero error
+// number fails that start as the system's would (EAGAIN at the process
+// limit). Empty puts real starts back.
+using ofThreadStartFault = std::function<int(const std::string& purpose)>;
+void ofSetThreadStartFault(ofThreadStartFault fault);
