@@ -81,6 +81,8 @@ int64_t audioLogoPosition(int64_t blockSamples, double windowStart, double clipS
     return blockSamples - static_cast<int64_t>(clipStart * outputRate);
 }
 
+bool waitsForClaim(int claimMode, const std::string& claim) { return claimMode != 0 && !claim.empty(); }
+
 std::string frameLogLine(double time, int frame) {
     std::ostringstream line;
     line << "T=" << time << "/F=" << frame;

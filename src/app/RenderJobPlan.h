@@ -3,7 +3,7 @@
 // the render window on the source, the output kind per export format (codecs,
 // proposed name, result buttons), automatic output naming, the audio-logo
 // copy of an image sequence, where the audio logo lies in a rendered sound
-// block, and the per-frame console line.
+// block, whether the render waits for the claim, and the per-frame console line.
 //
 // Pure functions except automaticOutputPath (reads the footage's folder) and
 // copyAudioLogo (copies a file); all run on the main thread.
@@ -86,6 +86,11 @@ AudioLogoCopy copyAudioLogo(const std::string& source, const std::string& folder
 // start, which lies just before the clip; otherwise the samples count from
 // the footage's start and the clip start is taken off.
 int64_t audioLogoPosition(int64_t blockSamples, double windowStart, double clipStart, int outputRate);
+
+// Whether a render must wait for the claim's fill before it starts: only a
+// type whose configuration offers a claim (claimMode not 0) draws one, and
+// only when a claim is chosen ("" is "None").
+bool waitsForClaim(int claimMode, const std::string& claim);
 
 // "T=<time>/F=<frame>", the time in the stream's default format ("T=0.48/F=12").
 std::string frameLogLine(double time, int frame);

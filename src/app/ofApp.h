@@ -97,7 +97,9 @@ public:
     void beginRender(const void* sender, RenderConfig& config);
     void cancelRender(const void* sender, bool& unused);
     void beginRenderInternal(RenderConfig& config);
-    // False while the claim a render would take is still being filled.
+    // False while the claim a render draws is still being filled; the export
+    // dialog then says that the claim is being prepared. A type that draws no
+    // claim is always ready.
     bool renderClaimReady();
     // Advances the running render by this frame's share of steps, from draw.
     void stepRender();

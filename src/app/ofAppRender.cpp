@@ -35,18 +35,28 @@ void ofApp::cancelRender(const void*, bool&) {
     if (transcoder.isLoaded()) {
         if (!ofxShowYesNoDialog(cancelQuestion, cancelDetail)) return;
         transcoder.cancel();
+    } else {
+        // Requests still waiting for their claim are given up with the dialog:
+        // none may start, and ask for its output, after the user cancelled.
+        renderQueue.clear();
     }
     renderPanel->reset();
     renderPanel->visible = false;
 }
 
 bool ofApp::renderClaimReady() {
+    // A render that draws no claim has nothing to wait for, whatever the
+    // preview is filling.
+    if (!render_plan::waitsForClaim(previewRenderer.config().claimMode, previewRenderer.look.claim)) return true;
     // The claim as the preview shows it now; one refused for a passing cause
     // is tried again at once, since the render needs it.
     VelmarLogoClaim& claim = previewRenderer.claimSvg;
     claim.retryWithoutPause();
     claim.load(previewRenderer.look.claimFile());
-    return !claim.filling();
+    const bool ready = !claim.filling();
+    // The request waits unseen otherwise: the dialog still shows its format screen.
+    renderPanel->setPreparingClaim(!ready);
+    return ready;
 }
 
 void ofApp::beginRenderInternal(RenderConfig& config) {

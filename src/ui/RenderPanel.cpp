@@ -17,6 +17,8 @@ namespace {
 namespace messages {
 const char* const kFormatTitle = "Choose your output format";
 const char* const kFormatText = "TIFF Image Sequence, Quicktime animation codec, or some kind of compression?";
+const char* const kPreparingTitle = "Preparing the claim...";
+const char* const kPreparingText = "The render starts as soon as the claim is ready. ";
 const char* const kProgressTitle = "Rendering...";
 const char* const kProgressText = "Lay back, your file is exporting. It won't take long. ";
 const char* const kDoneTitle = "All done!";
@@ -238,8 +240,11 @@ void RenderPanel::drawProgressOver() {
 
 std::string RenderPanel::percentText() const { return ofToString(int(progress * 100)) + "%"; }
 
+void RenderPanel::setPreparingClaim(bool preparing) { preparingClaim = preparing; }
+
 void RenderPanel::setProgress(float p) {
     progress = p;
+    preparingClaim = false;
     formatScreen->visible = false;
     doneScreen->visible = false;
     progressScreen->visible = true;
@@ -285,6 +290,7 @@ void RenderPanel::setResultFiles(const std::vector<std::pair<std::string, std::s
 
 void RenderPanel::reset() {
     progress = -1;
+    preparingClaim = false;
     formatScreen->visible = true;
     progressScreen->visible = false;
     doneScreen->visible = false;
@@ -325,6 +331,7 @@ void RenderPanel::drawBackground() {
 }
 
 RenderPanel::ScreenTexts RenderPanel::screenTexts() const {
+    if (formatScreen->visible && preparingClaim) return {messages::kPreparingTitle, messages::kPreparingText};
     if (formatScreen->visible) return {messages::kFormatTitle, messages::kFormatText};
     if (progressScreen->visible) return {messages::kProgressTitle, messages::kProgressText};
     if (doneScreen->visible) return {messages::kDoneTitle, messages::kDoneText};

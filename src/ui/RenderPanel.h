@@ -1,7 +1,8 @@
 #pragma once
 // The export dialog: a 1080 x 742 panel right of the side panel whose right
 // part shows one of three screens: the format choice (sends a RenderConfig
-// through onRender), the progress of a running render, and the result files,
+// through onRender; while a render asked for waits for its claim, it says
+// so), the progress of a running render, and the result files,
 // one button each, which reveal the file in the file manager. The dialog does
 // not render; the application drives the screens with setProgress,
 // setComplete, setResultFiles and reset. Every way of closing it ("Cancel" on
@@ -58,6 +59,9 @@ public:
     // Shows the progress screen; the first call of a render puts the overlay
     // in front of everything and the panel in front of it.
     void setProgress(float p);
+    // A render asked for waits for its claim to be filled: the format screen
+    // says so until the render starts (setProgress) or the dialog is reset.
+    void setPreparingClaim(bool preparing);
     // Shows the result screen and takes the overlay away.
     void setComplete();
     // (button label, file path) pairs; a pair with an empty path gets no
@@ -98,6 +102,7 @@ private:
     ofRectangle progressArea() const;
     void removeResultButtons();
 
+    bool preparingClaim = false;
     std::vector<std::unique_ptr<kui::Container>> ownedViews;
     std::vector<std::unique_ptr<kui::Button>> ownedResultButtons;
 };

@@ -1,7 +1,6 @@
 #include "SectionFactories.h"
 
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -181,6 +180,7 @@ void tieBoxToSlider(kui::Container* dropdown, kui::TextArea* box, ExpanderSlider
         ofFill();
     });
     box->onTextChange.add([box, slider] { from_text_to_slider(box, slider); });
+    box->onEditEnd.add([box, slider] { finish_box_edit(box, slider); });
     slider->onValueChange.add([box, slider, alive = std::weak_ptr<const void>(token)] {
         if (!alive.expired()) from_slider_to_text(slider, box);
     });
@@ -189,16 +189,16 @@ void tieBoxToSlider(kui::Container* dropdown, kui::TextArea* box, ExpanderSlider
 
 }  // namespace
 
-double parsePercentText(std::string text) {
+std::optional<double> readPercentText(std::string text) {
     for (char& c : text) {
         if (c == ',') c = '.';
     }
-    size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    const char* const end = text.data() + text.size();
     double value = 0;
     // from_chars ignores the C locale, so "12.5" means 12.5 everywhere.
-    const auto result = std::from_chars(text.data() + start, text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0;
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 void from_slider_to_text(ExpanderSlider* slider, kui::TextArea* box) {
@@ -207,8 +207,13 @@ void from_slider_to_text(ExpanderSlider* slider, kui::TextArea* box) {
 }
 
 void from_text_to_slider(kui::TextArea* box, ExpanderSlider* slider) {
-    const float percent = float(parsePercentText(box->text));
-    slider->value = ofMap(percent, 0, 100, slider->min, slider->max, true);
+    const std::optional<double> percent = readPercentText(box->text);
+    if (!percent) return;
+    slider->value = ofMap(float(*percent), 0, 100, slider->min, slider->max, true);
+}
+
+void finish_box_edit(kui::TextArea* box, ExpanderSlider* slider) {
+    if (!readPercentText(box->text)) from_slider_to_text(slider, box);
 }
 
 template <class T>

@@ -10,6 +10,7 @@
 // Opening one section closes every other section below the same parent.
 // The returned dropdown belongs to the caller; the views and hooks the
 // factory adds belong to the dropdown and go with it. Main thread only.
+#include <optional>
 #include <string>
 
 #include "Container.h"
@@ -37,9 +38,14 @@ void closeOthersImpl(kui::Container* parent, kui::Container* opened);
 // The box shows the slider's value as a rounded percentage of its range.
 void from_slider_to_text(ExpanderSlider* slider, kui::TextArea* box);
 // The box's percentage ("," or "." as the decimal mark, under any locale),
-// clamped, becomes the slider's value without telling its listeners.
+// clamped, becomes the slider's value without telling its listeners. An empty
+// box, or one that holds no number, leaves the slider as it is: only a number
+// the user typed changes the value.
 void from_text_to_slider(kui::TextArea* box, ExpanderSlider* slider);
+// The user is done with the box (Return, Tab, a click elsewhere): one left
+// empty or holding no number shows the slider's value again.
+void finish_box_edit(kui::TextArea* box, ExpanderSlider* slider);
 
-// What the box reads from text: the leading decimal number, either mark
-// accepted; 0 when there is none.
-double parsePercentText(std::string text);
+// The number the box's text is, either decimal mark accepted; nothing when
+// the text is empty or not wholly a number.
+std::optional<double> readPercentText(std::string text);

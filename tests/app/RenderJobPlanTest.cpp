@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RenderJobPlan.h"
+#include "VelmarLogoRenderer.h"
 #include "TestWindow.h"
 
 using testing_support::TempDir;
@@ -158,4 +159,30 @@ TEST(RenderJobPlan, FrameLineShowsTimeAndFrame) {
     EXPECT_EQ(render_plan::frameLogLine(0.48, 12), "T=0.48/F=12");
     EXPECT_EQ(render_plan::frameLogLine(0, 0), "T=0/F=0");
     EXPECT_EQ(render_plan::frameLogLine(123.456789, 3086), "T=123.457/F=3086");
+}
+
+// Only the Ending, the Dealership and the Ending U.S. draw a claim, and only
+// one that is chosen: a render of any other type, or with "None", starts
+// without waiting for a fill.
+TEST(RenderJobPlan, ARenderWaitsOnlyForAClaimItsTypeDraws) {
+    using T = VelmarLogoRenderer;
+    struct Case {
+        T::Type type;
+        const char* claim;
+        bool waits;
+    };
+    const Case cases[] = {
+        {T::Opener, "claims_opener/Welcome-to-Motion", false},
+        {T::Ending, "claims_ending/Driven-by-Ideas", true},
+        {T::Ending, "", false},
+        {T::ShortClip, "claims_shortclip/Clarity-in-Motion", false},
+        {T::Dealership, "claims_ending/Clarity-in-Motion", true},
+        {T::EndingUS, "claims_ending_us/Motion-Made-Clear", true},
+        {T::EndingUS, "", false},
+        {T::DealershipUS, "claims_ending_us/Motion-Made-Clear", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render_plan::waitsForClaim(T::config(c.type).claimMode, c.claim), c.waits)
+            << T::config(c.type).name << " with '" << c.claim << "'";
+    }
 }

@@ -50,6 +50,33 @@ protected:
         EXPECT_EQ(dialogs->prompts.back().kind, "save");
     }
 
+    // A fill program that sleeps before it works, as a fill that gets no
+    // processor time. The sleep holds none of the fill's streams, so a fill
+    // given up ends at once.
+    std::string slowFill(int seconds) {
+        const std::string path = out.file("fill-after-" + std::to_string(seconds) + "s");
+        std::ofstream(path) << "#!/bin/sh\nsleep " << seconds << " </dev/null >/dev/null 2>&1\nexec '"
+                            << ofChildFillProgram() << "' \"$@\"\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+
+    // Clicks the claim of that title in the Claim menu.
+    bool pickClaim(const std::string& title) {
+        auto* claims = app->sidePanel->claimDropdown;
+        click(claims);
+        frame();
+        for (int i = 0; i < claims->getNumOptions(); ++i) {
+            auto* option = claims->getOption(i);
+            if (option->button->label->text == title) {
+                click(option->button);
+                frame();
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Frames until the completion screen shows.
     void finishRender() {
         ASSERT_TRUE(framesUntil([&] { return app->renderPanel->doneScreen->visible; }, 240s))
@@ -365,23 +392,7 @@ TEST_F(Render, ARenderWaitsForTheClaimAndDoesNotLeaveItOut) {
     chooseType("Ending");
     frame(2);
     VelmarLogoClaim& preview = app->previewRenderer.claimSvg;
-    const std::string sleepingFill = out.file("sleeping-fill");
-    std::ofstream(sleepingFill) << "#!/bin/sh\nsleep 4\nexec '" << ofChildFillProgram() << "' \"$@\"\n";
-    fs::permissions(sleepingFill, fs::perms::owner_all);
-    preview.fillProgram = sleepingFill;
-    auto pickClaim = [&](const std::string& title) {
-        click(panel.claimDropdown);
-        frame();
-        for (int i = 0; i < panel.claimDropdown->getNumOptions(); ++i) {
-            auto* option = panel.claimDropdown->getOption(i);
-            if (option->button->label->text == title) {
-                click(option->button);
-                frame();
-                return true;
-            }
-        }
-        return false;
-    };
+    preview.fillProgram = slowFill(4);
     ASSERT_TRUE(pickClaim("Driven by Ideas"));
     ASSERT_TRUE(preview.filling()) << "the window waited for a fill that sleeps 4 s";
     const auto asked = std::chrono::steady_clock::now();
@@ -431,6 +442,80 @@ TEST_F(Render, ARenderWaitsForTheClaimAndDoesNotLeaveItOut) {
     EXPECT_TRUE(app->renderCopy.claimSvg.refusal.empty()) << app->renderCopy.claimSvg.refusal;
     EXPECT_FALSE(app->renderCopy.claimSvg.paths[VelmarLogoClaim::Main].empty());
     finishRender();
+}
+
+// A type that draws no claim (the Short Version) renders at once while the
+// preview still fills the claim its hidden Claim menu holds: the render has
+// nothing to wait for.
+TEST_F(Render, ATypeWithoutAClaimRendersAtOnceWhileAClaimFills) {
+    VelmarLogoClaim& preview = app->previewRenderer.claimSvg;
+    chooseType("Ending");
+    frame(2);
+    preview.fillProgram = slowFill(90);
+    // The Short Version's menu picks the saved claim, which the preview
+    // then fills, far longer than the render may wait.
+    chooseType("Short Version");
+    frame(2);
+    ASSERT_EQ(app->previewRenderer.getType(), VelmarLogoRenderer::ShortClip);
+    ASSERT_FALSE(app->previewRenderer.look.claim.empty());
+    ASSERT_TRUE(preview.filling()) << "no fill runs for " << app->previewRenderer.look.claimFile();
+
+    const std::string output = out.file("no-claim.mov");
+    startRender(app->renderPanel->movButton, output);
+    EXPECT_TRUE(preview.filling()) << "the render waited for the fill";
+    EXPECT_EQ(app->renderCopy.getType(), VelmarLogoRenderer::ShortClip);
+    finishRender();
+    EXPECT_TRUE(tf::playsCleanly(output));
+}
+
+// While a render waits for its claim the dialog says it is preparing the
+// claim; Cancel gives the waiting request up, so no render starts (and no
+// save dialog asks) once the fill has ended.
+TEST_F(Render, TheDialogSaysTheClaimIsBeingPreparedAndCancelGivesTheWaitUp) {
+    SidePanel& panel = *app->sidePanel;
+    RenderPanel* dialog = app->renderPanel;
+    VelmarLogoClaim& preview = app->previewRenderer.claimSvg;
+    chooseType("Ending");
+    frame(2);
+    preview.fillProgram = slowFill(4);
+    auto askForARender = [&] {
+        click(panel.renderButton);
+        frame();
+        click(dialog->movButton);
+        click(dialog->startButton);
+        frame();
+    };
+
+    ASSERT_TRUE(pickClaim("Driven by Ideas"));
+    ASSERT_TRUE(preview.filling());
+    const size_t promptsBefore = dialogs->prompts.size();
+    askForARender();
+    ASSERT_TRUE(preview.filling()) << "the fill ended before the wait could be seen";
+    EXPECT_FALSE(app->transcoder.isLoaded());
+    EXPECT_TRUE(dialog->formatScreen->visible);
+    EXPECT_EQ(dialog->screenTexts().title, "Preparing the claim...");
+    click(dialog->cancelButton);
+    EXPECT_FALSE(dialog->visible);
+    EXPECT_EQ(dialog->screenTexts().title, "Choose your output format");
+    ASSERT_TRUE(framesUntil([&] { return !preview.filling(); }));
+    frame(3);
+    EXPECT_FALSE(app->transcoder.isLoaded()) << "a cancelled request started";
+    EXPECT_EQ(dialogs->prompts.size(), promptsBefore) << "a cancelled request asked for its output";
+
+    // Asked again for another claim, the render waits, says so, then starts.
+    ASSERT_TRUE(pickClaim("Built for Every Road"));
+    ASSERT_TRUE(preview.filling());
+    dialogs->push({true, out.file("claim.mov"), {}});
+    askForARender();
+    ASSERT_TRUE(preview.filling()) << "the fill ended before the wait could be seen";
+    EXPECT_EQ(dialog->screenTexts().title, "Preparing the claim...");
+    ASSERT_TRUE(framesUntil([&] { return app->transcoder.isLoaded(); })) << "the render did not start";
+    EXPECT_EQ(dialog->screenTexts().title, "Rendering...");
+    EXPECT_FALSE(app->renderCopy.claimSvg.paths[VelmarLogoClaim::Main].empty());
+    dialogs->pushYes();
+    click(dialog->progressCancelButton);
+    frame(2);
+    EXPECT_FALSE(app->transcoder.isLoaded());
 }
 
 TEST_F(Render, CancelledHalfWayLeavesAPlayableFileAndTheApplicationReady) {

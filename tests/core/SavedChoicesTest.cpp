@@ -8,6 +8,7 @@
 
 #include "AppSettingsKeys.h"
 #include "LaterStart.h"
+#include "TextArea.h"
 
 namespace core_test {
 namespace {
@@ -153,6 +154,67 @@ LATER_START(ChoicesComeBack) {
     EXPECT_EQ(panel->claimDropdown->getSelected()->button->label->text, kClaim);
     EXPECT_NE(app->previewRenderer.look.claim.find("Driven-by-Ideas"), std::string::npos) << app->previewRenderer.look.claim;
     screenshot("choices-after-restart");
+}
+
+// Each numeric box of the side panel, driven by keys and clicks: typing over
+// the value and undoing it, then Return, and emptying the box, then a click
+// elsewhere, show the value again and save the value the user had, not 0.
+TEST_F(SavedChoices, NumericBoxesUndoneOrLeftEmptyKeepAndSaveTheirValue) {
+    writeSettings(std::string(settings_keys::showWelcomePanel) + "=false\n" + settings_keys::logoSize + "=0.8\n" +
+                  settings_keys::maskZoom + "=0.85\n" + settings_keys::logoVertical + "=bottom\n" +
+                  settings_keys::logoVerticalPosition + "=0.3\n");
+    startApp();
+    dropFootage(stripedFootage(6));
+    SidePanel* panel = app->sidePanel;
+    struct Case {
+        FExpanderDropdown<std::string>* section;
+        ExpanderSlider* slider;
+        const char* key;
+        float value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {panel->ringSizeDropdown, panel->ringSizeSlider, settings_keys::logoSize, 0.8f, "80"},
+        {panel->backgroundScaleDropdown, panel->backgroundScaleSlider, settings_keys::maskZoom, 0.85f, "80"},
+        {panel->ringPositionDropdown, panel->ringPositionSlider, settings_keys::logoVerticalPosition, 0.3f, "30"},
+    };
+    auto command = [&](int glfwKey) {
+        window->pressKey(GLFW_KEY_LEFT_CONTROL);
+        window->tapKey(glfwKey, GLFW_MOD_CONTROL);
+        window->releaseKey(GLFW_KEY_LEFT_CONTROL, GLFW_MOD_CONTROL);
+        frame();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        openSection(c.section);
+        auto boxes = c.section->findChildrenOfType<kui::TextArea>();
+        ASSERT_EQ(boxes.size(), 1u);
+        kui::TextArea* box = boxes.front();
+        ASSERT_TRUE(box->visible);
+        ASSERT_EQ(box->text, c.shown);
+
+        click(box);  // focusing selects all
+        ASSERT_TRUE(box->hasKeyboardFocus());
+        typeKey(GLFW_KEY_3, '3');
+        EXPECT_EQ(box->text, "3");
+        command(GLFW_KEY_Z);
+        tapKey(GLFW_KEY_ENTER);
+        EXPECT_EQ(box->text, c.shown);
+        EXPECT_NEAR(c.slider->value, c.value, 1e-6);
+
+        command(GLFW_KEY_A);
+        tapKey(GLFW_KEY_BACKSPACE);
+        EXPECT_EQ(box->text, "");
+        click(windowPoint(c.section->menu, 5, 5));  // beside the options
+        frame();
+        EXPECT_FALSE(box->hasKeyboardFocus());
+        EXPECT_EQ(box->text, c.shown);
+        EXPECT_NEAR(c.slider->value, c.value, 1e-6);
+    }
+
+    finishApp();
+    ofxIniSettings saved(settingsPath());
+    for (const Case& c : cases) EXPECT_NEAR(saved.get(c.key, -1.f), c.value, 1e-4) << c.key;
 }
 
 TEST_F(SavedChoices, UnknownSavedValuesLeaveTheDefaultsAndSlidersClampToTheirRange) {

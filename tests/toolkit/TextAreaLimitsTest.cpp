@@ -1,6 +1,7 @@
 // What a text area takes in: a paste of megabytes is cut to what the field
 // holds, at a character boundary; Return in a one-line field and a refused
-// character never replace the selection.
+// character never replace the selection; a one-line field tells when the user
+// is done with it.
 #include <utf8cpp/utf8.h>
 
 #include <string>
@@ -127,6 +128,57 @@ TEST_F(TextAreaLimitsTest, ReturnOrARefusedCharacterKeepsTheSelectedText) {
         } else {
             EXPECT_EQ(changes, Strings{c.expected});
         }
+    }
+}
+
+// Return, Tab and a click outside end an edit of a one-line field: each is
+// told once, with the text as it stands; Tab also gives up the keyboard focus.
+// An edit begins with a key the field takes.
+// A multi-line field takes Return and Tab as text and tells no end.
+TEST_F(TextAreaLimitsTest, AOneLineFieldTellsOnceWhenTheUserIsDoneWithIt) {
+    struct Case {
+        const char* name;
+        bool singleLine;
+        int key;  // 0: a click outside the field
+        int glfwKey;
+        bool ended;
+        bool keepsFocus;
+    };
+    const Case cases[] = {
+        {"Return", true, OF_KEY_RETURN, GLFW_KEY_ENTER, true, true},
+        {"Tab", true, OF_KEY_TAB, GLFW_KEY_TAB, true, false},
+        {"a click outside", true, 0, 0, true, false},
+        {"multi-line, Return", false, OF_KEY_RETURN, GLFW_KEY_ENTER, false, true},
+        {"multi-line, Tab", false, OF_KEY_TAB, GLFW_KEY_TAB, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kui::TextArea& a = make("12");
+        a.singleLine = c.singleLine;
+        Strings ends;
+        a.onEditEnd.add([&](std::string& s) { ends.push_back(s); });
+        update();
+        type("3");
+        update();
+        EXPECT_TRUE(ends.empty()) << "told '" << (ends.empty() ? "" : ends.back()) << "' while typing";
+        if (c.key) {
+            EXPECT_TRUE(tap(c.key, c.glfwKey));
+        } else {
+            press(50, 600);
+            release(50, 600);
+        }
+        EXPECT_EQ(a.hasKeyboardFocus(), c.keepsFocus);
+        update();
+        update();
+        EXPECT_EQ(ends, c.ended ? Strings{"123"} : Strings{}) << "told " << ends.size() << " times";
+        if (c.singleLine) {
+            EXPECT_EQ(a.getText(), "123");
+        }
+        // Leaving again without a key in between ends no second edit.
+        press(50, 600);
+        release(50, 600);
+        update();
+        EXPECT_EQ(ends.size(), c.ended ? 1u : 0u);
     }
 }
 

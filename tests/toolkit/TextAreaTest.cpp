@@ -314,6 +314,46 @@ TEST_F(TextAreaTest, InsertTextAtCursorSelectsWhatWasInserted) {
 
 // A filter that reads the current text (the side panel's numeric boxes take a character only
 // while the text is shorter than four bytes) must see the text with the selection already gone.
+// A character typed over a selection replaces it in one step of the history:
+// one undo gives back what was typed over (not an empty selection), one redo
+// the typed character again.
+TEST_F(TextAreaTest, UndoAfterTypingOverASelectionGivesBackTheSelectedText) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int from, to;  // the selection; -1: select all with Command+A
+        unsigned int typed;
+        const char* replaced;
+    };
+    const Case cases[] = {
+        {"all, with Command+A", "80", -1, -1, '3', "3"},
+        {"the middle", "12.5", 1, 3, '7', "175"},
+        {"backwards, to the start", "abc", 2, 0, 'x', "xc"},
+        {"the end", "hello", 5, 3, '!', "hel!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kui::TextArea& a = make(c.text);
+        Strings changes;
+        a.onTextChange.add([&](std::string& s) { changes.push_back(s); });
+        if (c.from < 0) {
+            command('a');
+        } else {
+            a.editState->select_start = c.from;
+            a.editState->select_end = a.editState->cursor = c.to;
+        }
+        typeChar(c.typed);
+        EXPECT_EQ(a.getText(), c.replaced);
+        command('z');
+        EXPECT_EQ(a.getText(), c.text);
+        command('y');
+        EXPECT_EQ(a.getText(), c.replaced);
+        command('z');
+        EXPECT_EQ(a.getText(), c.text);
+        EXPECT_EQ(changes, (Strings{c.replaced, c.text, c.replaced, c.text}));
+    }
+}
+
 TEST_F(TextAreaTest, ReplacingTextDeletesTheSelectionBeforeTheFilterSeesIt) {
     kui::TextArea& a = make("12.5");
     a.onCharacterAdded.add([&a](unsigned int&) { return a.getText().size() < 4; });

@@ -275,6 +275,29 @@ TEST_F(RenderPanelTest, EachScreenHasItsOwnTitleAndText) {
     EXPECT_EQ(panel->screenTexts().text, "");
 }
 
+// A render asked for that waits for its claim: the format screen says so
+// until the render starts or the dialog is reset.
+TEST_F(RenderPanelTest, WhileARenderWaitsForItsClaimTheDialogSaysItIsPreparingIt) {
+    const std::string preparing = "Preparing the claim...";
+    const std::string format = "Choose your output format";
+    panel->setPreparingClaim(true);
+    EXPECT_TRUE(panel->formatScreen->visible);
+    EXPECT_EQ(panel->screenTexts().title, preparing);
+    EXPECT_EQ(panel->screenTexts().text, "The render starts as soon as the claim is ready. ");
+    panel->setPreparingClaim(false);
+    EXPECT_EQ(panel->screenTexts().title, format);
+
+    panel->setPreparingClaim(true);
+    panel->setProgress(0);
+    EXPECT_EQ(panel->screenTexts().title, "Rendering...");
+    panel->reset();
+    EXPECT_EQ(panel->screenTexts().title, format) << "the render that started no longer waits";
+
+    panel->setPreparingClaim(true);
+    panel->reset();
+    EXPECT_EQ(panel->screenTexts().title, format) << "a cancelled wait is over";
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "DrawnWidgetFixture.h"
 #include "Helpers.h"
@@ -150,27 +151,33 @@ TEST_F(SectionFactoriesTest, SliderValueShowsAsARoundedPercentage) {
     }
 }
 
+// Only a number moves the slider: an empty box and one that holds no number
+// (as the user leaves it while typing) leave it where it was.
 TEST_F(SectionFactoriesTest, TextBecomesTheClampedSliderValueWithEitherDecimalMark) {
+    constexpr float kUnchanged = -9;
     struct Case {
         const char* text;
         float min, max, expected;
     };
     const Case cases[] = {
-        {"50", 0, 1, 0.5f},        {"50", 1.25f, 0.75f, 1},  {"12.5", 0, 1, 0.125f},
-        {"12,5", 0, 1, 0.125f},    {"150", 0, 1, 1},         {"", 0, 1, 0},
-        {"", 1.25f, 0.75f, 1.25f}, {"100", 1.25f, 0.75f, 0.75f}, {".", 0, 1, 0},
+        {"50", 0, 1, 0.5f},           {"50", 1.25f, 0.75f, 1},     {"12.5", 0, 1, 0.125f},
+        {"12,5", 0, 1, 0.125f},       {"150", 0, 1, 1},            {"100", 1.25f, 0.75f, 0.75f},
+        {"75.", 0, 1, 0.75f},         {",5", 0, 1, 0.005f},        {"", 0, 1, kUnchanged},
+        {"", 1.25f, 0.75f, kUnchanged}, {".", 0, 1, kUnchanged},   {",", 0, 1, kUnchanged},
+        {"1.2.", 0, 1, kUnchanged},   {"..", 0, 1, kUnchanged},
     };
     auto* section = own(makeExpanderDropdown<std::string>("Ring Size", "", "", true, slider(0, 1, 0.5f)));
     kui::TextArea* box = boxOf(section);
     for (const Case& c : cases) {
-        ExpanderSlider s(c.min, c.max, -9);
+        ExpanderSlider s(c.min, c.max, kUnchanged);
         box->text = c.text;
         from_text_to_slider(box, &s);
         EXPECT_FLOAT_EQ(s.value, c.expected) << '"' << c.text << "\" on " << c.min << ".." << c.max;
     }
-    EXPECT_DOUBLE_EQ(parsePercentText("12,5"), 12.5);
-    EXPECT_DOUBLE_EQ(parsePercentText("12.5"), 12.5);
-    EXPECT_DOUBLE_EQ(parsePercentText("7x"), 7);
+    EXPECT_EQ(readPercentText("12,5"), 12.5);
+    EXPECT_EQ(readPercentText("12.5"), 12.5);
+    EXPECT_EQ(readPercentText("7x"), std::nullopt);
+    EXPECT_EQ(readPercentText(""), std::nullopt);
 }
 
 TEST_F(SectionFactoriesTest, TypingFiltersCharactersAndMovesTheSliderSilently) {
@@ -287,6 +294,86 @@ TEST_F(SectionFactoriesTest, HeaderPlacesSelectionBoxAndArrowFromTheRightEdge) {
     layoutAll();
     EXPECT_EQ(dynamic_cast<kui::Label*>(plain->children[1])->text, "");
     EXPECT_EQ(plain->label->text, "Help");
+}
+
+// Each numeric box of the side panel, with its slider's range, through real
+// keys and clicks: undo after typing over the selected value gives the value
+// back; a box left empty or holding no number (Return, Tab, a click
+// elsewhere) shows its last value again and leaves the slider alone; a
+// number typed and left the same ways is kept.
+TEST_F(SectionFactoriesTest, NumericBoxesLeftEmptyOrUnreadableShowTheirLastValueAgain) {
+    struct Case {
+        const char* title;
+        float min, max, value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Ring Size", 0, 1, 0.8f, "80"},
+        {"Background Scale", 1.25f, 0.75f, 0.85f, "80"},
+        {"Ring Position", 0, 1, 0.3f, "30"},
+    };
+    enum Leave { Return, Tab, ClickElsewhere };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ExpanderSlider* s = slider(c.min, c.max, c.value);
+        auto* section = own(makeExpanderDropdown<std::string>(c.title, "", "", true, s));
+        kui::TextArea* box = boxOf(section);
+        clickIn(section, 50, 5);
+        layoutAll();
+        ASSERT_TRUE(box->visible);
+        ASSERT_EQ(box->text, c.shown);
+        auto leave = [&](Leave how) {
+            if (how == Return) tap(OF_KEY_RETURN, GLFW_KEY_ENTER);
+            if (how == Tab) tap(OF_KEY_TAB, GLFW_KEY_TAB);
+            if (how == ClickElsewhere) clickIn(section->menu, 5, 5);  // beside the options: toggles nothing
+            update();
+        };
+        auto focusAndSelectAll = [&] {
+            if (!box->hasKeyboardFocus()) clickCentre(box);
+            ASSERT_TRUE(box->hasKeyboardFocus());
+            tap('a', 'A', GLFW_MOD_CONTROL);
+        };
+
+        // Select all, type 3, undo: the value typed over comes back.
+        focusAndSelectAll();
+        typeChar('3');
+        EXPECT_EQ(box->text, "3");
+        tap('z', 'Z', GLFW_MOD_CONTROL);
+        EXPECT_EQ(box->text, c.shown);
+        EXPECT_FLOAT_EQ(s->value, c.value);
+        leave(Return);
+        EXPECT_EQ(box->text, c.shown);
+        EXPECT_FLOAT_EQ(s->value, c.value);
+
+        for (Leave how : {Return, Tab, ClickElsewhere}) {
+            SCOPED_TRACE(how == Return ? "Return" : how == Tab ? "Tab" : "a click elsewhere");
+            // Emptied: the slider keeps its value while the box is empty and after.
+            focusAndSelectAll();
+            tap(OF_KEY_BACKSPACE, GLFW_KEY_BACKSPACE);
+            EXPECT_EQ(box->text, "");
+            EXPECT_FLOAT_EQ(s->value, c.value);
+            leave(how);
+            EXPECT_EQ(box->text, c.shown);
+            EXPECT_FLOAT_EQ(s->value, c.value);
+            // No number in it.
+            focusAndSelectAll();
+            typeChar('.');
+            EXPECT_EQ(box->text, ".");
+            EXPECT_FLOAT_EQ(s->value, c.value);
+            leave(how);
+            EXPECT_EQ(box->text, c.shown);
+            EXPECT_FLOAT_EQ(s->value, c.value);
+        }
+
+        // A number typed is the new value, and stays when the box is left.
+        focusAndSelectAll();
+        typeChar('2');
+        typeChar('5');
+        leave(ClickElsewhere);
+        EXPECT_EQ(box->text, "25");
+        EXPECT_FLOAT_EQ(s->value, ofMap(25, 0, 100, c.min, c.max));
+        section->visible = false;
+    }
 }
 
 }  // namespace

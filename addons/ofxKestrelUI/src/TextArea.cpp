@@ -254,6 +254,7 @@ void TextArea::commit() {
 
 void TextArea::update() {
     ScrollPane::update();
+    if (editing && !hasKeyboardFocus()) endEdit();
     style.fontSize = float(fontSize);
     style.color = fg;
     style.fontID = fontName;
@@ -458,6 +459,7 @@ void TextArea::indentSelection(bool unindent) {
 
 bool TextArea::keyPressed(ofKeyEventArgs& key) {
     blinkStart = ofGetElapsedTimeMillis();
+    editing = editing || hasKeyboardFocus();
     const StbUndoState& undo = editState->undostate;
     const short undoPoint = undo.undo_point, redoPoint = undo.redo_point;
     const StbUndoRecord recordBefore = undoPoint > 0 ? undo.undo_rec[undoPoint - 1] : StbUndoRecord{};
@@ -468,6 +470,7 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
     const int shiftBit = shift ? textedit::kShift : 0;
     const int optionBit = option ? textedit::kOption : 0;
     bool typed = false;
+    bool editEnded = false;
 
     switch (key.key) {
         case OF_KEY_LEFT:
@@ -489,6 +492,7 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
         case OF_KEY_RETURN:
             // A one-line field keeps what it shows: Return never replaces its selection.
             if (!singleLine) typed = typeOrKeep(kLineBreak);
+            else editEnded = true;
             break;
         case OF_KEY_PAGE_UP:
         case OF_KEY_PAGE_DOWN:
@@ -519,6 +523,12 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
                 }
                 break;
             }
+            if (key.key == OF_KEY_TAB && singleLine) {
+                // There is no next field: Tab leaves this one.
+                if (hasKeyboardFocus()) Root::INSTANCE->keyboardResponder = nullptr;
+                editEnded = true;
+                break;
+            }
             if (key.key == OF_KEY_TAB && editState->select_start != editState->select_end) {
                 indentSelection(shift);
                 break;
@@ -539,8 +549,15 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
                                 recordAfter.delete_length != recordBefore.delete_length ||
                                 recordAfter.char_storage != recordBefore.char_storage;
     if (historyChanged || typed) onTextChange.notify(text);
+    if (editEnded) endEdit();
     scrollIntoView(getEditorCursorForIndex(editState->cursor).rect, true);
     return true;
+}
+
+void TextArea::endEdit() {
+    if (!editing) return;
+    editing = false;
+    if (singleLine) onEditEnd.notify(text);
 }
 
 }  // namespace kui

@@ -53,8 +53,12 @@ public:
     static constexpr size_t kDefaultMaxLength = 1000;
     size_t maxLength = kDefaultMaxLength;
     // A one-line field: Return types nothing and leaves the text and its selection as shown
-    // (they are already what the field holds), and line breaks are not taken in.
+    // (they are already what the field holds), Tab gives up the keyboard focus, and line
+    // breaks are not taken in.
     bool singleLine = false;
+    // Told the whole text when the user is done with a one-line field: Return, Tab, or the
+    // keyboard focus gone elsewhere (a click outside the field), seen at the next update.
+    EventHandler<std::string> onEditEnd{this};
     float minHeight = 20;
     float autoHeight = 0;
     bool wrapLines = true;
@@ -128,8 +132,12 @@ protected:
     // Types c over the selection; when the filter refuses it, nothing changes.
     bool typeOrKeep(unsigned int c);
 
+    // Tells onEditEnd once per edit: an edit begins with a key the focused field takes.
+    void endEdit();
+
 private:
     bool filterBypassed = false;
+    bool editing = false;
     int recommitDepth = 0;
 };
 

@@ -91,8 +91,11 @@ void initialize(STB_TexteditState* state) { stb_textedit_initialize_state(state,
 void key(TextArea* area, STB_TexteditState* state, int keyCode) { stb_textedit_key(area, state, keyCode); }
 
 bool typeCharacter(TextArea* area, STB_TexteditState* state, unsigned int codepoint) {
+    // Typed over a selection, the character replaces it as one edit of the
+    // history, so one undo gives back the text that was typed over.
+    if (STB_TEXT_HAS_SELECTION(state)) return paste(area, state, &codepoint, 1) > 0;
     // The engine's own typing path, without reading the code point as a key code.
-    stb_textedit_delete_selection(area, state);
+    stb_textedit_clamp(area, state);
     if (!area->insert_chars_impl(state->cursor, &codepoint, 1)) return false;
     stb_text_makeundo_insert(state, state->cursor, 1);
     ++state->cursor;

@@ -37,7 +37,7 @@ enum : int {
 void initialize(STB_TexteditState* state);
 // A cursor, selection or undo key (one of the codes above, with modifier bits).
 void key(TextArea* area, STB_TexteditState* state, int keyCode);
-// Deletes the selection, then inserts one code point at the cursor (both undoable);
+// Inserts one code point at the cursor, replacing the selection (one undoable edit);
 // false when the insert callback refused it.
 bool typeCharacter(TextArea* area, STB_TexteditState* state, unsigned int codepoint);
 // Replaces the selection with the code points as one undoable edit. The selection is deleted
