@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppSettings.h"
 #include "Helpers.h"
@@ -119,8 +121,18 @@ protected:
         return logo_test::drawOffscreen(kSide, kSide, [&] { r.draw(area, R::Clock{time, 3.84, 25}, footage); });
     }
 
+    // A claim that fills its rectangle and nothing beyond it: ink outside the
+    // rectangle can only be text.
+    std::string claimBox() {
+        std::ofstream(files.file("box-w.svg"))
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"20\">"
+               "<rect x=\"0\" y=\"0\" width=\"100\" height=\"20\" fill=\"#ffffff\"/></svg>";
+        return files.file("box");
+    }
+
     testing_support::TestWindow window{kSide, kSide};
     PrivateConfigHome home;
+    testing_support::TempDir files;
 };
 
 }  // namespace
@@ -135,7 +147,7 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
                 r.look.whiteRings = true;
                 r.look.endColor = ofColor(0, 0, 0);
                 r.look.maskZoom = 1;
-                r.look.claim = "claims_ending/Built-for-Every-Road";
+                r.look.claim = claimBox();
                 ofEventArgs args;
                 r.maskShader.of_update(args);
                 const MaskMetrics m = MaskMetrics::forRenderer(r, shape.width, shape.height, false);
@@ -164,7 +176,8 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
                     // Each line's width at the row's size decides whether it keeps that size.
                     float atRow[5];
                     for (int i = 0; i < 5; ++i) {
-                        atRow[i] = textBounds(used[size_t(i)], layout.rows[size_t(i)].bold, i == 4, rowSize, 0, 0).width;
+                        const bool bold = layout.rows[size_t(i)].bold;
+                        atRow[i] = textBounds(used[size_t(i)], bold, i == 4, rowSize, 0, 0).width;
                     }
                     for (int i = 0; i < 3; ++i) {
                         SCOPED_TRACE(used[size_t(i)]);
@@ -196,12 +209,12 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
                     EXPECT_GE(phone.x, x0 - 1e-3f);
                     EXPECT_LE(site.getRight(), -x0 + 1e-3f);
 
-                    // The click boxes follow the drawn size and hold their texts apart.
-                    const float ascent = size;
+                    // The click boxes follow the drawn size (their top a font size
+                    // above the baseline) and hold their texts apart.
                     float d = 0, lh = 0;
                     velmar_frame::toolkitDealerFontMetrics(size, d, lh);
                     for (const auto* field : {&phoneField, &siteField}) {
-                        EXPECT_NEAR(field->bounds.y, cy + baseline - ascent + 1, 1e-2);
+                        EXPECT_NEAR(field->bounds.y, cy + baseline - size + 1, 1e-2);
                         EXPECT_NEAR(field->bounds.height, size - d - 1, 1e-2);
                     }
                     EXPECT_LE(phoneField.bounds.x, cx + phone.x);
@@ -209,12 +222,12 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
                     EXPECT_LE(phoneField.bounds.getRight(), cx + (phone.getRight() + site.x) / 2 + 1.01f);
                     EXPECT_GE(siteField.bounds.x, cx + (phone.getRight() + site.x) / 2 - 1.01f);
 
-                    // In the picture: on the shared row, no ink outside the claim
-                    // rectangle and a column of background between the two texts.
+                    // In the picture: no ink of the rows outside the claim rectangle,
+                    // and on the shared row a column of background between the two texts.
                     const int top = int(std::floor(cy + baseline - size));
                     const int bottom = int(std::ceil(cy + baseline - d));
                     int outside = 0;
-                    for (int y = top; y <= bottom; ++y) {
+                    for (int y = int(std::floor(cy + layout.rows[0].baseline - rowSize)); y <= bottom; ++y) {
                         for (int x = 0; x < kSide; ++x) {
                             const float fx = x + 0.5f - cx;
                             if ((fx < x0 - 1 || fx > -x0 + 1) && ink(p.getColor(x, y))) ++outside;
