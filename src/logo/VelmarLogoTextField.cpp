@@ -31,9 +31,8 @@ void VelmarLogoRendererUi::textField(const std::string& key, const std::string& 
     style.color = color;
     const std::string& text = getCachedSetting(key, defaultValue);
 
-    ofxFontStash2::Fonts& fonts = *kui::Helpers::getFontStash();
-    const float measured = fonts.getTextBounds(text, style, 0, 0).width;
-    fonts.draw(text, style, right ? rect.x + rect.width : rect.x, rect.y);
+    const float measured = fieldTextWidth(text, fontSize, bold);
+    kui::Helpers::getFontStash()->draw(text, style, right ? rect.x + rect.width : rect.x, rect.y);
 
     const float scale = kui::KuiConfig::scaleFactor;
     const kui::Root* root = kui::Root::INSTANCE;

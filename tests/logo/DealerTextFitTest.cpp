@@ -26,8 +26,8 @@ using R = VelmarLogoRenderer;
 
 namespace {
 
-// Window and target alike, so that the recorded click boxes (window pixels)
-// and the picture share one pixel grid; each frame is centred in it.
+// A square window that holds either frame shape: the click boxes are
+// recorded in its pixels, where the frame's centre is the window's centre.
 constexpr int kSide = 1920;
 
 const char* const kBold = "fonts/VelmarType-ExtendedBold_4.03.ttf";
@@ -115,10 +115,10 @@ protected:
         ofTexture footage;
         footage.loadData(grey);
         const double time = r.getType() == R::Dealership ? 3.0 : 2.0;
-        const ofRectangle area(float(kSide - shape.width) / 2, float(kSide - shape.height) / 2, float(shape.width),
-                               float(shape.height));
+        const ofRectangle area(0, 0, float(shape.width), float(shape.height));
         logo_test::fillClaim(r);
-        return logo_test::drawOffscreen(kSide, kSide, [&] { r.draw(area, R::Clock{time, 3.84, 25}, footage); });
+        return logo_test::drawOffscreen(shape.width, shape.height,
+                                        [&] { r.draw(area, R::Clock{time, 3.84, 25}, footage); });
     }
 
     // A claim that fills its rectangle and nothing beyond it: ink outside the
@@ -159,8 +159,9 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
                 const velmar_claim::DealerTextLayout layout =
                     velmar_claim::dealerTextLayout(type, x0, float(shape.height), descender, lineHeight);
                 const float baseline = layout.rows[3].baseline;
-                // Frame coordinates (origin at its centre) to target pixels.
+                // Frame coordinates (origin at its centre) to window and to picture pixels.
                 const float cx = kSide / 2.0f, cy = kSide / 2.0f;
+                const float px = shape.width / 2.0f, py = shape.height / 2.0f;
 
                 for (const DealerTexts& texts : kTexts) {
                     std::ostringstream trace;
@@ -224,24 +225,24 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
 
                     // In the picture: no ink of the rows outside the claim rectangle,
                     // and on the shared row a column of background between the two texts.
-                    const int top = int(std::floor(cy + baseline - size));
-                    const int bottom = int(std::ceil(cy + baseline - d));
+                    const int top = int(std::floor(py + baseline - size));
+                    const int bottom = int(std::ceil(py + baseline - d));
                     int outside = 0;
-                    for (int y = int(std::floor(cy + layout.rows[0].baseline - rowSize)); y <= bottom; ++y) {
-                        for (int x = 0; x < kSide; ++x) {
-                            const float fx = x + 0.5f - cx;
+                    for (int y = int(std::floor(py + layout.rows[0].baseline - rowSize)); y <= bottom; ++y) {
+                        for (int x = 0; x < shape.width; ++x) {
+                            const float fx = x + 0.5f - px;
                             if ((fx < x0 - 1 || fx > -x0 + 1) && ink(p.getColor(x, y))) ++outside;
                         }
                     }
                     EXPECT_EQ(outside, 0);
                     int clear = 0;
-                    for (int x = int(std::ceil(cx + phone.getRight())); x < int(std::floor(cx + site.x)); ++x) {
+                    for (int x = int(std::ceil(px + phone.getRight())); x < int(std::floor(px + site.x)); ++x) {
                         bool background = true;
                         for (int y = top; y <= bottom && background; ++y) background = p.getColor(x, y).r < 40;
                         clear += background;
                     }
-                    EXPECT_GE(clear, 1) << "no background column between x " << cx + phone.getRight() << " and "
-                                        << cx + site.x;
+                    EXPECT_GE(clear, 1) << "no background column between x " << px + phone.getRight() << " and "
+                                        << px + site.x;
                 }
             }
         }
