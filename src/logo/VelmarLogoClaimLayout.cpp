@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ofGraphics.h"
@@ -66,6 +67,7 @@ DealerTextLayout dealerTextLayout(VelmarLogoRenderer::Type type, float x0, float
     layout.rowStep = float(lineHeight * 0.96);
     layout.boxHeight = layout.fontSize - descender;
     layout.boxWidth = 800 * w / 2500;
+    layout.lineWidth = w;
     const float step = layout.rowStep;
     const float y0 = type == VelmarLogoRenderer::DealershipUS ? 0.4f * fh - 3 * step : 0.5f * fh - 5 * step;
     layout.rows = {
@@ -80,6 +82,82 @@ DealerTextLayout dealerTextLayout(VelmarLogoRenderer::Type type, float x0, float
 }
 
 namespace {
+
+// Widths that cannot be measured take no room.
+float usableWidth(float width) { return std::isfinite(width) && width > 0 ? width : 0; }
+
+// A scaled line falls short of the exact fit by this share, so that its
+// glyph advances, added up again at the smaller size, still fit.
+constexpr float kFitMargin = 1e-4f;
+
+// The field draws a right-aligned text at x + width; this x keeps that sum
+// on the line's end.
+float xEndingAt(float right, float width) {
+    float x = right - width;
+    for (int i = 0; i < 4 && x + width != right; ++i) {
+        x = std::nextafter(x, x + width > right ? -INFINITY : INFINITY);
+    }
+    return x;
+}
+
+// A left-aligned and a right-aligned row on one line: where their boxes,
+// each at least its text's width, would reach into each other, both end
+// halfway between the texts.
+void meetBetween(DealerRowFit& left, DealerRowFit& right, float leftText, float rightText) {
+    const float end = right.box.x + right.box.width;
+    const float leftEnd = left.box.x + std::max(left.box.width, leftText);
+    const float rightStart = end - std::max(right.box.width, rightText);
+    const float textsEnd = left.box.x + leftText, textsStart = end - rightText;
+    if (leftEnd <= rightStart || textsEnd > textsStart) return;
+    const float split = (textsEnd + textsStart) / 2;
+    left.box.width = split - left.box.x;
+    right.box.width = end - split;
+    right.box.x = xEndingAt(end, right.box.width);
+}
+
+}  // namespace
+
+std::vector<DealerRowFit> fitDealerRows(const DealerTextLayout& layout, const std::vector<float>& widths,
+                                        float spaceWidth) {
+    const size_t n = layout.rows.size();
+    std::vector<DealerRowFit> fits(n);
+    std::vector<float> text(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        fits[i].fontSize = layout.fontSize;
+        fits[i].box = ofRectangle(layout.rows[i].x, layout.rows[i].baseline, layout.boxWidth, layout.boxHeight);
+        if (i < widths.size()) text[i] = usableWidth(widths[i]);
+    }
+    const float space = usableWidth(spaceWidth);
+    const bool room = std::isfinite(layout.lineWidth) && layout.lineWidth > 0;
+    std::vector<bool> placed(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        if (placed[i]) continue;
+        std::vector<size_t> line;
+        for (size_t j = i; j < n; ++j) {
+            if (!placed[j] && layout.rows[j].baseline == layout.rows[i].baseline) {
+                line.push_back(j);
+                placed[j] = true;
+            }
+        }
+        float needed = space * float(line.size() - 1);
+        for (size_t j : line) needed += text[j];
+        const float scale = room && needed > layout.lineWidth ? layout.lineWidth / needed * (1 - kFitMargin) : 1;
+        if (scale < 1) {
+            for (size_t j : line) {
+                fits[j].fontSize = layout.fontSize * scale;
+                fits[j].box.height = layout.boxHeight * scale;
+            }
+        }
+        if (line.size() == 2 && layout.rows[line[0]].align == kui::H_ALIGN_LEFT &&
+            layout.rows[line[1]].align == kui::H_ALIGN_RIGHT) {
+            meetBetween(fits[line[0]], fits[line[1]], text[line[0]] * scale, text[line[1]] * scale);
+        }
+    }
+    return fits;
+}
+
+namespace {
+
 void drawList(std::vector<ofPath>& paths, float alpha) {
     for (ofPath& path : paths) {
         ofColor color = path.getFillColor();

@@ -47,6 +47,7 @@ struct DealerTextLayout {
     float rowStep = 0;
     float boxWidth = 0;
     float boxHeight = 0;
+    float lineWidth = 0;  // the claim rectangle's width, which every line must fit
     std::vector<DealerTextRow> rows;
 };
 // The five rows for a claim edge x0 in a frame of height fh, from the
@@ -54,6 +55,23 @@ struct DealerTextLayout {
 float dealerFontSize(float x0);
 DealerTextLayout dealerTextLayout(VelmarLogoRenderer::Type type, float x0, float fh, float descender,
                                   float lineHeight);
+
+// One row as it is drawn: its font size and the box handed to the text
+// field (anchor x, baseline, planned width, height).
+struct DealerRowFit {
+    float fontSize = 0;
+    ofRectangle box;
+};
+// Fits the rows into the claim rectangle's width. widths are the rows'
+// texts measured at the layout's size, in row order; spaceWidth is a space
+// at that size. Rows on one baseline form one line, a space apart: the
+// phone from the left edge, the website up to the right edge. A line that
+// fits keeps the layout's size and boxes; a wider one is drawn just small
+// enough to fit, its texts alike, box heights following the size. Boxes of
+// one line that would reach into each other meet halfway between the texts,
+// so a click lands on the text under it.
+std::vector<DealerRowFit> fitDealerRows(const DealerTextLayout& layout, const std::vector<float>& widths,
+                                        float spaceWidth);
 
 // Draws the main and second-line lists scaled into rect, and with bottom the
 // bottom line with its lower edge 0.45 of the frame height below the centre;

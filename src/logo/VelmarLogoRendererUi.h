@@ -58,6 +58,10 @@ public:
     std::vector<Element> elements;
 };
 
+// The width a field's text takes at a size (advance and any ink beyond it),
+// as the field measures it when drawing.
+float fieldTextWidth(const std::string& text, float fontSize, bool bold);
+
 // Where a text drawn with the modelview matrix m lands in window pixels:
 // the box (rect's size, widened to the measured text) around the anchor.
 ofRectangle fieldBoxInWindow(ofRectangle rect, float measuredWidth, kui::HorizontalAlign align, float fontSize,

@@ -8,20 +8,31 @@
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
 
+namespace {
+
+ofxFontStashStyle fieldStyle(float fontSize, bool bold) {
+    return kui::Helpers::getStyle(
+        bold ? "fonts/VelmarType-ExtendedBold_4.03.ttf" : "fonts/VelmarType-ExtendedNormal_4.03.ttf", fontSize);
+}
+
+}  // namespace
+
+float fieldTextWidth(const std::string& text, float fontSize, bool bold) {
+    return kui::Helpers::getFontStash()->getTextBounds(text, fieldStyle(fontSize, bold), 0, 0).width;
+}
+
 void VelmarLogoRendererUi::textField(const std::string& key, const std::string& label, const std::string& defaultValue,
                                      ofRectangle rect, ofColor color, float fontSize, bool bold,
                                      kui::HorizontalAlign align) {
     const glm::mat4 modelView = ofGetCurrentMatrix(OF_MATRIX_MODELVIEW);
     const bool right = align == kui::H_ALIGN_RIGHT;
-    ofxFontStashStyle style = kui::Helpers::getStyle(
-        bold ? "fonts/VelmarType-ExtendedBold_4.03.ttf" : "fonts/VelmarType-ExtendedNormal_4.03.ttf", fontSize);
+    ofxFontStashStyle style = fieldStyle(fontSize, bold);
     style.alignment = right ? (FONS_ALIGN_RIGHT | FONS_ALIGN_BASELINE) : (FONS_ALIGN_LEFT | FONS_ALIGN_BASELINE);
     style.color = color;
     const std::string& text = getCachedSetting(key, defaultValue);
 
-    ofxFontStash2::Fonts& fonts = *kui::Helpers::getFontStash();
-    const float measured = fonts.getTextBounds(text, style, 0, 0).width;
-    fonts.draw(text, style, right ? rect.x + rect.width : rect.x, rect.y);
+    const float measured = fieldTextWidth(text, fontSize, bold);
+    kui::Helpers::getFontStash()->draw(text, style, right ? rect.x + rect.width : rect.x, rect.y);
 
     const float scale = kui::KuiConfig::scaleFactor;
     const kui::Root* root = kui::Root::INSTANCE;

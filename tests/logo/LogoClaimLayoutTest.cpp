@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -106,6 +107,83 @@ TEST(LogoClaimLayout, DealerTextRows) {
 
     layout = dealerTextLayout(VelmarLogoRenderer::DealershipUS, x0, 1080, descender, lineHeight);
     EXPECT_FLOAT_EQ(layout.rows[0].baseline, 432 - 3 * 24);
+}
+
+// A claim 200 wide (x0 = -100): every line must fit into 200, the phone and
+// the website together with a space between them.
+TEST(LogoClaimLayout, DealerRowsShrinkJustEnoughToFitTheirLine) {
+    const DealerTextLayout layout = dealerTextLayout(VelmarLogoRenderer::Dealership, -100, 1080, -5, 25);
+    ASSERT_FLOAT_EQ(layout.lineWidth, 200);
+    ASSERT_FLOAT_EQ(layout.boxWidth, 64);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float widths[5];  // name, street, city, phone, website at the layout's size
+        float space;
+        float lineScale[4];  // exact fit of each line: name, street, city, phone and website; 1 keeps the size
+        float phoneBox, websiteBox;  // planned box widths on the shared line
+    };
+    const Case cases[] = {
+        {"everything fits", {150, 120, 60, 80, 100}, 5, {1, 1, 1, 1}, 64, 64},
+        {"phone, space and website just fill the width", {40, 40, 40, 95, 100}, 5, {1, 1, 1, 1}, 64, 64},
+        {"a line exactly as wide as the claim", {200, 10, 10, 10, 10}, 5, {1, 1, 1, 1}, 64, 64},
+        {"phone and website overlap", {40, 40, 40, 120, 130}, 10, {1, 1, 1, 200.0f / 260}, 64, 64},
+        {"long name and street", {400, 250, 60, 10, 10}, 5, {0.5f, 0.8f, 1, 1}, 64, 64},
+        // The short phone's box would reach over the long website: they meet halfway.
+        {"long website", {40, 40, 40, 20, 300}, 5, {1, 1, 1, 200.0f / 325}, -1, -1},
+        {"website wider than its box, fitting", {40, 40, 40, 20, 150}, 5, {1, 1, 1, 1}, 35, 165},
+        {"empty and unmeasurable texts", {0, nan, -3, 0, 0}, 5, {1, 1, 1, 1}, 64, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> widths(c.widths, c.widths + 5);
+        const std::vector<DealerRowFit> fits = fitDealerRows(layout, widths, c.space);
+        ASSERT_EQ(fits.size(), 5u);
+        const int lineOf[5] = {0, 1, 2, 3, 3};
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const float exact = c.lineScale[lineOf[i]];
+            const DealerRowFit& f = fits[size_t(i)];
+            EXPECT_EQ(f.box.y, layout.rows[size_t(i)].baseline);
+            if (exact == 1) {
+                // Drawn exactly as the layout has it.
+                EXPECT_EQ(f.fontSize, layout.fontSize);
+                EXPECT_EQ(f.box.height, layout.boxHeight);
+            } else {
+                // Just small enough: within a thousandth of the exact fit, never above it.
+                EXPECT_LE(f.fontSize, layout.fontSize * exact);
+                EXPECT_GE(f.fontSize, layout.fontSize * exact * 0.999f);
+                EXPECT_FLOAT_EQ(f.box.height / layout.boxHeight, f.fontSize / layout.fontSize);
+            }
+            if (i < 4) {
+                EXPECT_EQ(f.box.x, -100);
+            }
+        }
+        // The shared line at its drawn size: a space apart and inside the claim.
+        const DealerRowFit &phone = fits[3], &site = fits[4];
+        const float s = phone.fontSize / layout.fontSize;
+        EXPECT_EQ(site.fontSize, phone.fontSize);
+        const float phoneEnd = -100 + std::max(0.0f, c.widths[3]) * s;
+        const float siteStart = 100 - std::max(0.0f, c.widths[4]) * s;
+        EXPECT_GE(siteStart - phoneEnd, c.space * s - 1e-4f);
+        // The website still ends on the claim's right edge; the boxes, as the
+        // field widens them to their texts, do not reach into each other.
+        EXPECT_EQ(site.box.x + site.box.width, 100);
+        const float phoneBoxEnd = std::max(phone.box.x + phone.box.width, phoneEnd);
+        const float siteBoxStart = std::min(site.box.x, siteStart);
+        EXPECT_LE(phoneBoxEnd, siteBoxStart + 1e-4f);
+        if (c.phoneBox > 0) {
+            EXPECT_FLOAT_EQ(phone.box.width, c.phoneBox);
+            EXPECT_FLOAT_EQ(site.box.width, c.websiteBox);
+        } else {
+            // Halfway between the texts.
+            EXPECT_NEAR(phone.box.x + phone.box.width, (phoneEnd + siteStart) / 2, 1e-3);
+        }
+    }
+
+    // Without a claim width there is nothing to fit into: the sizes stay.
+    const DealerTextLayout none = dealerTextLayout(VelmarLogoRenderer::Dealership, 0, 1080, -5, 25);
+    for (const DealerRowFit& f : fitDealerRows(none, {50, 50, 50, 50, 50}, 5)) EXPECT_EQ(f.fontSize, none.fontSize);
 }
 
 namespace {

@@ -125,9 +125,16 @@ TEST_F(LogoClaimStep, DealerRowsRecordTheirFieldsInOrder) {
         const auto& e = r.ui.elements[i];
         EXPECT_EQ(e.key, keys[i]);
         EXPECT_EQ(e.label, dealerFields()[i].label);
-        EXPECT_FLOAT_EQ(e.fontSize, velmar_claim::dealerFontSize(x0));
+        if (i < 3) {
+            EXPECT_FLOAT_EQ(e.fontSize, velmar_claim::dealerFontSize(x0));
+        }
         EXPECT_EQ(e.color, ofColor(0, 255));  // black rings: black text
     }
+    // The default phone and website, a space apart, are a little wider than
+    // the claim: their row is drawn just smaller, both texts alike.
+    EXPECT_LT(r.ui.elements[3].fontSize, velmar_claim::dealerFontSize(x0));
+    EXPECT_GT(r.ui.elements[3].fontSize, 0.9f * velmar_claim::dealerFontSize(x0));
+    EXPECT_EQ(r.ui.elements[4].fontSize, r.ui.elements[3].fontSize);
     // The name and the website share nothing; the website ends at the claim's right edge.
     const ofRectangle name = r.ui.elements[0].bounds, url = r.ui.elements[4].bounds;
     EXPECT_NEAR(name.x, 240 + x0 - 1, 0.01);
