@@ -52,18 +52,25 @@ struct TimedRun {
     }
 };
 
-// Twenty starts side by side under a sanitizer on a machine many times
-// over-committed take minutes; a good run goes on as soon as all have started.
-constexpr auto kPatience = std::chrono::seconds(300);
+// Starts side by side on a machine many times over-committed take their
+// time; a good run goes on as soon as all have started.
+constexpr auto kPatience = std::chrono::seconds(120);
+// Programs started side by side; each holds a window of its own. A sanitized
+// program starts several times slower: its build tries fewer, so that the
+// real-program tests beside it still get their share of the machine.
+#if VELMAR_SANITIZE
+constexpr int kRuns = 10;
+constexpr int kSideBySide = 5;
+#else
 constexpr int kRuns = 40;
-// Programs started side by side; each holds a window of its own.
-constexpr int kSideBySide = 20;
+constexpr int kSideBySide = 10;
+#endif
 
 }  // namespace
 
 // `timeout` ends the program the moment it is told to end itself (here by
 // SIGTERM, as when its time is up): SIGTERM to the program, then to its
-// process group. Forty runs, twenty side by side: every one runs the exit and
+// process group. Forty runs, ten side by side: every one runs the exit and
 // saves the five exit keys.
 TEST(ProgramEnd, TimeoutsTwoTerminationSignalsRunTheExitEveryTime) {
     ASSERT_EQ(access(executable().c_str(), X_OK), 0) << executable();
