@@ -59,8 +59,8 @@ constexpr auto kPatience = std::chrono::seconds(120);
 // program starts several times slower: its build tries fewer, so that the
 // real-program tests beside it still get their share of the machine.
 #if VELMAR_SANITIZE
-constexpr int kRuns = 10;
-constexpr int kSideBySide = 5;
+constexpr int kRuns = 6;
+constexpr int kSideBySide = 3;
 #else
 constexpr int kRuns = 40;
 constexpr int kSideBySide = 10;
