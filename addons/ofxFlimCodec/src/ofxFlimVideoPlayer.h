@@ -66,6 +66,7 @@
 
 #include "FootageRefusal.h"
 #include "FootageTimeline.h"
+#include "KeyPictureSearch.h"
 #include "PictureScaler.h"
 #include "PlaybackClock.h"
 #include "PlaybackStage.h"
@@ -244,7 +245,15 @@ private:
     // then take the pictures it still holds.
     bool drain_video_decoder(const Receive& how);
     bool take_video_frame();
-    bool decode_until(double t, double& reached, int64_t target);
+    // Decodes on to the picture at t (within half a picture), putting each
+    // picture into the ring; reached is the last one's time and firstPicture
+    // (when given) the first one's, or -1 when a key picture awaited after a
+    // seek shows up only past t. Stops early when the seek is given up.
+    bool decode_until(double t, double& reached, int64_t target, double* firstPicture = nullptr);
+    // An unload, or a newer target than target, ends the seek or decoding under way.
+    bool seek_abandoned(int64_t target) const;
+    // Notes the key pictures among the video packets sent to the decoder.
+    void note_video_packet();
     bool queue_decoded_video_frame_vlocked();
     bool queue_decoded_audio_frame();
     // Takes up an output format set since the resampler was made: the
@@ -262,6 +271,10 @@ private:
     // Moves the file's read position to the key picture at or before the
     // footage time seconds (never before the file's start).
     bool seek_file(double seconds);
+    // One attempt of a seek's search for its key picture.
+    bool seek_file_to(const KeySearchStart& start);
+    // The file's seeks bisect timestamps and land on any packet (MPEG-TS, -PS).
+    bool seeks_land_anywhere() const;
     // The same for footage whose pictures carry no timestamps: the key
     // picture is found by counting the pictures from the start.
     bool seek_counted(double seconds);
@@ -354,6 +367,10 @@ private:
     int64_t picturesCounted = 0;
     bool countedToEnd = false;
     bool keyPictureAwaited = false;
+    // Key pictures of stamped footage met so far, and the one the decoder
+    // last started a run of pictures from since the last flush (-1: none).
+    KnownKeyPictures knownKeys;
+    double keyDecodedFrom = -1;
 
     // --- Main thread only: the shown picture and its conversion.
     ofTexture texture;
