@@ -103,7 +103,11 @@ TEST(VideoPlayerStep, AStepThatCutsASeekShortPlaysOnFromItsPicture) {
     };
     p.m.player.setPositionMS(6800);
     p.m.step();
-    ASSERT_EQ(videoPackets, 130) << "the seek was not cut short";
+    // The seek to 6.8 s would decode 170; the step's own picture lies at
+    // most the decoder's threads (a picture each, at most eight) past where
+    // the seek stopped.
+    ASSERT_GE(videoPackets, 130);
+    ASSERT_LE(videoPackets, 130 + 8) << "the seek was not cut short";
     EXPECT_EQ(shownPicture(p.m.player).index, 126);
     EXPECT_NEAR(p.m.player.getClockTime(), 5.04, 1e-6);
 

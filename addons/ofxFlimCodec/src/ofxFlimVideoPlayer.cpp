@@ -704,6 +704,7 @@ bool ofxFlimVideoPlayer::seek_counted(double seconds) {
             const bool key = video && ((packet->flags & AV_PKT_FLAG_KEY) || number == 0);
             if (key && packet->pos >= 0) keyPictureBytes.emplace(number, packet->pos);
             av_packet_unref(packet.get());
+            if (onSeekDecode) onSeekDecode();
             if (!video) continue;
             ++number;
             picturesCounted = std::max(picturesCounted, number);

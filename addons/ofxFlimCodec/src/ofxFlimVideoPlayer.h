@@ -133,8 +133,8 @@ public:
     bool startDecoderThread = true;
     std::function<double()> frameTime;
     // Called on the decoder thread after each packet a seek's search, or a
-    // paused decode on to a new position, decodes (a test stands in for slow
-    // footage here).
+    // paused decode on to a new position, decodes, and each one a seek reads
+    // to count pictures (a test stands in for slow footage here).
     std::function<void()> onSeekDecode;
     // Called on the decoder thread for each sound frame decoded, once it has
     // taken the output format and before it resamples, without the audio
