@@ -716,16 +716,53 @@ bool ofxFlimVideoPlayer::seek_counted(double seconds) {
     if (key == keyPictureBytes.begin()) return false;
     keyPictureAwaited = false;
     --key;
+    // The count is in decoding order. In an open GOP, pictures decoded after
+    // a key picture may show before it (and from it alone, not at all), so
+    // its place among the shown pictures is found by decoding from the key
+    // picture before it: the pictures shown before it that were read after
+    // it are its leading ones (see countingAnchor).
+    countingAnchor = {};
+    if (key != keyPictureBytes.begin()) {
+        countingAnchor.bytePosition = key->second;
+        countingAnchor.decodingNumber = key->first;
+        --key;
+    }
     if (av_seek_frame(formatContext.get(), -1, key->second, AVSEEK_FLAG_BYTE) < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
+        countingAnchor = {};
         return false;
     }
     nextPictureNumber = key->first;
     return true;
 }
 
+void ofxFlimVideoPlayer::place_counted_picture_vlocked(int64_t bytePosition) {
+    if (countingAnchor.bytePosition < 0 || bytePosition < 0) return;
+    if (bytePosition > countingAnchor.bytePosition) {
+        ++countingAnchor.leadingSeen;
+        return;
+    }
+    if (bytePosition != countingAnchor.bytePosition) return;
+    // The anchor: the pictures put into the ring since the seek were counted
+    // from the key picture before it, whose own leading pictures were never
+    // shown; they move on by what that count missed.
+    const int64_t number = countingAnchor.decodingNumber + countingAnchor.leadingSeen;
+    const int64_t missed = number - nextPictureNumber;
+    countingAnchor = {};
+    nextPictureNumber = number;
+    if (missed == 0) return;
+    const AVRational timeBase = videoStream->time_base;
+    for (auto& slot : ring) {
+        if (slot->time <= -1) continue;
+        slot->time += static_cast<double>(missed) / fps;
+        slot->pts = std::llround(slot->time / av_q2d(timeBase)) + originIn(timeBase);
+    }
+    lastDecodedTime = lastDecodedTime + static_cast<double>(missed) / fps;
+}
+
 void ofxFlimVideoPlayer::flush_decoders() {
     if (onDecodersFlushed) onDecodersFlushed();
+    countingAnchor = {};
     keyDecodedFrom = -1;
     if (videoCodecContext) avcodec_flush_buffers(videoCodecContext.get());
     if (audioCodecContext) avcodec_flush_buffers(audioCodecContext.get());
@@ -740,7 +777,8 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target,
     // Goes on while the target lies more than half a picture after the last
     // picture and less than the search limit after it.
     const std::function<bool()> pictureReached = [&] {
-        if (!pictureQueued) return false;
+        // Counted pictures have their place only once the anchor is decoded.
+        if (!pictureQueued || countingAnchor.bytePosition >= 0) return false;
         if (firstPicture && *firstPicture < 0) *firstPicture = ring[ringWrite]->time;
         const double before = t - ring[ringWrite]->time;
         return before <= halfFrame || before >= seekSearchLimit;
@@ -910,6 +948,7 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
     // place in the footage.
     double untimed = -1;
     if (pts == AV_NOPTS_VALUE) {
+        place_counted_picture_vlocked(frame->pkt_pos);
         if (nextPictureNumber >= 0)
             untimed = static_cast<double>(nextPictureNumber) / fps;
         else if (lastDecodedTime >= 0)

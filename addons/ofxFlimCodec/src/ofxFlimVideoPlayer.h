@@ -255,6 +255,10 @@ private:
     // Notes the key pictures among the video packets sent to the decoder.
     void note_video_packet();
     bool queue_decoded_video_frame_vlocked();
+    // Counts a picture read from bytePosition towards the counting anchor,
+    // and once the anchor itself comes, moves the pictures counted since
+    // the seek to their places.
+    void place_counted_picture_vlocked(int64_t bytePosition);
     bool queue_decoded_audio_frame();
     // Takes up an output format set since the resampler was made: the
     // resampler is made again and the position of the sound decoded next
@@ -367,6 +371,15 @@ private:
     int64_t picturesCounted = 0;
     bool countedToEnd = false;
     bool keyPictureAwaited = false;
+    // After a counted seek, the key picture whose place among the shown
+    // pictures is still to be found: its packet, its number in decoding
+    // order, and the pictures shown so far that were read after it.
+    struct CountingAnchor {
+        int64_t bytePosition = -1;
+        int64_t decodingNumber = 0;
+        int64_t leadingSeen = 0;
+    };
+    CountingAnchor countingAnchor;
     // Key pictures of stamped footage met so far, and the one the decoder
     // last started a run of pictures from since the last flush (-1: none).
     KnownKeyPictures knownKeys;
