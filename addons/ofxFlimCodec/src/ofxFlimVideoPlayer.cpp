@@ -307,6 +307,7 @@ void ofxFlimVideoPlayer::unload() {
     keyPictureAwaited = false;
     knownKeys.clear();
     keyDecodedFrom = -1;
+    countingAnchor = {};
     {
         std::lock_guard<std::mutex> lock(audioMutex);
         clear_audio_queue_alocked();

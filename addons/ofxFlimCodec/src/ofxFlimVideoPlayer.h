@@ -39,6 +39,9 @@
 //   in the old format is not handed over. A seek restarts the sound under it
 //   after its decoding and file seeks are done; unload joins the thread first.
 // - update never waits for a seek: while one decodes, the picture shown stays.
+//   Nor does unload (or load) wait for one: every loop of the decoder thread
+//   that reads or decodes looks at stopDecoder and the target after each
+//   packet, and gives the seek up.
 // - Paused, a new position whose picture the ring holds (a step to the next
 //   or the previous picture) is shown without a seek, and one a short way
 //   past the newest picture is decoded on to from where the decoder stands;
