@@ -115,3 +115,32 @@ INSTANTIATE_TEST_SUITE_P(Footage, VideoPlayerSeekTable, testing::ValuesIn(allCas
                          });
 
 }  // namespace
+
+namespace {
+
+// MPEG-TS and -PS land on any packet: the decoder is handed nothing before
+// the key picture that follows (MPEG-2 from a camera would otherwise decode
+// pictures from a missing reference), so a seek 5 s into footage with a key
+// picture every 10 s decodes the 125 pictures from the start and hardly more,
+// not the pictures read on the way back from each landing.
+TEST(VideoPlayerSeekTable, LandingAnywhereDecodesFromKeyPicturesOnly) {
+    for (const Container& container : {containers[3], containers[4], containers[5]}) {
+        const std::string path = fixture({container, Spacing::TenSeconds, false});
+        SCOPED_TRACE(path);
+        ManualPlayer m;
+        int packets = 0;
+        m.player.onSeekDecode = [&] { ++packets; };
+        ASSERT_TRUE(m.load(path));
+        m.player.setPaused(true);
+        m.step();
+        packets = 0;
+        m.player.setPositionMS(5000);
+        ASSERT_TRUE(m.player.run_decoder_pass());
+        m.player.update();
+        EXPECT_EQ(shownPicture(m.player).index, 125);
+        EXPECT_GE(packets, 125);
+        EXPECT_LE(packets, 125 + 12) << "packets decoded by the seek";
+    }
+}
+
+}  // namespace
