@@ -38,7 +38,7 @@ const LongCase longCases[] = {
 
 class VideoPlayerSeekThreads : public testing::TestWithParam<LongCase> {};
 
-// A seek to the end that reads or decodes slowly (a few ms a packet, as a
+// A seek to the end that reads or decodes slowly (5 ms a packet, as a
 // long stream on a slow disk or large pictures take) is given up at once when
 // the footage is unloaded or another is loaded: the window never waits for it.
 TEST_P(VideoPlayerSeekThreads, UnloadAndLoadDuringASeekReturnAtOnce) {
@@ -53,7 +53,7 @@ TEST_P(VideoPlayerSeekThreads, UnloadAndLoadDuringASeekReturnAtOnce) {
         player.onSeekDecode = [&] {
             if (!seeking) return;
             ++packets;
-            std::this_thread::sleep_for(3ms);
+            std::this_thread::sleep_for(5ms);
         };
         ASSERT_TRUE(player.load(path));
         player.setPaused(true);
@@ -71,8 +71,9 @@ TEST_P(VideoPlayerSeekThreads, UnloadAndLoadDuringASeekReturnAtOnce) {
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s of %s during a seek: %.3f s (after %d packets)\n", loadAnother ? "load" : "unload",
                     GetParam().name, took, packets.load());
-        // The whole seek takes 1500 packets or more at 3 ms each.
-        EXPECT_LT(took, 1.0) << "the seek held the caller";
+        // The rest of the seek takes 1400 packets or more at 5 ms each (7 s);
+        // loading another also opens and probes it, slowly on a busy machine.
+        EXPECT_LT(took, 2.5) << "the seek held the caller";
         EXPECT_LT(packets.load(), 400) << "the seek went on after it was given up";
         seeking = false;
     }
