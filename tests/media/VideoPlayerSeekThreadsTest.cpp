@@ -63,18 +63,22 @@ TEST_P(VideoPlayerSeekThreads, UnloadAndLoadDuringASeekReturnAtOnce) {
         // Well into the seek (about 0.1 s of it), which would take seconds.
         ASSERT_TRUE(waitUntil([&] { return packets >= 30; }, 20s)) << "the seek never started";
 
+        const int packetsBefore = packets;
         const auto start = std::chrono::steady_clock::now();
         if (loadAnother)
             EXPECT_TRUE(player.load(other));
         else
             player.unload();
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s of %s during a seek: %.3f s (after %d packets)\n", loadAnother ? "load" : "unload",
-                    GetParam().name, took, packets.load());
-        // The rest of the seek takes 1400 packets or more at 5 ms each (7 s);
-        // loading another also opens and probes it, slowly on a busy machine.
-        EXPECT_LT(took, 2.5) << "the seek held the caller";
-        EXPECT_LT(packets.load(), 400) << "the seek went on after it was given up";
+        const int packetsAfter = packets - packetsBefore;
+        std::printf("%s of %s during a seek: %.3f s, %d packets after the call\n", loadAnother ? "load" : "unload",
+                    GetParam().name, took, packetsAfter);
+        // The seek stops at the packet it is on, not after the 1400 or more
+        // still to come (7 s at 5 ms each).
+        EXPECT_LE(packetsAfter, 2) << "the seek went on after it was given up";
+        // Loading another also opens and probes it, slowly on a busy machine
+        // or under a sanitizer.
+        EXPECT_LT(took, 6.0) << "the seek held the caller";
         seeking = false;
     }
 }
