@@ -14,7 +14,8 @@
 //     a paused seek 6 s past the only key picture of 1080p25 footage made
 //     with the ffmpeg command line's defaults (one key picture every 250),
 //     from the click to the target's picture on show, against
-//     `ffmpeg -ss 6 -i clip -frames:v 1 -f null -` decoding to the same picture
+//     `ffmpeg -ss 6 -i clip -frames:v 1 -f null -` decoding to the same picture;
+//     then the same in MPEG-TS with a key picture every 10 s
 //   footage_player_bench --steps [folder for the clip, kept]
 //     on the same footage, paused 5 s past the only key picture: a step one
 //     picture forward and then one back, as the arrow keys make them, from
@@ -133,7 +134,8 @@ double benchValue(const std::string& text, const std::string& key) {
 bool makeClip(const std::string& clip, const std::string& size, int fps, int seconds, int keyInterval) {
     if (access(clip.c_str(), R_OK) == 0) return true;
     std::printf("making %s ...\n", clip.c_str());
-    const std::string partial = clip + ".part.mp4";
+    // The container follows the clip's own extension.
+    const std::string partial = clip + ".part" + clip.substr(clip.rfind('.'));
     const std::string duration = ":duration=" + std::to_string(seconds);
     if (run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
              "testsrc2=size=" + size + ":rate=" + std::to_string(fps) + duration, "-f", "lavfi", "-i",
@@ -199,6 +201,14 @@ std::string oneKeyClip(const std::string& folderGiven, std::string& folder) {
     return makeClip(clip, "1920x1080", 25, 8, 250) ? clip : std::string();
 }
 
+// The same pictures in MPEG-TS with a key picture every 10 s (x264's default
+// at 25 fps, as camcorders and broadcast captures write it): its seeks land
+// on any packet and find the key picture before the target by stepping back.
+std::string tenSecondKeyTs(const std::string& folder) {
+    const std::string clip = folder + "/clip-1920x1080-25-key-each-10s.ts";
+    return makeClip(clip, "1920x1080", 25, 12, 250) ? clip : std::string();
+}
+
 // Seconds from a paused seek to 6 s until the player shows the picture at 6 s,
 // updating as often as it can with the sound thread calling as the
 // application's does; -1 if it never does. Any other picture shown on the way
@@ -230,12 +240,9 @@ double pausedSeekSeconds(const std::string& clip, int& strays) {
     return taken;
 }
 
-int pausedSeekBench(const std::string& folderGiven) {
-    std::string folder;
-    const std::string clip = oneKeyClip(folderGiven, folder);
-    if (clip.empty()) return 1;
-    GLFWwindow* window = openHiddenWindow();
-    if (!window) return 1;
+// Our paused seek to 6 s against ffmpeg's on one clip; prints its lines
+// and a SUMMARY line named summaryName. False on a failure.
+bool measurePausedSeek(const std::string& clip, const char* what, const char* summaryName) {
     // By turns, so a change in the machine's load weighs on both alike.
     const int attempts = 5;
     double ours = 1e9, ffmpeg = 1e9, ffmpegProcess = 1e9;
@@ -245,7 +252,7 @@ int pausedSeekBench(const std::string& folderGiven) {
         const double taken = pausedSeekSeconds(clip, strays);
         if (taken < 0) {
             std::fprintf(stderr, "the player never showed the picture at 6 s\n");
-            return 1;
+            return false;
         }
         ours = std::min(ours, taken);
         oursEach += " " + std::to_string(std::lround(taken * 1000));
@@ -259,21 +266,36 @@ int pausedSeekBench(const std::string& folderGiven) {
         const double real = benchValue(text, "rtime");
         if (real <= 0) {
             std::fprintf(stderr, "no -benchmark line from ffmpeg:\n%s\n", text.c_str());
-            return 1;
+            return false;
         }
         ffmpeg = std::min(ffmpeg, real);
         ffmpegEach += " " + std::to_string(std::lround(real * 1000));
     }
-    std::printf("paused seek to 6 s, the only key picture at 0 (1080p25), best of %d:\n", attempts);
+    std::printf("paused seek to 6 s, %s, best of %d:\n", what, attempts);
     std::printf("  player, click to the picture at 6 s on show: %.0f ms (each:%s)\n", ours * 1000, oursEach.c_str());
     std::printf("  ffmpeg -ss 6 -frames:v 1, its -benchmark rtime: %.0f ms (each:%s); whole process %.0f ms\n",
                 ffmpeg * 1000, ffmpegEach.c_str(), ffmpegProcess * 1000);
     std::printf("  other pictures shown on the way: %d (goal 0)\n", strays);
-    std::printf("SUMMARY paused-seek ratio=%.2f ours=%.3f ffmpeg=%.3f strays=%d\n", ours / ffmpeg, ours, ffmpeg, strays);
+    std::printf("SUMMARY %s ratio=%.2f ours=%.3f ffmpeg=%.3f strays=%d\n", summaryName, ours / ffmpeg, ours, ffmpeg,
+                strays);
+    return true;
+}
+
+int pausedSeekBench(const std::string& folderGiven) {
+    std::string folder;
+    const std::string clip = oneKeyClip(folderGiven, folder);
+    if (clip.empty()) return 1;
+    const std::string ts = tenSecondKeyTs(folder);
+    if (ts.empty()) return 1;
+    GLFWwindow* window = openHiddenWindow();
+    if (!window) return 1;
+    const bool measured =
+        measurePausedSeek(clip, "the only key picture at 0 (1080p25)", "paused-seek") &&
+        measurePausedSeek(ts, "MPEG-TS with a key picture every 10 s (1080p25)", "paused-seek-ts");
     glfwDestroyWindow(window);
     glfwTerminate();
     if (folderGiven.empty()) run({"rm", "-rf", folder});
-    return 0;
+    return measured ? 0 : 1;
 }
 
 // Requests a position as the arrow keys do (one picture from the position in

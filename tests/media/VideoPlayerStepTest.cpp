@@ -103,7 +103,11 @@ TEST(VideoPlayerStep, AStepThatCutsASeekShortPlaysOnFromItsPicture) {
     };
     p.m.player.setPositionMS(6800);
     p.m.step();
-    ASSERT_EQ(videoPackets, 130) << "the seek was not cut short";
+    // The seek to 6.8 s would decode 170; the step's own picture lies at
+    // most the decoder's threads (a picture each, at most eight) past where
+    // the seek stopped.
+    ASSERT_GE(videoPackets, 130);
+    ASSERT_LE(videoPackets, 130 + 8) << "the seek was not cut short";
     EXPECT_EQ(shownPicture(p.m.player).index, 126);
     EXPECT_NEAR(p.m.player.getClockTime(), 5.04, 1e-6);
 
@@ -255,6 +259,57 @@ TEST(VideoPlayerStep, AStepThatStopsTheDrainShortKeepsTheLastPicture) {
         m.player.update();
         EXPECT_EQ(shownPicture(m.player).index, index);
         EXPECT_EQ(m.player.getLastPictureMs(), times[last]);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// B-pictures in a pyramid, three in a row: at the end of the file the
+// decoder, drained, still holds several pictures (more with its threads).
+std::string pyramidEnding() {
+    return footage_fixtures::make(
+        "pyramid-ending.mp4", {"-f", "lavfi", "-i", footage_fixtures::indexSource(25, 3, "160x120"), "-c:v",
+                               "libx264", "-preset", "veryfast", "-bf", "3", "-b_strategy", "0", "-x264-params",
+                               "b-pyramid=normal", "-g", "250", "-pix_fmt", "yuv420p", "-an"});
+}
+
+// Steps forward as the arrow key makes them (one picture on, never past
+// where the player says the last picture starts), one decoder pass each,
+// from 14 pictures before the end: every step shows its picture and the
+// steps reach the last picture ffprobe decodes, not one where a drain cut
+// short by its own target ended.
+TEST(VideoPlayerStep, StepsForwardReachTheLastPicture) {
+    for (const auto& make : {pyramidEnding, footage_fixtures::mpeg2}) {
+        const std::string path = make();
+        SCOPED_TRACE(path);
+        const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
+        ASSERT_GE(times.size(), 75u);
+        const int last = static_cast<int>(times.size()) - 1;
+        ManualPlayer m;
+        ASSERT_TRUE(m.load(path));
+        m.player.setPaused(true);
+        m.step();
+        // One decoder pass: the decoder stands at the target, nothing decoded ahead.
+        m.player.setPositionMS(times[last - 14] - times[0]);
+        ASSERT_TRUE(m.player.run_decoder_pass());
+        m.player.update();
+        ASSERT_EQ(shownPicture(m.player).index, last - 14);
+        int reached = last - 14;
+        for (int step = 0; step < 30; ++step) {
+            const int64_t position = m.player.getPositionMS();
+            const int64_t next = std::min<int64_t>(position + 40, m.player.getLastPictureMs());
+            if (next <= position) break;
+            m.player.setPositionMS(next);
+            ASSERT_TRUE(m.player.run_decoder_pass());
+            m.player.update();
+            reached = shownPicture(m.player).index;
+            EXPECT_NEAR(m.player.getShownTime() * 1000, static_cast<double>(times[reached] - times[0]), 1)
+                << "picture " << reached;
+        }
+        EXPECT_EQ(reached, last) << "the steps stopped at picture " << reached;
+        EXPECT_EQ(m.player.getLastPictureMs(), times[last] - times[0]);
     }
 }
 

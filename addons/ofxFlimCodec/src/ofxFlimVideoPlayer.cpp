@@ -176,7 +176,11 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     }
     int index = -1;
     AVCodecContext* decoder = nullptr;
-    if (ofxFlimUtils::openCodecContext(&index, &decoder, formatContext.get(), AVMEDIA_TYPE_VIDEO) < 0) {
+    // A seek decodes flat out from a key picture to its target: on the
+    // machine's cores, as playback does. Past eight the gain is small and
+    // each thread holds pictures of its own.
+    const int videoThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    if (ofxFlimUtils::openCodecContext(&index, &decoder, formatContext.get(), AVMEDIA_TYPE_VIDEO, videoThreads) < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::noVideoStream;
         return refuse(FootageRefusal::PicturesUnreadable);
     }
@@ -306,6 +310,9 @@ void ofxFlimVideoPlayer::unload() {
     picturesCounted = 0;
     countedToEnd = false;
     keyPictureAwaited = false;
+    knownKeys.clear();
+    keyDecodedFrom = -1;
+    countingAnchor = {};
     {
         std::lock_guard<std::mutex> lock(audioMutex);
         clear_audio_queue_alocked();
@@ -452,7 +459,7 @@ void ofxFlimVideoPlayer::decode_on_vlocked(int64_t target) {
         double reachedTime = -1;
         reached = decode_until(t, reachedTime, target);
     }
-    if (seekTarget != target) return;  // a newer target wins
+    if (seek_abandoned(target)) return;  // a newer target wins
     // Nothing more to decode (the end of the file): the seek decides.
     if (!reached) {
         seek_vlocked(target);
@@ -546,49 +553,54 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         std::lock_guard<std::mutex> audioLock(audioMutex);
         restart_sound_alocked(t);
     }
-
-    double seekedTo = t - 1.0;
-    seek_file(seekedTo);
-    if (seekTarget != target) return;  // a newer target wins
-
     double reached = -1;
+    KeySearchStart start;
+    start.fromStart = true;
     if (target == 0) {
+        seek_file_to(start);
+        if (seek_abandoned(target)) return;
         reached = 0;
         wantFrames = true;
+    } else if (pictures_counted()) {
+        // Every key picture's place is counted: the seek lands on the right one.
+        seek_counted(t + halfFrame);
+        if (seek_abandoned(target)) return;
+        decode_until(t, reached, target);
+        if (seek_abandoned(target)) return;
+        if (reached == -1) {
+            flush_decoders();
+            seek_file_to(start);
+            decode_until(t, reached, target);
+            if (seek_abandoned(target)) return;
+        }
     } else {
-        decode_until(t, reached, target);
-        if (seekTarget != target) return;
-    }
-    if (reached > t + halfFrame) {
-        ofLogPlain(OF_LOG_NOTICE, logModule) << messages::wentTooFar;
-        flush_decoders();
-        seekedTo = t - 2.5;
-        seek_file(seekedTo);
-        flush_decoders();
-        {
-            std::lock_guard<std::mutex> audioLock(audioMutex);
-            restart_sound_alocked(t);
+        // From before the target, stepping back until the first picture
+        // decoded lies at or before it, then on to the target.
+        start = firstKeySearch(knownKeys, t, halfFrame);
+        bool steppedBack = false;
+        for (;;) {
+            seek_file_to(start);
+            if (seek_abandoned(target)) return;
+            double firstPicture = -1;
+            decode_until(t, reached, target, &firstPicture);
+            if (seek_abandoned(target)) return;
+            const KeySearchStep step = nextKeySearch(knownKeys, t, start, firstPicture, halfFrame);
+            if (step.verdict == KeySearchVerdict::DecodeOn) break;
+            ofLogPlain(OF_LOG_NOTICE, logModule) << messages::wentTooFar;
+            steppedBack = true;
+            flush_decoders();
+            invalidate_ring_vlocked();
+            {
+                std::lock_guard<std::mutex> audioLock(audioMutex);
+                restart_sound_alocked(t);
+            }
+            reached = -1;
+            start = step.next;
         }
-        if (seekTarget != target) return;
-        decode_until(t, reached, target);
-        if (seekTarget != target) return;
-        ofLogPlain(OF_LOG_NOTICE, logModule) << messages::secondTry << t << ", got " << reached;
+        if (steppedBack) ofLogPlain(OF_LOG_NOTICE, logModule) << messages::secondTry << t << ", got " << reached;
     }
     if (reached == -1) {
-        // Nothing to show from where the file seek landed (footage whose
-        // only key picture lies before it): the pictures are decoded from
-        // the start.
-        flush_decoders();
-        seek_file(-seekSearchLimit);
-        {
-            std::lock_guard<std::mutex> audioLock(audioMutex);
-            restart_sound_alocked(t);
-        }
-        decode_until(t, reached, target);
-        if (seekTarget != target) return;
-    }
-    if (reached == -1) {
-        seek_file(seekedTo);
+        seek_file_to(start);
         flush_decoders();
     }
     std::lock_guard<std::mutex> audioLock(audioMutex);
@@ -603,6 +615,32 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
     seekTarget.compare_exchange_strong(expected, -1);
 }
 
+bool ofxFlimVideoPlayer::seek_abandoned(int64_t target) const {
+    return stopDecoder || !loaded || seekTarget != target;
+}
+
+bool ofxFlimVideoPlayer::seeks_land_anywhere() const {
+    const int flags = formatContext->iformat->flags;
+    return (flags & AVFMT_TS_DISCONT) && !(flags & AVFMT_NO_BYTE_SEEK);
+}
+
+bool ofxFlimVideoPlayer::seek_file_to(const KeySearchStart& start) {
+    if (start.fromStart) return seek_file(-seekSearchLimit);
+    if (!start.knownKey) return seek_file(start.from);
+    if (start.bytePosition < 0 || !seeks_land_anywhere() || pictures_counted())
+        // A hair past the key picture's own time, so rounding never finds the one before.
+        return seek_file(start.from + 0.001);
+    // Straight to the key picture's packet.
+    av_packet_unref(packet.get());
+    nextPictureNumber = -1;
+    keyPictureAwaited = true;
+    if (av_seek_frame(formatContext.get(), -1, start.bytePosition, AVSEEK_FLAG_BYTE) < 0) {
+        ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
+        return false;
+    }
+    return true;
+}
+
 bool ofxFlimVideoPlayer::seek_file(double seconds) {
     av_packet_unref(packet.get());
     if (pictures_counted()) return seek_counted(seconds);
@@ -611,8 +649,7 @@ bool ofxFlimVideoPlayer::seek_file(double seconds) {
     // MPEG-TS and -PS seek by bisecting timestamps and land on any packet:
     // the decoder starts at the next key picture, and their start is their
     // first byte, read as a load reads it.
-    const int flags = formatContext->iformat->flags;
-    const bool bisected = (flags & AVFMT_TS_DISCONT) && !(flags & AVFMT_NO_BYTE_SEEK);
+    const bool bisected = seeks_land_anywhere();
     keyPictureAwaited = bisected && seconds > 0;
     // Never before the file's start: FLV refuses a negative time, and a time
     // before the first picture finds the same key picture as its own.
@@ -667,12 +704,13 @@ bool ofxFlimVideoPlayer::seek_counted(double seconds) {
             return false;
         }
         int result = 0;
-        while (seekTarget == target && (result = av_read_frame(formatContext.get(), packet.get())) >= 0) {
+        while (!seek_abandoned(target) && (result = av_read_frame(formatContext.get(), packet.get())) >= 0) {
             const bool video = packet->stream_index == videoStreamIndex;
             // Decoding starts at a key picture, or at the stream's first picture.
             const bool key = video && ((packet->flags & AV_PKT_FLAG_KEY) || number == 0);
             if (key && packet->pos >= 0) keyPictureBytes.emplace(number, packet->pos);
             av_packet_unref(packet.get());
+            if (onSeekDecode) onSeekDecode();
             if (!video) continue;
             ++number;
             picturesCounted = std::max(picturesCounted, number);
@@ -684,36 +722,78 @@ bool ofxFlimVideoPlayer::seek_counted(double seconds) {
     if (key == keyPictureBytes.begin()) return false;
     keyPictureAwaited = false;
     --key;
+    // The count is in decoding order. In an open GOP, pictures decoded after
+    // a key picture may show before it (and from it alone, not at all), so
+    // its place among the shown pictures is found by decoding from the key
+    // picture before it: the pictures shown before it that were read after
+    // it are its leading ones (see countingAnchor).
+    countingAnchor = {};
+    if (key != keyPictureBytes.begin()) {
+        countingAnchor.bytePosition = key->second;
+        countingAnchor.decodingNumber = key->first;
+        --key;
+    }
     if (av_seek_frame(formatContext.get(), -1, key->second, AVSEEK_FLAG_BYTE) < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
+        countingAnchor = {};
         return false;
     }
     nextPictureNumber = key->first;
     return true;
 }
 
+void ofxFlimVideoPlayer::place_counted_picture_vlocked(int64_t bytePosition) {
+    if (countingAnchor.bytePosition < 0 || bytePosition < 0) return;
+    if (bytePosition > countingAnchor.bytePosition) {
+        ++countingAnchor.leadingSeen;
+        return;
+    }
+    if (bytePosition != countingAnchor.bytePosition) return;
+    // The anchor: the pictures put into the ring since the seek were counted
+    // from the key picture before it, whose own leading pictures were never
+    // shown; they move on by what that count missed.
+    const int64_t number = countingAnchor.decodingNumber + countingAnchor.leadingSeen;
+    const int64_t missed = number - nextPictureNumber;
+    countingAnchor = {};
+    nextPictureNumber = number;
+    if (missed == 0) return;
+    const AVRational timeBase = videoStream->time_base;
+    for (auto& slot : ring) {
+        if (slot->time <= -1) continue;
+        slot->time += static_cast<double>(missed) / fps;
+        slot->pts = std::llround(slot->time / av_q2d(timeBase)) + originIn(timeBase);
+    }
+    lastDecodedTime = lastDecodedTime + static_cast<double>(missed) / fps;
+}
+
 void ofxFlimVideoPlayer::flush_decoders() {
     if (onDecodersFlushed) onDecodersFlushed();
+    countingAnchor = {};
+    keyDecodedFrom = -1;
     if (videoCodecContext) avcodec_flush_buffers(videoCodecContext.get());
     if (audioCodecContext) avcodec_flush_buffers(audioCodecContext.get());
     videoDraining = false;
 }
 
-bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target) {
+bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target, double* firstPicture) {
     const double halfFrame = 0.5 / fps;
     int attemptsLeft = 20;
     bool pictureQueued = false;
+    if (firstPicture) *firstPicture = -1;
     // Goes on while the target lies more than half a picture after the last
     // picture and less than the search limit after it.
-    std::function<bool()> pictureReached = [&] {
-        if (!pictureQueued) return false;
+    const std::function<bool()> pictureReached = [&] {
+        // Counted pictures have their place only once the anchor is decoded.
+        if (!pictureQueued || countingAnchor.bytePosition >= 0) return false;
+        if (firstPicture && *firstPicture < 0) *firstPicture = ring[ringWrite]->time;
         const double before = t - ring[ringWrite]->time;
         return before <= halfFrame || before >= seekSearchLimit;
     };
     const Receive seekReceive{true, &pictureQueued, &pictureReached};
+    const AVRational timeBase = videoStream->time_base;
 
     while (!pictureReached()) {
-        if (seekTarget != target) return false;
+        if (seek_abandoned(target)) return false;
         av_packet_unref(packet.get());
         const int result = av_read_frame(formatContext.get(), packet.get());
         if (result < 0) {
@@ -726,7 +806,17 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
             decode_audio_packet();
             continue;
         }
-        if (packet->stream_index != videoStreamIndex || !key_picture_reached()) continue;
+        if (packet->stream_index != videoStreamIndex) continue;
+        if (!key_picture_reached()) {
+            // No key picture came before the target from where the file seek
+            // landed: the search steps back.
+            const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (firstPicture && stamp != AV_NOPTS_VALUE &&
+                static_cast<double>(stamp - originIn(timeBase)) * av_q2d(timeBase) > t + halfFrame)
+                break;
+            continue;
+        }
+        note_video_packet();
         const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             ofLogPlain(OF_LOG_ERROR, logModule, messages::decodeError, ofxFlimUtils::errorString(sent).c_str());
@@ -737,6 +827,18 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target)
     }
     if (pictureQueued) reached = ring[ringWrite]->time;
     return pictureQueued;
+}
+
+void ofxFlimVideoPlayer::note_video_packet() {
+    if (pictureTimes == PictureTimes::Counted || packet->pts == AV_NOPTS_VALUE) return;
+    const AVRational timeBase = videoStream->time_base;
+    const double time = static_cast<double>(packet->pts - originIn(timeBase)) * av_q2d(timeBase);
+    if (packet->flags & AV_PKT_FLAG_KEY) {
+        rememberKeyPicture(knownKeys, time, packet->pos);
+        keyDecodedFrom = time;
+    } else if (keyDecodedFrom >= 0) {
+        rememberNoKeyUntil(knownKeys, keyDecodedFrom, time);
+    }
 }
 
 bool ofxFlimVideoPlayer::ensure_frame() {
@@ -812,6 +914,7 @@ bool ofxFlimVideoPlayer::decode_next_frame() {
             skipRequest = false;
             return true;
         }
+        note_video_packet();
         const int sent = avcodec_send_packet(videoCodecContext.get(), packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             ofLogPlain(OF_LOG_ERROR, logModule, messages::decodeError, ofxFlimUtils::errorString(sent).c_str());
@@ -851,6 +954,7 @@ bool ofxFlimVideoPlayer::queue_decoded_video_frame_vlocked() {
     // place in the footage.
     double untimed = -1;
     if (pts == AV_NOPTS_VALUE) {
+        place_counted_picture_vlocked(frame->pkt_pos);
         if (nextPictureNumber >= 0)
             untimed = static_cast<double>(nextPictureNumber) / fps;
         else if (lastDecodedTime >= 0)

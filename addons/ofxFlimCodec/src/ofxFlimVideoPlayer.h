@@ -39,6 +39,9 @@
 //   in the old format is not handed over. A seek restarts the sound under it
 //   after its decoding and file seeks are done; unload joins the thread first.
 // - update never waits for a seek: while one decodes, the picture shown stays.
+//   Nor does unload (or load) wait for one: every loop of the decoder thread
+//   that reads or decodes looks at stopDecoder and the target after each
+//   packet, and gives the seek up.
 // - Paused, a new position whose picture the ring holds (a step to the next
 //   or the previous picture) is shown without a seek, and one a short way
 //   past the newest picture is decoded on to from where the decoder stands;
@@ -66,6 +69,7 @@
 
 #include "FootageRefusal.h"
 #include "FootageTimeline.h"
+#include "KeyPictureSearch.h"
 #include "PictureScaler.h"
 #include "PlaybackClock.h"
 #include "PlaybackStage.h"
@@ -132,8 +136,8 @@ public:
     bool startDecoderThread = true;
     std::function<double()> frameTime;
     // Called on the decoder thread after each packet a seek's search, or a
-    // paused decode on to a new position, decodes (a test stands in for slow
-    // footage here).
+    // paused decode on to a new position, decodes, and each one a seek reads
+    // to count pictures (a test stands in for slow footage here).
     std::function<void()> onSeekDecode;
     // Called on the decoder thread for each sound frame decoded, once it has
     // taken the output format and before it resamples, without the audio
@@ -244,8 +248,20 @@ private:
     // then take the pictures it still holds.
     bool drain_video_decoder(const Receive& how);
     bool take_video_frame();
-    bool decode_until(double t, double& reached, int64_t target);
+    // Decodes on to the picture at t (within half a picture), putting each
+    // picture into the ring; reached is the last one's time and firstPicture
+    // (when given) the first one's, or -1 when a key picture awaited after a
+    // seek shows up only past t. Stops early when the seek is given up.
+    bool decode_until(double t, double& reached, int64_t target, double* firstPicture = nullptr);
+    // An unload, or a newer target than target, ends the seek or decoding under way.
+    bool seek_abandoned(int64_t target) const;
+    // Notes the key pictures among the video packets sent to the decoder.
+    void note_video_packet();
     bool queue_decoded_video_frame_vlocked();
+    // Counts a picture read from bytePosition towards the counting anchor,
+    // and once the anchor itself comes, moves the pictures counted since
+    // the seek to their places.
+    void place_counted_picture_vlocked(int64_t bytePosition);
     bool queue_decoded_audio_frame();
     // Takes up an output format set since the resampler was made: the
     // resampler is made again and the position of the sound decoded next
@@ -262,6 +278,10 @@ private:
     // Moves the file's read position to the key picture at or before the
     // footage time seconds (never before the file's start).
     bool seek_file(double seconds);
+    // One attempt of a seek's search for its key picture.
+    bool seek_file_to(const KeySearchStart& start);
+    // The file's seeks bisect timestamps and land on any packet (MPEG-TS, -PS).
+    bool seeks_land_anywhere() const;
     // The same for footage whose pictures carry no timestamps: the key
     // picture is found by counting the pictures from the start.
     bool seek_counted(double seconds);
@@ -354,6 +374,19 @@ private:
     int64_t picturesCounted = 0;
     bool countedToEnd = false;
     bool keyPictureAwaited = false;
+    // After a counted seek, the key picture whose place among the shown
+    // pictures is still to be found: its packet, its number in decoding
+    // order, and the pictures shown so far that were read after it.
+    struct CountingAnchor {
+        int64_t bytePosition = -1;
+        int64_t decodingNumber = 0;
+        int64_t leadingSeen = 0;
+    };
+    CountingAnchor countingAnchor;
+    // Key pictures of stamped footage met so far, and the one the decoder
+    // last started a run of pictures from since the last flush (-1: none).
+    KnownKeyPictures knownKeys;
+    double keyDecodedFrom = -1;
 
     // --- Main thread only: the shown picture and its conversion.
     ofTexture texture;
