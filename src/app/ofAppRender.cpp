@@ -40,6 +40,14 @@ void ofApp::cancelRender(const void*, bool&) {
     renderPanel->visible = false;
 }
 
+bool ofApp::renderWaitsForFootageEnd() const {
+    if (renderQueue.empty() || !footage.isLoaded()) return false;
+    const RenderConfig& config = renderQueue.front();
+    const double clipEnd = clip ? clip->start.load() + clip->duration : 0;
+    return render_plan::waitsForFootageEnd(config.clipOnly, clipEnd, footage.getTimeline().duration,
+                                           footage.isEndBeingRead(), footage.getFps());
+}
+
 bool ofApp::renderClaimReady() {
     // The claim as the preview shows it now; one refused for a passing cause
     // is tried again at once, since the render needs it.

@@ -33,6 +33,10 @@ bool endMustBeRead(const FootageProbe& probe) {
     return !(statesExactVideoDuration(probe.format) && positive(probe.streamDuration));
 }
 
+bool endReadAfterLoad(const FootageProbe& probe) {
+    return endMustBeRead(probe) && !finite(probe.lastPictureEndRead);
+}
+
 FootageTimeline footageTimeline(const FootageProbe& probe) {
     FootageTimeline timeline;
     timeline.fps = std::isfinite(probe.frameRate) && probe.frameRate > 0 ? probe.frameRate : 25;

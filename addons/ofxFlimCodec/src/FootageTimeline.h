@@ -60,4 +60,9 @@ bool statesExactVideoDuration(const std::string& format);
 // Whether the end of the last picture has to be found by reading the file.
 bool endMustBeRead(const FootageProbe& probe);
 
+// Whether that end is still to be read after the load, which found none
+// (its reading was cut short, or could not read the end): until then the
+// timeline's end is a guess, and the footage may turn out longer or shorter.
+bool endReadAfterLoad(const FootageProbe& probe);
+
 FootageTimeline footageTimeline(const FootageProbe& probe);
