@@ -135,6 +135,14 @@ TEST(FootageTimeline, TheEndIsReadAfterTheLoadOnlyWhereTheLoadFoundNone) {
     }
 }
 
+// A bare video stream's timestamps are counted from where reading starts:
+// its end is read from the start, never from a seek near its end.
+TEST(FootageTimeline, BareVideoStreamsAreTheElementaryOnes) {
+    for (const char* format : {"h264", "hevc", "mpegvideo", "m4v"}) EXPECT_TRUE(isElementaryStream(format)) << format;
+    for (const char* format : {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "mpegts", "mpeg", "avi", "asf", "flv"})
+        EXPECT_FALSE(isElementaryStream(format)) << format;
+}
+
 TEST(FootageTimeline, FrameRateAndRotationAreKeptInRange) {
     FootageProbe p = probed("avi", 0.0, 4.0, 0.0, 4.0);
     p.frameRate = 30000.0 / 1001;

@@ -68,7 +68,9 @@ TEST_F(TranscoderSoundOverlap, ABlockSteppingBackIntoWrittenSoundGoesOnWithoutAJ
     ASSERT_EQ(rendered.outputSampleRate, kRate);
     EXPECT_EQ(rendered.error, "");
     const std::vector<float> samples = decodeFloats(rendered.path);
-    const size_t frames = samples.size() / 2;
+    // The second part's sound ends at kSecondPartAt + 1 s; what the file
+    // holds past it (the last picture's end) is silence.
+    const size_t frames = std::min(samples.size() / 2, size_t(kSecondPartAt + kRate));
     ASSERT_GT(frames, size_t(1.5 * kRate));
 
     // Each sample frame at its footage time, the first part's and then the

@@ -132,9 +132,9 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
     };
 
     // Formats with timestamps: read only the last packets, from a seek near
-    // the end (by the index, else by bytes); streams without timestamps are
-    // counted from the start.
-    if (!(reader->iformat->flags & AVFMT_NOTIMESTAMPS)) {
+    // the end (by the index, else by bytes); streams without timestamps of
+    // their own are counted from the start.
+    if (!(reader->iformat->flags & AVFMT_NOTIMESTAMPS) && !isElementaryStream(probe.format)) {
         // The end counts only from a look that read on to the end of the file.
         bool found = false;
         if (probe.containerDuration && !probe.durationFromBitRate) {
