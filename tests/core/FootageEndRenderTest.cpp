@@ -4,8 +4,11 @@
 // recording that grew after it was loaded renders only what the timeline
 // showed. Held to the pictures ffprobe counts.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 #include "FootageProber.h"
 #include "RenderJobFixture.h"
@@ -55,6 +58,13 @@ TEST_F(FootageEndRender, ARawStreamLargerThanTheLoadReadsRendersEveryPictureWhol
     const double end = pictures / 25.0;
 
     startWithoutWelcome();
+    // The reading of the end is held back until the render has been asked
+    // for, as on a slow disk or a larger file.
+    auto renderAsked = std::make_shared<std::atomic<bool>>(false);
+    app->footage.onEndReading = [renderAsked] {
+        const Clock::time_point held = Clock::now();
+        while (!*renderAsked && secondsSince(held) < 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
     const Clock::time_point dropped = Clock::now();
     drop({footage});
     const double loadSeconds = secondsSince(dropped);
@@ -70,6 +80,9 @@ TEST_F(FootageEndRender, ARawStreamLargerThanTheLoadReadsRendersEveryPictureWhol
     choose(app->sidePanel->animationDropdown, "Ending");
     const std::string ending = out.file("ending.mp4");
     requestRender(app->renderPanel->mp4Button, ending, true);
+    frame(3);
+    EXPECT_FALSE(app->transcoder.isLoaded()) << "the render started on the guessed end " << guessed << " s";
+    *renderAsked = true;
     double longestFrame = 0;
     ASSERT_TRUE(framesUntil([&] {
         longestFrame = std::max(longestFrame, ofGetLastFrameTime());

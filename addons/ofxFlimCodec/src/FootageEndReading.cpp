@@ -2,12 +2,13 @@
 
 #include <pthread.h>
 
-void FootageEndReading::start(const FootagePictureStream& stream) {
+void FootageEndReading::start(const FootagePictureStream& stream, const std::function<void()>& beforeReading) {
     if (thread.joinable()) return;
     stopRequested = false;
     finished = false;
     end.reset();
-    thread = std::thread([this, stream] {
+    thread = std::thread([this, stream, beforeReading] {
+        if (beforeReading) beforeReading();
         end = FootageProber::readLastPictureEnd(stream, [this] { return stopRequested.load(); });
         finished.store(true, std::memory_order_release);
     });

@@ -13,6 +13,7 @@
 // - cancel sets `stopRequested`, which the reading asks between packets, and
 //   joins: it returns within one packet's read (milliseconds).
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -28,7 +29,9 @@ public:
     FootageEndReading& operator=(const FootageEndReading&) = delete;
 
     // Starts reading (from Idle only; a second start is ignored).
-    void start(const FootagePictureStream& stream);
+    // beforeReading, when set, runs first on the reading thread (a test
+    // holds the reading back there).
+    void start(const FootagePictureStream& stream, const std::function<void()>& beforeReading = nullptr);
     // Stops a reading and forgets its result: Idle again.
     void cancel();
     State state() const;

@@ -921,7 +921,7 @@ void ofxFlimVideoPlayer::follow_end_reading() {
     constexpr std::chrono::seconds firstPictureWait{1};
     if (endReading.state() == FootageEndReading::State::Idle && !endReadTaken && endReadAfterLoad(probe) &&
         (shownPts != -1 || std::chrono::steady_clock::now() - loadedAt > firstPictureWait))
-        endReading.start(endStream);
+        endReading.start(endStream, onEndReading);
     if (endReadTaken || endReading.state() != FootageEndReading::State::Finished) return;
     endReadTaken = true;
     const std::optional<double> end = endReading.takeEnd();

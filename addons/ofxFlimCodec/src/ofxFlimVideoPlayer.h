@@ -146,6 +146,9 @@ public:
     // Called on the decoder thread each time the decoders are flushed, as
     // every seek does.
     std::function<void()> onDecodersFlushed;
+    // Called on the thread that reads the footage's end after the load,
+    // before it reads (a test holds the reading back here).
+    std::function<void()> onEndReading;
 
     bool load(std::string path, bool unusedFlag = true);
     void unload();
