@@ -137,7 +137,10 @@ TEST_P(FootageEndReadingThreads, AnUnloadWhileTheEndIsReadReturnsAtOnce) {
     const Clock::time_point unloading = Clock::now();
     player.unload();
     const double unloadSeconds = secondsSince(unloading);
-    EXPECT_LT(unloadSeconds, 0.5);
+    // The whole unload, the decoder thread's join included (the reading's
+    // own stop is held to far less above); the thread checker's build runs
+    // several times slower.
+    EXPECT_LT(unloadSeconds, 2.0);
     EXPECT_FALSE(player.isEndBeingRead());
     std::cout << "unload " << unloadSeconds << " s" << (reading ? " while the end was read" : "") << std::endl;
     ASSERT_TRUE(player.load(path, true));
