@@ -21,6 +21,22 @@ Window renderWindow(bool clipOnly, double clipStart, double clipDuration, double
     return window;
 }
 
+namespace {
+// Within half a picture of the footage's end is at it: times round.
+bool atEnd(double time, double end, double fps) { return time >= end - (fps > 0 ? 0.5 / fps : 0.0); }
+}  // namespace
+
+bool waitsForFootageEnd(bool clipOnly, double clipEnd, double shownDuration, bool endBeingRead, double fps) {
+    if (!endBeingRead) return false;
+    return !clipOnly || atEnd(clipEnd, shownDuration, fps);
+}
+
+double clipStartOnNewEnd(double clipStart, double clipDuration, double oldEnd, double newEnd, double fps) {
+    const double tolerance = fps > 0 ? 0.5 / fps : 0.0;
+    if (std::fabs(clipStart + clipDuration - oldEnd) > tolerance) return clipStart;
+    return newEnd - clipDuration;
+}
+
 const OutputKind* outputKind(const std::string& format) {
     static const OutputKind kinds[] = {
         {"h264", "_h264_out.mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, true, AV_CODEC_ID_AAC, messages::showMp4},

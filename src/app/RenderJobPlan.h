@@ -40,6 +40,18 @@ struct Window {
 // clip's end; otherwise the whole footage.
 Window renderWindow(bool clipOnly, double clipStart, double clipDuration, double fps);
 
+// Whether a render waits for the footage's end, still being read after the
+// load (endBeingRead) where the timeline shows a guess (shownDuration): the
+// whole footage, or a clip that reaches the guessed end, is rendered to the
+// end the reading finds, never to the guess.
+bool waitsForFootageEnd(bool clipOnly, double clipEnd, double shownDuration, bool endBeingRead, double fps);
+
+// The clip's start once the footage's end moved from oldEnd to newEnd (its
+// reading after the load replaced a guess): a clip that ended at the old end
+// (the Ending and Dealership types are pinned there) keeps ending at the
+// footage's end; any other stays where it is.
+double clipStartOnNewEnd(double clipStart, double clipDuration, double oldEnd, double newEnd, double fps);
+
 struct OutputKind {
     std::string format;         // the RenderConfig format it serves
     std::string suffix;         // appended to the footage's base name

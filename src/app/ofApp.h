@@ -115,6 +115,11 @@ public:
     void resetTimeline();
     void updateClaimPicker();
     void applyTimelineLimits(bool keep);
+    // Moves a clip that ended at the footage's end with it, once the reading
+    // of the end after the load has replaced the guessed end.
+    void followFootageEnd();
+    // The front render request waits for the footage's end still being read.
+    bool renderWaitsForFootageEnd() const;
 
     // Audio output.
     bool restartAudioStream();
@@ -153,6 +158,8 @@ public:
     // The footage played when a timeline drag began.
     bool wasPlaying = false;
     std::deque<RenderConfig> renderQueue;
+    // The footage's length (s) the clip was last placed for; -1 without footage.
+    double footageEndPlaced = -1;
     // During a render most frames only take steps and keep the window's
     // picture, and most pictures only draw the progress again: what update
     // decided for the frame that runs, when the window last showed a picture

@@ -6,6 +6,7 @@
 #include "AppSettings.h"
 #include "AppSettingsKeys.h"
 #include "Helpers.h"
+#include "RenderJobPlan.h"
 #include "ofApp.h"
 
 namespace {
@@ -140,6 +141,14 @@ void ofApp::applyTimelineLimits(bool keep) {
     clip->duration = out.duration;
     clip->limitA = out.limitA;
     clip->limitB = out.limitB;
+}
+
+void ofApp::followFootageEnd() {
+    const double end = footage.isLoaded() ? double(footage.getDurationMs()) / 1000.0 : -1;
+    if (clip && footageEndPlaced > 0 && end > 0 && end != footageEndPlaced)
+        clip->start = render_plan::clipStartOnNewEnd(clip->start, clip->duration, footageEndPlaced, end,
+                                                     footage.getFps());
+    footageEndPlaced = end;
 }
 
 void ofApp::optionSelected(const void* sender, FMenu<std::string>::Option& option) {

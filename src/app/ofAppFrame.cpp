@@ -69,7 +69,8 @@ std::string timestring(VelmarLogoRenderer::Type type, double seconds, double fps
 
 void ofApp::update() {
     if (soundStartPending && ofGetFrameNum() > 0) startSound();
-    if (!transcoder.isLoaded() && !renderQueue.empty() && renderClaimReady()) {
+    followFootageEnd();
+    if (!transcoder.isLoaded() && !renderQueue.empty() && renderClaimReady() && !renderWaitsForFootageEnd()) {
         RenderConfig config = renderQueue.front();
         renderQueue.pop_front();
         beginRenderInternal(config);

@@ -59,11 +59,13 @@ void ofApp::loadFile(const std::string& path) {
     if (!loaded) {
         ofSystemAlertDialog(loadRefusalMessage(footage.getRefusal()));
         resetTimeline();
+        footageEndPlaced = -1;
         // The footage whose name the title showed is gone.
         setWindowRepresentedFilename("");
         return;
     }
     resetTimeline();
+    footageEndPlaced = double(footage.getDurationMs()) / 1000.0;
     helpPanel->remove();
     renderPanel->visible = false;
     setWindowRepresentedFilename(path);

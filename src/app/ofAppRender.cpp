@@ -44,6 +44,14 @@ void ofApp::cancelRender(const void*, bool&) {
     renderPanel->visible = false;
 }
 
+bool ofApp::renderWaitsForFootageEnd() const {
+    if (renderQueue.empty() || !footage.isLoaded()) return false;
+    const RenderConfig& config = renderQueue.front();
+    const double clipEnd = clip ? clip->start.load() + clip->duration : 0;
+    return render_plan::waitsForFootageEnd(config.clipOnly, clipEnd, footage.getTimeline().duration,
+                                           footage.isEndBeingRead(), footage.getFps());
+}
+
 bool ofApp::renderClaimReady() {
     // A render that draws no claim has nothing to wait for, whatever the
     // preview is filling.

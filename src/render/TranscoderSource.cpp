@@ -8,6 +8,7 @@
 #include "DisplayRotation.h"
 #include "PictureRotation.h"
 #include "SampleAspect.h"
+#include "ShownFootageWindow.h"
 #include "StageTimer.h"
 #include "SwsColorSpace.h"
 #include "TranscoderFailures.h"
@@ -43,10 +44,6 @@ constexpr int kDecoderThreads = 0;
 // rounding of the time base.
 constexpr double kTimeTolerance = 1e-6;
 
-// A picture that starts less than this many frames before the footage's end
-// as shown starts at that end: the file's time base rounds.
-constexpr double kShownEndMargin = 0.5;
-
 const char* formatName(int format) {
     const char* name = av_get_pix_fmt_name(AVPixelFormat(format));
     return name ? name : "none";
@@ -67,16 +64,12 @@ bool TranscoderSource::open(const std::string& path, bool wantsSound, double sta
     startTime = start;
     endTime = end;
     if (!openInput(path)) return false;
-    askedEnd = startTime >= 0 ? endTime : timeline.duration;
-    if (shownDuration > 0) {
-        // The part the preview showed, however far the file reaches now (a
-        // recording still being written): the window ends before the first
-        // picture that starts at the footage's end as shown.
-        const double lastStart = shownDuration - kShownEndMargin / av_q2d(frameRate());
-        askedEnd = startTime >= 0 ? std::min(endTime, shownDuration) : shownDuration;
-        endTime = startTime >= 0 ? std::min(endTime, lastStart) : lastStart;
-        startTime = std::max(startTime, 0.0);
-    }
+    const ShownFootageWindow window =
+        windowOnShownFootage(startTime, endTime, timeline.duration, shownDuration, shownExact, av_q2d(frameRate()));
+    startTime = window.start;
+    endTime = window.end;
+    askedEnd = window.askedEnd;
+    progressEnd = window.progressEnd;
 
     AVCodecContext* openedAudio = nullptr;
     // A file without sound is rendered with silence.
@@ -200,6 +193,7 @@ void TranscoderSource::close() {
     durationMs = 0;
     timeline = FootageTimeline();
     askedEnd = 0;
+    progressEnd = -1;
     footageEnd = reachedEnd = -1;
     bytesAtOpen = -1;
     videoState = audioState = -1;
@@ -321,7 +315,8 @@ TranscoderSource::Event TranscoderSource::receiveFrom(Pending which, DecodedPict
 
 void TranscoderSource::checkTimeConstraintsForDecodedFrame(double time, double blockEnd, double windowEnd,
                                                            float& streamProgress, int& state) {
-    const double s = startTime, e = endTime;
+    // A window that reads on to the file's end counts towards the end shown.
+    const double s = startTime, e = progressEnd;
     double value;
     if (s < 0) {
         state = 0;

@@ -39,9 +39,11 @@ public:
 
     // The window is [startTime, endTime] in footage seconds (0 = the first
     // picture); startTime -1 is the whole footage. A shownDuration above 0
-    // (the footage's length as the preview showed it) ends the window before
-    // the first picture that starts there, however long the file is now;
-    // shownExact says it is where the pictures really end. wantsSound opens
+    // (the footage's length as the preview showed it) that is exact
+    // (shownExact: the pictures really end there) ends the window before the
+    // first picture that starts there, however long the file is now; one
+    // that is a guess ends nothing: the render reads on to the file's end
+    // (see ShownFootageWindow.h). wantsSound opens
     // the footage's sound as well. Every time handed out is footage time.
     bool open(const std::string& path, bool wantsSound, double startTime, double endTime,
               double shownDuration = -1, bool shownExact = false);
@@ -145,6 +147,9 @@ private:
     // The end of the part asked for: the window's, else the footage's (as
     // shown, else as opened), in s.
     double askedEnd = 0;
+    // The window end the progress counts towards (endTime, or the end shown
+    // for a window that reads on to the file's end).
+    double progressEnd = -1;
     // Where the footage's pictures really end (as shown, else as opened; s,
     // -1 not exactly known), the file's size when opened (-1 unknown), and
     // how far its packets and decoded pictures and sound reached.

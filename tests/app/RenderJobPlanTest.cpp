@@ -186,3 +186,48 @@ TEST(RenderJobPlan, ARenderWaitsOnlyForAClaimItsTypeDraws) {
             << T::config(c.type).name << " with '" << c.claim << "'";
     }
 }
+
+// The timeline shows a guessed end of 15.87 s while the footage's end is read
+// (36 s in truth): a render that reaches the guess waits for the reading.
+TEST(RenderJobPlan, ARenderThatReachesAGuessedEndWaitsForItsReading) {
+    struct Case {
+        const char* name;
+        bool clipOnly;
+        double clipEnd;
+        bool endBeingRead;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"whole footage while the end is read", false, 5.0, true, true},
+        {"clip pinned to the guessed end", true, 15.87, true, true},
+        {"clip ending within half a picture of it", true, 15.86, true, true},
+        {"clip past it", true, 20.0, true, true},
+        {"clip ending a picture before it", true, 15.83, true, false},
+        {"clip at the start", true, 2.6, true, false},
+        {"whole footage, end known", false, 5.0, false, false},
+        {"pinned clip, end known", true, 15.87, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(render_plan::waitsForFootageEnd(c.clipOnly, c.clipEnd, 15.87, c.endBeingRead, 25), c.waits)
+            << c.name;
+}
+
+// The end read replaces the guess of 15.87 s: a clip that ended there (the
+// Ending, pinned to the end) ends at the footage's end again; the rest stay.
+TEST(RenderJobPlan, AClipAtTheGuessedEndMovesToTheEndRead) {
+    struct Case {
+        const char* name;
+        double start, duration, newEnd;
+        double movedStart;
+    };
+    const Case cases[] = {
+        {"Ending pinned to the guess, footage longer", 10.87, 5.0, 36.0, 31.0},
+        {"Ending pinned to the guess, footage shorter", 10.87, 5.0, 14.0, 9.0},
+        {"within half a picture of the guess", 10.86, 5.0, 36.0, 31.0},
+        {"Opener at its place", 0.6, 2.0, 36.0, 0.6},
+        {"clip a picture short of the guess", 10.83, 5.0, 36.0, 10.83},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(render_plan::clipStartOnNewEnd(c.start, c.duration, 15.87, c.newEnd, 25), c.movedStart, 1e-9)
+            << c.name;
+}

@@ -106,6 +106,43 @@ TEST(FootageTimeline, OnlyTheFormatsThatStateAnExactVideoDurationSkipReadingTheE
         EXPECT_TRUE(endMustBeRead(probed(format, 0.0, 4.0, 0.0, 4.0))) << format;
 }
 
+// Where the load found no end that must be read, it is read after the load;
+// where the format states it, or the load read it, nothing is left to read.
+TEST(FootageTimeline, TheEndIsReadAfterTheLoadOnlyWhereTheLoadFoundNone) {
+    const char* mov = "mov,mp4,m4a,3gp,3g2,mj2";
+    const auto none = std::nullopt;
+    struct Case {
+        const char* name;
+        FootageProbe probe;
+        bool readAfterLoad;
+    };
+    const Case cases[] = {
+        {"MP4 as stated", probed(mov, 0.0, 4.0, 0.0, 4.0), false},
+        {"raw H.264 read whole", probed("h264", none, none, none, none, 4.0, 0.0), false},
+        {"Matroska whose end was read", probed("matroska,webm", 0.0, 14.0, 0.021, none, 4.021), false},
+        {"raw H.264 read in part", estimated(probed("h264", none, none, none, none, none, 0.0), 15.87), true},
+        {"raw MPEG-2 read in part", estimated(probed("mpegvideo", none, none, none, none, none, 0.04), 9.0), true},
+        {"unread Matroska: the container's end stands in", probed("matroska,webm", 1.43, 5.44, 1.44, none), true},
+        {"unread bit-rate guess", probed("mpegvideo", none, 7.6, none, 7.6, none, none, true), true},
+        {"MP4 without a stated video duration, unread", probed(mov, 0.0, 6.0, 0.0, none), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(endReadAfterLoad(c.probe), c.readAfterLoad) << c.name;
+        // Until it is read the timeline's end is no promise.
+        if (c.readAfterLoad) {
+            EXPECT_FALSE(footageTimeline(c.probe).endExact) << c.name;
+        }
+    }
+}
+
+// A bare video stream's timestamps are counted from where reading starts:
+// its end is read from the start, never from a seek near its end.
+TEST(FootageTimeline, BareVideoStreamsAreTheElementaryOnes) {
+    for (const char* format : {"h264", "hevc", "mpegvideo", "m4v"}) EXPECT_TRUE(isElementaryStream(format)) << format;
+    for (const char* format : {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "mpegts", "mpeg", "avi", "asf", "flv"})
+        EXPECT_FALSE(isElementaryStream(format)) << format;
+}
+
 TEST(FootageTimeline, FrameRateAndRotationAreKeptInRange) {
     FootageProbe p = probed("avi", 0.0, 4.0, 0.0, 4.0);
     p.frameRate = 30000.0 / 1001;

@@ -159,6 +159,27 @@ inline std::string noisyFootage(int seconds) {
                  "-movflags", "+faststart"});
 }
 
+// A recording still being written, as a recorder leaves it while it goes
+// on: 160x120 at 25 fps with sound, Matroska without a duration or an index
+// (written live), or MP4 in fragments after an empty header.
+struct Recording {
+    std::string name;
+    std::string extension;
+    std::vector<std::string> muxer;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Recording& r) { return out << r.name; }
+
+inline std::string recording(const Recording& r, int seconds) {
+    const std::string duration = std::to_string(seconds);
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + duration,
+                                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + duration,
+                                     "-ac", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "aac",
+                                     "-shortest"};
+    args.insert(args.end(), r.muxer.begin(), r.muxer.end());
+    return make("recording-" + duration + "s" + r.extension, args);
+}
+
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -131,6 +131,53 @@ inline std::string lowBitRateMpeg1() {
                                                     "-maxrate", "20k", "-bufsize", "1000k", "-f", "mpeg1video"}}));
 }
 
+// `copies` copies of a stream back to back, as a recording cut and joined
+// holds them (once per build, appearing whole).
+inline std::string concatenated(const std::string& part, const std::string& name, int copies) {
+    const std::string path = part + "." + std::to_string(copies) + "x-" + name;
+    if (std::filesystem::exists(path)) return path;
+    const std::string aside = path + "." + std::to_string(getpid()) + "-partial";
+    {
+        std::ifstream in(part, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(aside, std::ios::binary);
+        for (int i = 0; i < copies; ++i) out << bytes;
+    }
+    std::filesystem::rename(aside, path);
+    return path;
+}
+
+// Raw streams larger than a load reads (32 MiB), made in seconds: a short
+// stream copied back to back. H.264: 160x120 at 25 fps, 2 s padded with
+// filler data to 24 Mbit/s (cheap to decode), 8 copies: 45.6 MB, 400
+// pictures. MPEG-2: 320x240 of noise at the finest quantiser, 2 s, 10
+// copies: about 40 MB, 500 pictures.
+inline std::string largeRawH264() {
+    const std::string part =
+        make("filled.h264", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-c:v", "libx264",
+                             "-pix_fmt", "yuv420p", "-g", "25", "-b:v", "24M", "-minrate", "24M", "-maxrate", "24M",
+                             "-bufsize", "24M", "-x264-params", "nal-hrd=cbr:filler=1", "-f", "h264"});
+    return concatenated(part, "large.h264", 8);
+}
+inline std::string largeRawMpeg2() {
+    const std::string part = make("noise.m2v", {"-f", "lavfi", "-i",
+                                                "testsrc=size=320x240:rate=25:duration=2,noise=alls=60:allf=t",
+                                                "-c:v", "mpeg2video", "-q:v", "1", "-qmin", "1", "-g", "25", "-f",
+                                                "mpeg2video"});
+    return concatenated(part, "large.m2v", 10);
+}
+
+// The video packets ffprobe reads from a file: one per picture in a raw stream.
+inline int videoPackets(const std::string& path) {
+    std::string out;
+    EXPECT_EQ(testing_support::runCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets",
+                                           "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path},
+                                          &out),
+              0)
+        << out;
+    return std::atoi(out.c_str());
+}
+
 // Where ffprobe decodes a file's pictures, in file seconds: the first
 // picture's time, the end of the last (time plus duration), and how many.
 // A picture without a time follows the one before it (the last picture

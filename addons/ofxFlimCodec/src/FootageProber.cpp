@@ -35,11 +35,15 @@ struct PictureScan {
 // The video stream is known by its id (a track number, a PID), as streams
 // of some formats appear only with their first packets.
 bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int reorderDelay, PictureScan& scan,
-               int64_t byteLimit = INT64_MAX) {
+               int64_t byteLimit = INT64_MAX, const std::function<bool()>& stop = nullptr) {
     ofxFlimPacketPtr packet(av_packet_alloc());
     if (!packet) return false;
     int result = 0;
     while ((result = av_read_frame(input, packet.get())) >= 0) {
+        if (stop && stop()) {
+            av_packet_unref(packet.get());
+            return false;
+        }
         scan.bytes += packet->size;
         if (scan.bytes > byteLimit) {
             av_packet_unref(packet.get());
@@ -65,6 +69,12 @@ bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int r
         av_packet_unref(packet.get());
     }
     return result == AVERROR_EOF;
+}
+
+// Where a reading from the first picture found the last one's end: the
+// pictures' own times, else the pictures counted at the frame rate.
+double endOf(const PictureScan& scan, double frameDuration) {
+    return scan.end ? *scan.end : scan.first.value_or(0.0) + double(scan.count) * frameDuration;
 }
 
 // What one look at the file's end may read: past it the seek landed too
@@ -105,9 +115,10 @@ FootageProbe FootageProber::probe(const AVFormatContext* input, int videoIndex, 
 
 void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex, const std::string& path,
                                     int64_t readBytes, FootageProbe& probe) {
-    const double frameDuration = 1.0 / probe.frameRate;
-    const int reorderDelay = input->streams[videoIndex]->codecpar->video_delay;
-    const int streamId = input->streams[videoIndex]->id;
+    const FootagePictureStream stream = pictureStream(input, videoIndex, path, probe);
+    const double frameDuration = 1.0 / stream.frameRate;
+    const int reorderDelay = stream.reorderDelay;
+    const int streamId = stream.id;
     PictureScan scan;
     ofxFlimInputPtr reader = openReader(path);
     if (!reader) return;
@@ -121,9 +132,9 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
     };
 
     // Formats with timestamps: read only the last packets, from a seek near
-    // the end (by the index, else by bytes); streams without timestamps are
-    // counted from the start.
-    if (!(reader->iformat->flags & AVFMT_NOTIMESTAMPS)) {
+    // the end (by the index, else by bytes); streams without timestamps of
+    // their own are counted from the start.
+    if (!(reader->iformat->flags & AVFMT_NOTIMESTAMPS) && !isElementaryStream(probe.format)) {
         // The end counts only from a look that read on to the end of the file.
         bool found = false;
         if (probe.containerDuration && !probe.durationFromBitRate) {
@@ -148,7 +159,7 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
     const bool whole = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, unread);
     if (scan.count == 0) return;
     probe.firstPictureRead = scan.first.value_or(0.0);
-    const double endFound = scan.end ? *scan.end : *probe.firstPictureRead + double(scan.count) * frameDuration;
+    const double endFound = endOf(scan, frameDuration);
     if (whole) {
         probe.lastPictureEndRead = endFound;
         return;
@@ -158,4 +169,27 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
     if (size > 0 && scan.bytes > 0)
         probe.lastPictureEndEstimated =
             *probe.firstPictureRead + (endFound - *probe.firstPictureRead) * double(size) / double(scan.bytes);
+}
+
+FootagePictureStream FootageProber::pictureStream(const AVFormatContext* input, int videoIndex,
+                                                  const std::string& path, const FootageProbe& probe) {
+    FootagePictureStream stream;
+    stream.path = path;
+    stream.id = input->streams[videoIndex]->id;
+    stream.frameRate = probe.frameRate;
+    stream.reorderDelay = input->streams[videoIndex]->codecpar->video_delay;
+    return stream;
+}
+
+std::optional<double> FootageProber::readLastPictureEnd(const FootagePictureStream& stream,
+                                                        const std::function<bool()>& stop) {
+    if (!(stream.frameRate > 0)) return std::nullopt;
+    const double frameDuration = 1.0 / stream.frameRate;
+    ofxFlimInputPtr reader = openReader(stream.path);
+    if (!reader) return std::nullopt;
+    PictureScan scan;
+    if (!scanToEnd(reader.get(), stream.id, frameDuration, stream.reorderDelay, scan, INT64_MAX, stop) ||
+        scan.count == 0)
+        return std::nullopt;
+    return endOf(scan, frameDuration);
 }

@@ -29,8 +29,18 @@ bool statesExactVideoDuration(const std::string& format) {
     return formatListHas(format, "mov") || formatListHas(format, "avi");
 }
 
+bool isElementaryStream(const std::string& format) {
+    for (const char* name : {"h264", "hevc", "mpegvideo", "m4v", "vc1", "cavsvideo"})
+        if (formatListHas(format, name)) return true;
+    return false;
+}
+
 bool endMustBeRead(const FootageProbe& probe) {
     return !(statesExactVideoDuration(probe.format) && positive(probe.streamDuration));
+}
+
+bool endReadAfterLoad(const FootageProbe& probe) {
+    return endMustBeRead(probe) && !finite(probe.lastPictureEndRead);
 }
 
 FootageTimeline footageTimeline(const FootageProbe& probe) {

@@ -57,7 +57,19 @@ bool formatListHas(const std::string& formats, const std::string& name);
 // video duration is missing, a copy of the file's (ASF), or a guess.
 bool statesExactVideoDuration(const std::string& format);
 
+// Whether the format is a bare video stream without a container (raw H.264,
+// HEVC, MPEG-1/2, MPEG-4 part 2): FFmpeg makes its timestamps up by counting
+// pictures from where it starts reading, so a look near the end (a seek by
+// bytes) counts from there, not from the first picture: its end is found
+// only by reading from the start.
+bool isElementaryStream(const std::string& format);
+
 // Whether the end of the last picture has to be found by reading the file.
 bool endMustBeRead(const FootageProbe& probe);
+
+// Whether that end is still to be read after the load, which found none
+// (its reading was cut short, or could not read the end): until then the
+// timeline's end is a guess, and the footage may turn out longer or shorter.
+bool endReadAfterLoad(const FootageProbe& probe);
 
 FootageTimeline footageTimeline(const FootageProbe& probe);

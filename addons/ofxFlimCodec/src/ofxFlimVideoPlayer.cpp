@@ -193,7 +193,9 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     videoCodecId = videoCodecContext->codec_id;
     // Footage time counts from the first picture; the file's own times only
     // meet the file (seeks, timestamps) through startTime.
-    timeline = FootageProber::timeline(formatContext.get(), index, filePath);
+    probe = FootageProber::probe(formatContext.get(), index, filePath);
+    timeline = footageTimeline(probe);
+    endStream = FootageProber::pictureStream(formatContext.get(), index, filePath, probe);
     displayRotation = timeline.rotation;
     squareWidth = squarePixelWidth(width, sampleAspectOf(formatContext.get(), videoStream));
     shownWidth = displayRotationSwapsSides(displayRotation) ? height : squareWidth;
@@ -267,6 +269,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
         info << "Audio: -\n";
     infoText = info.str();
 
+    loadedAt = std::chrono::steady_clock::now();
     loaded = true;
     playing = true;
     // The thread starts with a seek to the beginning.
@@ -284,6 +287,8 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
 }
 
 void ofxFlimVideoPlayer::unload() {
+    endReading.cancel();
+    endReadTaken = false;
     filePath.clear();
     refusal = FootageRefusal::None;
     loaded = false;
@@ -350,6 +355,8 @@ void ofxFlimVideoPlayer::unload() {
     fps = 1;
     startTime = 0;
     timeline = FootageTimeline();
+    probe = FootageProbe();
+    endStream = FootagePictureStream();
     infoText.clear();
 }
 
@@ -1012,8 +1019,27 @@ void ofxFlimVideoPlayer::update() {
     if (!texture.isAllocated()) texture.allocate(1, 1, GL_RGB);
     if (!loaded) return;
     update_loaded();
+    follow_end_reading();
     // The clock moved and pictures may be wanted: the decoder looks again.
     wake_decoder();
+}
+
+void ofxFlimVideoPlayer::follow_end_reading() {
+    // Once the first picture shows, so the reading never delays it; footage
+    // that shows none for a while gets its end read all the same.
+    constexpr std::chrono::seconds firstPictureWait{1};
+    if (endReading.state() == FootageEndReading::State::Idle && !endReadTaken && endReadAfterLoad(probe) &&
+        (shownPts != -1 || std::chrono::steady_clock::now() - loadedAt > firstPictureWait))
+        endReading.start(endStream, onEndReading);
+    if (endReadTaken || endReading.state() != FootageEndReading::State::Finished) return;
+    endReadTaken = true;
+    const std::optional<double> end = endReading.takeEnd();
+    // Unreadable to its end: the guess stays, and a render reads on past it.
+    if (!end) return;
+    probe.lastPictureEndRead = *end;
+    timeline = footageTimeline(probe);
+    const int64_t duration = std::llround(timeline.duration * 1000);
+    if (duration > 0) durationMs = duration;
 }
 
 void ofxFlimVideoPlayer::update_loaded() {

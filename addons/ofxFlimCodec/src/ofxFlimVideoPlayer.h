@@ -56,6 +56,7 @@
 // which is how it notices the sound callback draining the queue; it never
 // polls at a high rate while the footage is paused or fully decoded ahead.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,7 @@
 #include <thread>
 #include <vector>
 
+#include "FootageEndReading.h"
 #include "FootageRefusal.h"
 #include "FootageTimeline.h"
 #include "KeyPictureSearch.h"
@@ -148,6 +150,9 @@ public:
     // Called on the decoder thread each time the decoders are flushed, as
     // every seek does.
     std::function<void()> onDecodersFlushed;
+    // Called on the thread that reads the footage's end after the load,
+    // before it reads (a test holds the reading back here).
+    std::function<void()> onEndReading;
 
     bool load(std::string path, bool unusedFlag = true);
     void unload();
@@ -187,8 +192,14 @@ public:
     int getCurrentFrame() const;
     int64_t getDurationMs() const { return durationMs; }
     // Where the footage's pictures lie in the file; positions and the
-    // duration count from its first picture.
+    // duration count from its first picture. Where the load could only guess
+    // the end (a raw stream larger than it reads), the end is read to the
+    // file's end on a thread of its own once the first picture shows, and
+    // update() takes it (the duration with it) when it is known.
     const FootageTimeline& getTimeline() const { return timeline; }
+    // The timeline's end is a guess that a reading still under way, or
+    // about to start, will replace.
+    bool isEndBeingRead() const { return loaded && endReadAfterLoad(probe) && !endReadTaken; }
     // Where the last picture starts, in ms: the latest position a step
     // forward reaches.
     int64_t getLastPictureMs() const;
@@ -224,6 +235,8 @@ private:
 
     void run_decoder();
     void wake_decoder();
+    // Starts the reading of the footage's end and takes its result.
+    void follow_end_reading();
     void update_loaded();
     void seek_vlocked(int64_t target);
     // A new position while paused: shown from the ring or decoded on to when
@@ -312,7 +325,6 @@ private:
     AVCodecID videoCodecId = AV_CODEC_ID_NONE;
     std::string infoText;
     double fps = 1;
-    FootageTimeline timeline;
     int64_t startTime = 0;  // the first picture's file time in AV_TIME_BASE units
     ofxFlimPicturePool* picturePool = nullptr;  // the memory the ring's pictures are decoded into
     std::string filePath;
@@ -387,6 +399,15 @@ private:
     // last started a run of pictures from since the last flush (-1: none).
     KnownKeyPictures knownKeys;
     double keyDecodedFrom = -1;
+
+    // --- Main thread only: the footage's timeline and the reading of its end
+    // after the load (no other thread reads the timeline).
+    FootageProbe probe;
+    FootageTimeline timeline;
+    FootagePictureStream endStream;
+    FootageEndReading endReading;
+    std::chrono::steady_clock::time_point loadedAt;
+    bool endReadTaken = false;
 
     // --- Main thread only: the shown picture and its conversion.
     ofTexture texture;

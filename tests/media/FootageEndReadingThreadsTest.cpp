@@ -1,0 +1,154 @@
+// Raw streams larger than a load reads: the load returns with a guessed
+// end, the end is read to the file's end on a thread of its own once the
+// first picture shows, and the player's timeline and duration take it; an
+// unload stops the reading at once. Held to the pictures ffprobe counts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "FootageEndReading.h"
+#include "FootageProber.h"
+#include "TimelineFootage.h"
+#include "VideoPlayerSupport.h"
+#include "ofxFlimUtils.h"
+
+namespace {
+
+namespace tl = timeline_footage;
+using Clock = std::chrono::steady_clock;
+
+struct LargeRaw {
+    const char* name;
+    std::string (*make)();
+};
+
+const LargeRaw largeRaws[] = {
+    {"RawH264", tl::largeRawH264},
+    {"RawMpeg2", tl::largeRawMpeg2},
+};
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// What the load finds of the file's video stream, as the player opens it.
+FootagePictureStream pictureStreamOf(const std::string& path) {
+    AVFormatContext* input = nullptr;
+    EXPECT_EQ(ofxFlimUtils::openAndProbeInput(&input, path), 0);
+    if (!input) return {};
+    FootagePictureStream stream;
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video >= 0) stream = FootageProber::pictureStream(input, video, path, FootageProber::probe(input, video, path));
+    avformat_close_input(&input);
+    return stream;
+}
+
+class FootageEndReadingThreads : public testing::TestWithParam<LargeRaw> {};
+
+TEST_P(FootageEndReadingThreads, ThePlayersTimelineTakesTheEndReadAfterTheLoad) {
+    const std::string path = GetParam().make();
+    ASSERT_GT(int64_t(std::filesystem::file_size(path)), FootageProber::kReadBytes);
+    const int pictures = tl::videoPackets(path);
+    ASSERT_GT(pictures, 300);
+    const double end = pictures / 25.0;
+
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    const Clock::time_point loading = Clock::now();
+    ASSERT_TRUE(player.load(path, true));
+    const double loadSeconds = secondsSince(loading);
+    // The load leaves the end to the reading: a guess, and short of the end.
+    EXPECT_FALSE(player.getTimeline().endExact);
+    EXPECT_TRUE(player.isEndBeingRead());
+    std::cout << "load " << loadSeconds << " s, guessed end " << player.getTimeline().duration << " s of " << end
+              << " s" << std::endl;
+
+    const Clock::time_point reading = Clock::now();
+    while (!player.getTimeline().endExact && secondsSince(reading) < 120) {
+        player.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(player.getTimeline().endExact) << "the end was not read; the timeline says "
+                                               << player.getTimeline().duration << " s";
+    EXPECT_FALSE(player.isEndBeingRead());
+    EXPECT_NEAR(player.getTimeline().duration, end, 0.5 / 25)
+        << "ffprobe counts " << pictures << " pictures; read after " << secondsSince(reading) << " s";
+    EXPECT_NEAR(double(player.getDurationMs()), end * 1000, 20.0);
+    // A step to the end reaches past where the guess stopped.
+    EXPECT_GT(player.getLastPictureMs(), int64_t((end - 1) * 1000));
+    player.unload();
+    EXPECT_FALSE(player.isEndBeingRead());
+}
+
+// Read whole, the reading finds the end ffprobe counts; cancelled while it
+// reads, it stops within a packet's read and hands out nothing.
+TEST_P(FootageEndReadingThreads, AReadingFindsTheEndAndStopsAtOnceWhenCancelled) {
+    const std::string path = GetParam().make();
+    const int pictures = tl::videoPackets(path);
+    // Where ffprobe shows the first picture (a raw MPEG-2 stream's at one
+    // picture's reorder delay).
+    const double first = tl::decodedPictures(path).first;
+    const FootagePictureStream stream = pictureStreamOf(path);
+
+    FootageEndReading reading;
+    EXPECT_EQ(reading.state(), FootageEndReading::State::Idle);
+    reading.start(stream);
+    const Clock::time_point started = Clock::now();
+    while (reading.state() == FootageEndReading::State::Reading && secondsSince(started) < 120)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(reading.state(), FootageEndReading::State::Finished);
+    const double readSeconds = secondsSince(started);
+    const std::optional<double> end = reading.takeEnd();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_NEAR(*end, first + pictures / 25.0, 0.5 / 25)
+        << "ffprobe counts " << pictures << " pictures from " << first << " s";
+    EXPECT_FALSE(reading.takeEnd().has_value()) << "handed out twice";
+
+    reading.cancel();
+    EXPECT_EQ(reading.state(), FootageEndReading::State::Idle);
+    reading.start(stream);
+    // Well into the reading (it took readSeconds whole).
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.05, readSeconds / 4)));
+    const Clock::time_point cancelling = Clock::now();
+    reading.cancel();
+    const double cancelSeconds = secondsSince(cancelling);
+    EXPECT_EQ(reading.state(), FootageEndReading::State::Idle);
+    EXPECT_FALSE(reading.takeEnd().has_value());
+    // About 50 ms is the goal; the bound leaves room for a loaded machine.
+    EXPECT_LT(cancelSeconds, 0.5) << "the whole reading took " << readSeconds << " s";
+    std::cout << "whole reading " << readSeconds << " s, cancel " << cancelSeconds << " s" << std::endl;
+}
+
+// An unload while the end is read returns at once, and a new load starts afresh.
+TEST_P(FootageEndReadingThreads, AnUnloadWhileTheEndIsReadReturnsAtOnce) {
+    const std::string path = GetParam().make();
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    ASSERT_TRUE(player.load(path, true));
+    const Clock::time_point loaded = Clock::now();
+    // The first picture shows and the reading starts.
+    while (player.getShownTime() < 0 && secondsSince(loaded) < 30) {
+        player.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(player.getShownTime(), 0);
+    // Still reading unless the first picture took longer than the reading.
+    const bool reading = player.isEndBeingRead();
+    const Clock::time_point unloading = Clock::now();
+    player.unload();
+    const double unloadSeconds = secondsSince(unloading);
+    // The whole unload, the decoder thread's join included (the reading's
+    // own stop is held to far less above); the thread checker's build runs
+    // several times slower.
+    EXPECT_LT(unloadSeconds, 2.0);
+    EXPECT_FALSE(player.isEndBeingRead());
+    std::cout << "unload " << unloadSeconds << " s" << (reading ? " while the end was read" : "") << std::endl;
+    ASSERT_TRUE(player.load(path, true));
+    EXPECT_FALSE(player.getTimeline().endExact);
+    EXPECT_TRUE(player.isEndBeingRead());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FootageEndReadingThreads, testing::ValuesIn(largeRaws),
+                         [](const testing::TestParamInfo<LargeRaw>& info) { return std::string(info.param.name); });
+
+}  // namespace
