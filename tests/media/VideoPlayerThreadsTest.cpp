@@ -433,9 +433,12 @@ TEST(VideoPlayerSound, PicturesFollowTheSoundBetweenLargeBlocks) {
     constexpr int blockFrames = 4096;
     constexpr double block = blockFrames / 48000.0, picture = 1.0 / 25;
     std::vector<float> out(blockFrames * 2);
+    // Played at the card's pace, so the decoder stays as far ahead as it
+    // keeps itself; taken faster, a loaded machine would find the queue empty.
     ASSERT_TRUE(waitUntil([&] { return player.getClockTime() > 0.5; }, 20s, [&] {
         player.audioOut(out.data(), blockFrames, 2);
         player.update();
+        std::this_thread::sleep_for(std::chrono::duration<double>(block));
     }));
     for (int round = 0; round < 5; ++round) {
         ASSERT_EQ(player.audioOut(out.data(), blockFrames, 2).frames, blockFrames);

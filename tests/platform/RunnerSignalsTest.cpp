@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "ofAppRunner.h"
@@ -83,25 +84,32 @@ void sendTheFirstSignalOnFrameOne(int frame) {
 }
 void sendTheLaterSignal() { kill(getpid(), laterSignal); }
 
+// Runs the loop once for each pair of signals, the frame script sending them,
+// and expects the exit to run whole and the process to end by the first.
+void expectEachPairEndsByItsFirst(const std::vector<std::pair<int, int>>& pairs, void (*onFrame)(int),
+                                  const char* how) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(strsignal(pair.first)) + ", " + strsignal(pair.second) + how);
+        firstSignal = pair.first;
+        laterSignal = pair.second;
+        EXPECT_EXIT(
+            {
+                runScripted(onFrame, sendTheLaterSignal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(firstSignal), "^exit ran after 1 frames\n$");
+    }
+}
+
 }  // namespace
 
 // A logout's SIGTERM while a closed terminal's hang-up is being handled, or
 // the other way round: the exit runs whole once, and the process ends by the
 // signal that asked it to end, the first, not by one that came during the exit.
 TEST(RunnerSignals, TheProcessEndsByTheFirstSignalNotOneDuringTheExit) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::pair<int, int> orders[] = {{SIGHUP, SIGTERM}, {SIGTERM, SIGHUP}, {SIGINT, SIGHUP}, {SIGHUP, SIGINT}};
-    for (const auto& order : orders) {
-        SCOPED_TRACE(std::string(strsignal(order.first)) + ", then during the exit " + strsignal(order.second));
-        firstSignal = order.first;
-        laterSignal = order.second;
-        EXPECT_EXIT(
-            {
-                runScripted(sendTheFirstSignalOnFrameOne, sendTheLaterSignal);
-                std::_Exit(0);
-            },
-            testing::KilledBySignal(firstSignal), "^exit ran after 1 frames\n$");
-    }
+    expectEachPairEndsByItsFirst({{SIGHUP, SIGTERM}, {SIGTERM, SIGHUP}, {SIGINT, SIGHUP}, {SIGHUP, SIGINT}},
+                                 sendTheFirstSignalOnFrameOne, ": the second during the exit");
 }
 
 namespace {
@@ -122,21 +130,9 @@ void sendTwoSignalsOnFrameOne(int frame) {
 // close together, in any mix, are one request. The exit runs whole once,
 // then the process ends by the first of them.
 TEST(RunnerSignals, RepeatedRequestsToEndAreOneAndTheExitRunsWhole) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::pair<int, int> pairs[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT},  {SIGTERM, SIGINT},
-                                         {SIGINT, SIGTERM},  {SIGHUP, SIGTERM}, {SIGTERM, SIGHUP}};
-    for (const auto& pair : pairs) {
-        SCOPED_TRACE(std::string(strsignal(pair.first)) + " and " + strsignal(pair.second) +
-                     " in one frame, then during the exit the second again");
-        firstSignal = pair.first;
-        laterSignal = pair.second;
-        EXPECT_EXIT(
-            {
-                runScripted(sendTwoSignalsOnFrameOne, sendTheLaterSignal);
-                std::_Exit(0);
-            },
-            testing::KilledBySignal(firstSignal), "^exit ran after 1 frames\n$");
-    }
+    expectEachPairEndsByItsFirst({{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGINT}, {SIGINT, SIGTERM},
+                                  {SIGHUP, SIGTERM}, {SIGTERM, SIGHUP}},
+                                 sendTwoSignalsOnFrameOne, " in one frame, then during the exit the second again");
 }
 
 namespace {
