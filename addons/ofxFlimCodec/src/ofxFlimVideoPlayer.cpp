@@ -687,6 +687,8 @@ bool ofxFlimVideoPlayer::pictures_counted() {
                            (formatContext->pb->seekable & AVIO_SEEKABLE_NORMAL);
     if (videoStream->start_time != AV_NOPTS_VALUE || !byteSeeks) return false;
     if (av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0) return false;
+    // A read fills the packet without letting go of what it held.
+    av_packet_unref(packet.get());
     while (av_read_frame(formatContext.get(), packet.get()) >= 0) {
         const bool video = packet->stream_index == videoStreamIndex;
         if (video && packet->pts == AV_NOPTS_VALUE && packet->dts == AV_NOPTS_VALUE)
@@ -711,6 +713,7 @@ bool ofxFlimVideoPlayer::seek_counted(double seconds) {
             return false;
         }
         int result = 0;
+        av_packet_unref(packet.get());
         while (!seek_abandoned(target) && (result = av_read_frame(formatContext.get(), packet.get())) >= 0) {
             const bool video = packet->stream_index == videoStreamIndex;
             // Decoding starts at a key picture, or at the stream's first picture.
