@@ -10,6 +10,7 @@
 
 #include "FootageEndReading.h"
 #include "FootageProber.h"
+#include "ThreadStartFault.h"
 #include "TimelineFootage.h"
 #include "VideoPlayerSupport.h"
 #include "ofxFlimUtils.h"
@@ -146,6 +147,31 @@ TEST_P(FootageEndReadingThreads, AnUnloadWhileTheEndIsReadReturnsAtOnce) {
     ASSERT_TRUE(player.load(path, true));
     EXPECT_FALSE(player.getTimeline().endExact);
     EXPECT_TRUE(player.isEndBeingRead());
+}
+
+// At the process limit no thread reads the end: the reading ends at once
+// with no end, the guess stays, and nothing waits for a reading that never runs.
+TEST_P(FootageEndReadingThreads, WithoutAThreadToReadOnTheGuessStaysAndNothingWaits) {
+    const std::string path = GetParam().make();
+    player_support::glWindow();
+    testing_support::FailingThreadStarts noReading({"footage end reading"});
+    ofxFlimVideoPlayer player;
+    ASSERT_TRUE(player.load(path, true));
+    const double guess = player.getTimeline().duration;
+    const Clock::time_point start = Clock::now();
+    while (noReading.count() == 0 && secondsSince(start) < 30) {
+        player.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(noReading.count(), 0) << "the end reading was never started";
+    player.update();
+    EXPECT_FALSE(player.isEndBeingRead());
+    EXPECT_FALSE(player.getTimeline().endExact);
+    EXPECT_DOUBLE_EQ(player.getTimeline().duration, guess);
+    // Asked once: a failed start is not tried again every frame.
+    for (int i = 0; i < 10; ++i) player.update();
+    EXPECT_EQ(noReading.count(), 1);
+    player.unload();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FootageEndReadingThreads, testing::ValuesIn(largeRaws),

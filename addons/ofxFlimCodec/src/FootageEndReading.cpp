@@ -2,16 +2,28 @@
 
 #include <pthread.h>
 
+#include <string>
+
+#include "ofLog.h"
+#include "ofThreadStart.h"
+
 void FootageEndReading::start(const FootagePictureStream& stream, const std::function<void()>& beforeReading) {
-    if (thread.joinable()) return;
+    if (thread.joinable() || finished) return;
     stopRequested = false;
-    finished = false;
     end.reset();
-    thread = std::thread([this, stream, beforeReading] {
+    std::string failure;
+    const bool started = ofStartThread(thread, "footage end reading", [this, stream, beforeReading] {
         if (beforeReading) beforeReading();
         end = FootageProber::readLastPictureEnd(stream, [this] { return stopRequested.load(); });
         finished.store(true, std::memory_order_release);
-    });
+    }, failure);
+    if (!started) {
+        // At the process limit: the guess stays, as for a file unreadable to
+        // its end, and a render reads on past it.
+        ofLogWarning("FootageEndReading") << failure;
+        finished.store(true, std::memory_order_release);
+        return;
+    }
     // Named for profilers.
     pthread_setname_np(thread.native_handle(), "footage-end");
 }
@@ -25,8 +37,8 @@ void FootageEndReading::cancel() {
 }
 
 FootageEndReading::State FootageEndReading::state() const {
-    if (!thread.joinable()) return State::Idle;
-    return finished.load(std::memory_order_acquire) ? State::Finished : State::Reading;
+    if (finished.load(std::memory_order_acquire)) return State::Finished;
+    return thread.joinable() ? State::Reading : State::Idle;
 }
 
 std::optional<double> FootageEndReading::takeEnd() {

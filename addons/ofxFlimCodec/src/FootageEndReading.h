@@ -10,6 +10,7 @@
 // - The reading thread reads through an input of its own and touches
 //   nothing of the owner's; it writes `end` once, then sets `finished`
 //   (release); the owner reads `end` only after seeing `finished` (acquire).
+// - A reading whose thread cannot be started is Finished at once, with no end.
 // - cancel sets `stopRequested`, which the reading asks between packets, and
 //   joins: it returns within one packet's read (milliseconds).
 #include <atomic>
@@ -28,7 +29,8 @@ public:
     FootageEndReading(const FootageEndReading&) = delete;
     FootageEndReading& operator=(const FootageEndReading&) = delete;
 
-    // Starts reading (from Idle only; a second start is ignored).
+    // Starts reading (from Idle only; a second start is ignored). Without a
+    // thread to read on (the process limit), Finished at once with no end.
     // beforeReading, when set, runs first on the reading thread (a test
     // holds the reading back there).
     void start(const FootagePictureStream& stream, const std::function<void()>& beforeReading = nullptr);
