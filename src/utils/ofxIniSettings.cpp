@@ -316,6 +316,8 @@ std::string replaceFileAtomically(const std::string& path, const std::string& co
     ::fchmod(fd, mode);
     // Renamed while still open and locked, so no start-up takes it for a left one.
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(messages::cannotReplace);
+    // The fsync above has already reported any error of the write: a close
+    // after it has nothing left to lose.
     ::close(fd);
     return "";
 }
