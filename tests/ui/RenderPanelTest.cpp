@@ -280,20 +280,20 @@ TEST_F(RenderPanelTest, EachScreenHasItsOwnTitleAndText) {
 TEST_F(RenderPanelTest, WhileARenderWaitsForItsClaimTheDialogSaysItIsPreparingIt) {
     const std::string preparing = "Preparing the claim...";
     const std::string format = "Choose your output format";
-    panel->setPreparingClaim(true);
+    panel->setWaiting(RenderWait::claim);
     EXPECT_TRUE(panel->formatScreen->visible);
     EXPECT_EQ(panel->screenTexts().title, preparing);
     EXPECT_EQ(panel->screenTexts().text, "The render starts as soon as the claim is ready. ");
-    panel->setPreparingClaim(false);
+    panel->setWaiting(RenderWait::nothing);
     EXPECT_EQ(panel->screenTexts().title, format);
 
-    panel->setPreparingClaim(true);
+    panel->setWaiting(RenderWait::claim);
     panel->setProgress(0);
     EXPECT_EQ(panel->screenTexts().title, "Rendering...");
     panel->reset();
     EXPECT_EQ(panel->screenTexts().title, format) << "the render that started no longer waits";
 
-    panel->setPreparingClaim(true);
+    panel->setWaiting(RenderWait::claim);
     panel->reset();
     EXPECT_EQ(panel->screenTexts().title, format) << "a cancelled wait is over";
 }
