@@ -7,6 +7,7 @@
 
 #include "ofFileUtils.h"
 #include "ofFileWriter.h"
+#include "ofUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,12 @@ Window renderWindow(bool clipOnly, double clipStart, double clipDuration, double
     if (!(window.start > 0)) window.start = 0;
     window.end = clipStart + clipDuration;
     return window;
+}
+
+std::string noPictureReason(const Window& window, double clipStart, double footageEnd, bool endExact) {
+    if (!endExact || window.start < 0 || window.start < footageEnd) return "";
+    return messages::clipPastTheEnd + ofToString(clipStart, 2) + messages::clipPastTheEndAfter +
+           ofToString(footageEnd, 2) + messages::clipPastTheEndTail;
 }
 
 namespace {

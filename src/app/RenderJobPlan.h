@@ -25,6 +25,9 @@ namespace render_plan {
 // Callers and users see these texts unchanged (the export dialog's result
 // buttons, the failed copy's alert).
 namespace messages {
+inline const char* const clipPastTheEnd = "The clip starts at ";       // seconds
+inline const char* const clipPastTheEndAfter = " s, after the footage's end at ";  // seconds
+inline const char* const clipPastTheEndTail = " s: there is no picture to render.";
 inline const char* const audioLogoNotCopied = "Could not copy the audio logo to ";  // path, " (", reason, ")"
 inline const char* const showMp4 = "Show mp4 video file";
 inline const char* const showMov = "Show mov video file";
@@ -40,6 +43,12 @@ struct Window {
 // Clip only: from 1.01 frames before the clip start (never below 0) to the
 // clip's end; otherwise the whole footage.
 Window renderWindow(bool clipOnly, double clipStart, double clipDuration, double fps);
+
+// Why a render of the window (of the clip starting at clipStart) can write
+// no picture of footage that ends at footageEnd (s), or empty when it may:
+// only a clip-only window that starts at or past an end known exactly
+// (endExact) is sure to find none.
+std::string noPictureReason(const Window& window, double clipStart, double footageEnd, bool endExact);
 
 // Whether a render waits for the footage's end, still being read after the
 // load (endBeingRead) where the timeline shows a guess (shownDuration): the

@@ -168,6 +168,9 @@ public:
     std::deque<render_plan::Request> renderQueue;
     // What the front request waits for, as update last found it.
     RenderWait renderWait = RenderWait::nothing;
+    // The pictures the running render has drawn, and the clip start it renders.
+    int renderPicturesDrawn = 0;
+    double renderClipStart = 0;
     // The footage loaded now: the loads of this run counted, and the file.
     render_plan::FootageIdentity loadedFootage;
     // The footage's length (s) the clip was last placed for; -1 without footage.

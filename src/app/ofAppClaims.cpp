@@ -144,6 +144,8 @@ void ofApp::applyTimelineLimits(bool keep) {
 }
 
 void ofApp::followFootageEnd() {
+    // A running render keeps the clip it started with; it follows afterwards.
+    if (transcoder.isLoaded()) return;
     const double end = footage.isLoaded() ? double(footage.getDurationMs()) / 1000.0 : -1;
     const double oldEnd = footageEndPlaced;
     footageEndPlaced = end;

@@ -136,6 +136,12 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
     const double clipDuration = clip ? clip->duration : 0;
     const render_plan::Window window =
         render_plan::renderWindow(config.clipOnly, clipStart, clipDuration, footage.getFps());
+    const std::string noPicture = render_plan::noPictureReason(window, clipStart, footage.getTimeline().duration,
+                                                               footage.getTimeline().endExact);
+    if (!noPicture.empty()) {
+        failRender(couldNotStart + noPicture);
+        return;
+    }
     transcoder.startTime = window.start;
     transcoder.endTime = window.end;
     // The footage as the preview shows it: a file still being written has
@@ -159,6 +165,8 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
         transcoder.imageExtension = "tiff";
     }
     const int bitrate = kind->takesBitrate ? config.bitrate : 0;
+    renderPicturesDrawn = 0;
+    renderClipStart = clipStart;
     if (!transcoder.load(footageFile, path, kind->videoCodec, kind->pixelFormat, bitrate, kind->audioCodec)) {
         failRender(couldNotStart + transcoder.getError());
         return;
@@ -202,7 +210,14 @@ void ofApp::stepRender() {
     }
     const std::string error = transcoder.getError();
     if (!error.empty()) {
-        failRender(stoppedEarly + error);
+        // A render that found no picture at all says so by the footage's end,
+        // where that is known by now (read while it ran).
+        const std::string noPicture =
+            renderPicturesDrawn > 0 ? ""
+                                    : render_plan::noPictureReason({transcoder.startTime, transcoder.endTime},
+                                                                   renderClipStart, footage.getTimeline().duration,
+                                                                   footage.getTimeline().endExact);
+        failRender(stoppedEarly + (noPicture.empty() ? error : noPicture));
         return;
     }
     renderDoneSound.setPosition(0);
@@ -220,6 +235,7 @@ void ofApp::failRender(const std::string& message) {
 
 void ofApp::renderVideoFrame(VideoTranscoder::Clock clock, ofFbo&, ofTexture& video, VideoTranscoder& source) {
     ofLogPlain(OF_LOG_NOTICE, "") << render_plan::frameLogLine(clock.time, clock.frame);
+    ++renderPicturesDrawn;
     bottomPanel->timeline->position = clock.time;
     bottomPanel->timeline->playing = true;
 

@@ -307,3 +307,27 @@ TEST(RenderJobPlan, ARequestStartsOnlyOnTheFootageItWasAskedFor) {
     for (const Case& c : cases)
         EXPECT_EQ(render_plan::requestFitsFootage(request, c.loaded, c.now), c.fits) << c.name;
 }
+
+// A clip-only render whose window starts at or past an end known exactly can
+// write no picture, and says why; anything else may write pictures.
+TEST(RenderJobPlan, ARenderThatCanWriteNoPictureSaysWhy) {
+    struct Case {
+        const char* name;
+        render_plan::Window window;
+        double clipStart, footageEnd;
+        bool endExact;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"clip past the end read", {15.9196, 18}, 15.96, 14, true,
+         "The clip starts at 15.96 s, after the footage's end at 14.00 s: there is no picture to render."},
+        {"window starting at the end", {14, 16.04}, 14.0404, 14, true,
+         "The clip starts at 14.04 s, after the footage's end at 14.00 s: there is no picture to render."},
+        {"window starting a moment before the end", {13.9196, 15.96}, 13.96, 14, true, ""},
+        {"clip past a guessed end", {15.9196, 18}, 15.96, 14, false, ""},
+        {"whole footage", {-1, -1}, 15.96, 14, true, ""},
+        {"clip within the footage", {4.9596, 10}, 5, 14, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(render_plan::noPictureReason(c.window, c.clipStart, c.footageEnd, c.endExact), c.reason) << c.name;
+}
