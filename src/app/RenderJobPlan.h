@@ -23,7 +23,7 @@ extern "C" {
 namespace render_plan {
 
 // Callers and users see these texts unchanged (the export dialog's result
-// buttons, the failed copy's alert).
+// buttons, the failed copy's alert, a render's refusal).
 namespace messages {
 inline const char* const clipPastTheEnd = "The clip starts at ";       // seconds
 inline const char* const clipPastTheEndAfter = " s, after the footage's end at ";  // seconds

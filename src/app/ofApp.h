@@ -168,8 +168,10 @@ public:
     std::deque<render_plan::Request> renderQueue;
     // What the front request waits for, as update last found it.
     RenderWait renderWait = RenderWait::nothing;
-    // The pictures the running render has drawn, and the clip start it renders.
+    // The pictures the running render has drawn, its window on the footage
+    // and the clip start it renders.
     int renderPicturesDrawn = 0;
+    render_plan::Window renderWindowAsked;
     double renderClipStart = 0;
     // The footage loaded now: the loads of this run counted, and the file.
     render_plan::FootageIdentity loadedFootage;

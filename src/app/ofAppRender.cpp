@@ -98,8 +98,11 @@ void ofApp::giveUpWaitingRenders() {
     if (renderQueue.empty()) return;
     const std::string file = ofFilePath::getFileName(renderQueue.front().footage.file);
     renderQueue.clear();
-    renderPanel->reset();
-    renderPanel->visible = false;
+    // A running render keeps its dialog; the requests behind it only go.
+    if (!transcoder.isLoaded()) {
+        renderPanel->reset();
+        renderPanel->visible = false;
+    }
     const std::string message = givenUpHead + file + givenUpTail;
     ofLogNotice(logModule) << message;
     ofSystemAlertDialog(message);
@@ -166,6 +169,7 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
     }
     const int bitrate = kind->takesBitrate ? config.bitrate : 0;
     renderPicturesDrawn = 0;
+    renderWindowAsked = window;
     renderClipStart = clipStart;
     if (!transcoder.load(footageFile, path, kind->videoCodec, kind->pixelFormat, bitrate, kind->audioCodec)) {
         failRender(couldNotStart + transcoder.getError());
@@ -212,11 +216,11 @@ void ofApp::stepRender() {
     if (!error.empty()) {
         // A render that found no picture at all says so by the footage's end,
         // where that is known by now (read while it ran).
+        const FootageTimeline& timeline = footage.getTimeline();
         const std::string noPicture =
-            renderPicturesDrawn > 0 ? ""
-                                    : render_plan::noPictureReason({transcoder.startTime, transcoder.endTime},
-                                                                   renderClipStart, footage.getTimeline().duration,
-                                                                   footage.getTimeline().endExact);
+            renderPicturesDrawn > 0
+                ? ""
+                : render_plan::noPictureReason(renderWindowAsked, renderClipStart, timeline.duration, timeline.endExact);
         failRender(stoppedEarly + (noPicture.empty() ? error : noPicture));
         return;
     }

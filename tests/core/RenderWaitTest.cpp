@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -23,35 +22,6 @@ namespace tf = transcoder_fixtures;
 namespace tl = timeline_footage;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Raw H.264 whose first 32 MiB compress better than the rest, so the load
-// guesses an end past the footage's: 12 s at 24 Mbit/s (36 MB), then 2 s at
-// 96 Mbit/s (23 MB); 350 pictures, 14 s. Made once per build.
-std::string guessPastTheEnd() {
-    const std::string light =
-        tl::make("filled.h264", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-c:v", "libx264",
-                                 "-pix_fmt", "yuv420p", "-g", "25", "-b:v", "24M", "-minrate", "24M", "-maxrate", "24M",
-                                 "-bufsize", "24M", "-x264-params", "nal-hrd=cbr:filler=1", "-f", "h264"});
-    const std::string dense =
-        tl::make("dense.h264", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-c:v", "libx264",
-                                "-pix_fmt", "yuv420p", "-g", "25", "-b:v", "96M", "-minrate", "96M", "-maxrate", "96M",
-                                "-bufsize", "96M", "-x264-params", "nal-hrd=cbr:filler=1", "-f", "h264"});
-    const std::string path = tl::folder() + "/guess-past-the-end.h264";
-    if (fs::exists(path)) return path;
-    const std::string aside = path + "." + std::to_string(getpid()) + "-partial";
-    {
-        auto bytes = [](const std::string& file) {
-            std::ifstream in(file, std::ios::binary);
-            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        };
-        const std::string lightBytes = bytes(light), denseBytes = bytes(dense);
-        std::ofstream out(aside, std::ios::binary);
-        for (int i = 0; i < 6; ++i) out << lightBytes;
-        out << denseBytes;
-    }
-    fs::rename(aside, path);
-    return path;
-}
 
 class RenderWaiting : public RenderJobFixture {
 protected:
@@ -177,7 +147,7 @@ TEST_F(RenderWaiting, ARequestWaitingForTheEndSaysSoAndIsGivenUpWhenOtherFootage
 // when the end is read, its trim range with it, and its render writes every
 // picture of it.
 TEST_F(RenderWaiting, AClipLeftPastTheFootageByAGuessedEndIsBroughtBackWithinIt) {
-    const std::string footage = guessPastTheEnd();
+    const std::string footage = tl::rawH264GuessedPastItsEnd();
     ASSERT_GT(int64_t(fs::file_size(footage)), FootageProber::kReadBytes);
     const int pictures = tl::videoPackets(footage);
     ASSERT_EQ(pictures, 350);
