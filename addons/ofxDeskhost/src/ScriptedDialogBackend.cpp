@@ -44,12 +44,24 @@ bool ScriptedDialogBackend::askYesNo(const std::string& message, const std::stri
     return next().accept;
 }
 
-bool ScriptedDialogBackend::askFields(const std::string& title, std::vector<DialogField>& fields) {
-    prompts.push_back({"fields", title, {}, fields});
-    Answer a = next();
-    if (!a.accept) return false;
-    for (size_t i = 0; i < fields.size() && i < a.texts.size(); ++i) fields[i].value = a.texts[i];
-    return true;
+bool ScriptedDialogBackend::askFields(const std::string& title, std::vector<DialogField>& fields, int focus,
+                                      const FieldsCheck& check) {
+    Prompt prompt{"fields", title, {}, fields};
+    prompt.focus = focus >= 0 && size_t(focus) < fields.size() ? focus : 0;
+    prompts.push_back(prompt);
+    const size_t shown = prompts.size() - 1;
+    for (;;) {
+        Answer a = next();
+        if (!a.accept) return false;
+        std::vector<DialogField> typed = fields;
+        for (size_t i = 0; i < typed.size() && i < a.texts.size(); ++i) typed[i].value = a.texts[i];
+        const std::string refusal = check ? check(typed) : std::string();
+        if (refusal.empty()) {
+            fields = std::move(typed);
+            return true;
+        }
+        prompts[shown].refusals.push_back(refusal);
+    }
 }
 
 }  // namespace ofxDeskhost
