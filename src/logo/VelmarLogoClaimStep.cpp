@@ -36,8 +36,7 @@ void drawDealerRows(VelmarLogoRendererUi& ui, const DealerTextLayout& layout, co
 }  // namespace
 
 void VelmarLogoRenderer::drawClaimStep(MaskMetrics& metrics, double time) {
-    drawClaimPlan(metrics, velmar_frame::planClaim(type, metrics, claimSvg.bounds[VelmarLogoClaim::Main],
-                                                   claimSvg.bounds[VelmarLogoClaim::Line2], look.whiteRings, time,
+    drawClaimPlan(metrics, velmar_frame::planClaim(type, metrics, claimSvg, look.whiteRings, time,
                                                    velmar_frame::toolkitDealerFontMetrics));
 }
 

@@ -168,9 +168,9 @@ velmar_claim::RowFontMetrics toolkitDealerFontMetrics(float fontSize) {
     return m;
 }
 
-ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, const ofRectangle& claimMainBounds,
-                    const ofRectangle& claimLine2Bounds, bool whiteRings, double time,
-                    const DealerFontMetrics& fontMetrics) {
+ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, const VelmarLogoClaim& claim,
+                    bool whiteRings, double time, const DealerFontMetrics& fontMetrics) {
+    const ofRectangle& claimMainBounds = claim.bounds[VelmarLogoClaim::Main];
     ClaimPlan plan;
     const velmar_claim::ClaimStep step = velmar_claim::claimStepFor(type);
     plan.runs = step.claim || step.texts;
@@ -187,8 +187,12 @@ ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, c
             fontMetrics ? fontMetrics(velmar_claim::dealerFontSize(x0)) : velmar_claim::RowFontMetrics();
         const float fh = float(metrics.frameHeight);
         plan.textLayout = velmar_claim::dealerTextLayout(type, x0, fh, font.descender, font.lineHeight);
-        if (plan.claim) {
-            const float bottom = velmar_claim::claimBottom(plan.rect, claimMainBounds, claimLine2Bounds);
+        // A claim file that is missing draws nothing and leaves the rows alone.
+        const bool drawsClaim =
+            !claim.paths[VelmarLogoClaim::Main].empty() || !claim.paths[VelmarLogoClaim::Line2].empty();
+        if (plan.claim && drawsClaim) {
+            const float bottom =
+                velmar_claim::claimBottom(plan.rect, claimMainBounds, claim.bounds[VelmarLogoClaim::Line2]);
             velmar_claim::keepRowsBelowClaim(plan.textLayout, bottom, font, fh);
         }
         plan.textColor = ofColor(whiteRings ? 255.0f : 0.0f, float(plan.alpha));
@@ -271,9 +275,7 @@ FramePlan planFrame(VelmarLogoRenderer& renderer, ofRectangle area, VelmarLogoRe
     // A stopped dealership frame shows only its end colour.
     const bool stopped = (type == R::Dealership || type == R::DealershipUS) && !plan.shaderStep;
     if (plan.scripted && !stopped) {
-        plan.claim = planClaim(type, plan.metrics, renderer.claimSvg.bounds[VelmarLogoClaim::Main],
-                               renderer.claimSvg.bounds[VelmarLogoClaim::Line2], renderer.look.whiteRings, t,
-                               fontMetrics);
+        plan.claim = planClaim(type, plan.metrics, renderer.claimSvg, renderer.look.whiteRings, t, fontMetrics);
     }
     return plan;
 }

@@ -76,10 +76,9 @@ struct ClaimPlan {
     velmar_claim::DealerTextLayout textLayout;
     ofColor textColor;
 };
-// The dealer rows keep clear of the claim's main and second lines.
-ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, const ofRectangle& claimMainBounds,
-                    const ofRectangle& claimLine2Bounds, bool whiteRings, double time,
-                    const DealerFontMetrics& fontMetrics);
+// The dealer rows keep clear of what the claim draws of its main and second lines.
+ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, const VelmarLogoClaim& claim,
+                    bool whiteRings, double time, const DealerFontMetrics& fontMetrics);
 
 struct FramePlan {
     ofRectangle fit;       // the footage letterboxed into the area, area coordinates

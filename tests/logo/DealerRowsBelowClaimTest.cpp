@@ -94,9 +94,8 @@ TEST_F(DealerRowsBelowClaim, EveryClaimRingSizeAndShapeLeavesARowGapAboveTheName
                 trace << claimFile << ", ring size " << ringSize << ", " << shape.what;
                 SCOPED_TRACE(trace.str());
                 const MaskMetrics m = MaskMetrics::forRenderer(r, shape.width, shape.height, false);
-                const velmar_frame::ClaimPlan plan = velmar_frame::planClaim(
-                    R::Dealership, m, claim.bounds[VelmarLogoClaim::Main], claim.bounds[VelmarLogoClaim::Line2],
-                    true, 3.0, velmar_frame::toolkitDealerFontMetrics);
+                const velmar_frame::ClaimPlan plan =
+                    velmar_frame::planClaim(R::Dealership, m, claim, true, 3.0, velmar_frame::toolkitDealerFontMetrics);
                 ASSERT_TRUE(plan.claim && plan.texts);
                 const velmar_claim::DealerTextLayout& layout = plan.textLayout;
                 ASSERT_EQ(layout.rows.size(), 5u);

@@ -51,6 +51,8 @@ const DealerTexts kTexts[] = {
      {"Velmar Automobile Süd-West Vertriebsgesellschaft mbH & Co. KG",
       "Gewerbegebiet Am Industriepark Nord-Ost, Kleinfeld 123-125", "78050 Villingen-Schwenningen im Schwarzwald",
       "+49 (0)7721 / 123 456 789 - Zentrale", "https://www.velmar-automobile-sued-west.example.com/"}},
+    {"Cyrillic and Chinese, from the system's fonts",
+     {"Автосалон Север", "北京路 8号", "Новосибирск 630099", "+7 383 123-45-67", "www.北京车行.example"}},
     {"short phone, long website",
      {"Velmar Händler", "Große Straße 1", "Köln-Süd", "0800 123 45",
       "www.velmar-haendler-mit-sehr-langem-namen-im-netz.example"}},
@@ -156,9 +158,7 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
                 // The rows as the frame places them below the claim.
                 logo_test::fillClaim(r);
                 const velmar_claim::DealerTextLayout layout =
-                    velmar_frame::planClaim(type, m, r.claimSvg.bounds[VelmarLogoClaim::Main],
-                                            r.claimSvg.bounds[VelmarLogoClaim::Line2], true, 3.0,
-                                            velmar_frame::toolkitDealerFontMetrics)
+                    velmar_frame::planClaim(type, m, r.claimSvg, true, 3.0, velmar_frame::toolkitDealerFontMetrics)
                         .textLayout;
                 const float rowSize = layout.fontSize;
                 const float baseline = layout.rows[3].baseline;
