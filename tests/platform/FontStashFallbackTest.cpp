@@ -10,42 +10,25 @@
 #include <vector>
 
 #include "FontStashTestFonts.h"
+#include "FontStashTestPixels.h"
 #include "TestWindow.h"
 #include "ofxFontStash2.h"
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 160;
-constexpr float kBaseline = 110;
+using namespace font_test;
+
+constexpr float kBaseline = 160;
 
 // A Latin subset: no Cyrillic, no Chinese.
 const std::string kLatinOnly = std::string(VELMAR_DATA_DIR) + "/fonts/VelmarType-ExtendedNormal_4.03.ttf";
 const std::string kLatinOnlyBold = std::string(VELMAR_DATA_DIR) + "/fonts/VelmarType-ExtendedBold_4.03.ttf";
 
+// The red channel of the back buffer.
 struct Picture {
-    std::vector<unsigned char> red;  // one byte a pixel, first row on top
-    bool inked(int x, int y) const { return red[size_t(y) * kWidth + size_t(x)] >= 128; }
+    std::vector<unsigned char> rgba;
+    bool inked(int x, int y) const { return rgba[(size_t(y) * kWidth + size_t(x)) * 4] >= 96; }
 };
-
-struct Ink {
-    bool any = false;
-    int left = kWidth, top = kHeight, right = 0, bottom = 0;  // right and bottom exclusive
-};
-
-Ink inkOf(const Picture& p) {
-    Ink ink;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            if (!p.inked(x, y)) continue;
-            ink.any = true;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    }
-    return ink;
-}
 
 class FontStashFallback : public ::testing::Test {
 protected:
@@ -60,27 +43,11 @@ protected:
     }
 
     Picture draw(const std::string& text, const std::string& fontID) {
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kWidth, kHeight, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        beginFrame();
         ofxFontStashStyle style(fontID, 40);
         style.color = ofColor(255, 0, 0);
         fonts.draw(text, style, 40, kBaseline);
-        std::vector<unsigned char> rgba(size_t(kWidth) * kHeight * 4);
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        Picture p;
-        p.red.resize(size_t(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) p.red[size_t(y) * kWidth + x] = rgba[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
-        return p;
+        return Picture{readBack()};
     }
 
     ofxFontStash2::Fonts fonts;
@@ -104,7 +71,7 @@ TEST_F(FontStashFallback, LettersTheFontLacksComeFromASystemFontOnTheSameBaselin
                    {"Chinese guo", "国", 0.15f}};
     for (const char* fontID : {"latin", "latin-bold"}) {
         fonts.useFallbackFaces = true;
-        const Ink capital = inkOf(draw("H", fontID));
+        const Ink capital = findInk(draw("H", fontID).rgba);
         ASSERT_TRUE(capital.any);
         for (const auto& l : letters) {
             SCOPED_TRACE(std::string(fontID) + ", " + l.what);
@@ -112,7 +79,7 @@ TEST_F(FontStashFallback, LettersTheFontLacksComeFromASystemFontOnTheSameBaselin
             const Picture box = draw(l.letter, fontID);
             fonts.useFallbackFaces = true;
             const Picture letter = draw(l.letter, fontID);
-            const Ink boxInk = inkOf(box), ink = inkOf(letter);
+            const Ink boxInk = findInk(box.rgba), ink = findInk(letter.rgba);
             ASSERT_TRUE(boxInk.any) << "the font's missing glyph draws nothing";
             ASSERT_TRUE(ink.any);
             // The missing glyph is a hollow box; these letters have a stroke
@@ -120,7 +87,7 @@ TEST_F(FontStashFallback, LettersTheFontLacksComeFromASystemFontOnTheSameBaselin
             EXPECT_FALSE(box.inked((boxInk.left + boxInk.right) / 2, (boxInk.top + boxInk.bottom) / 2));
             EXPECT_TRUE(letter.inked((ink.left + ink.right) / 2, (ink.top + ink.bottom) / 2))
                 << "ink " << ink.left << "," << ink.top << " to " << ink.right << "," << ink.bottom;
-            EXPECT_NE(letter.red, box.red);
+            EXPECT_NE(letter.rgba, box.rgba);
             // The same size and baseline as the font's own capitals.
             EXPECT_GE(ink.bottom, capital.bottom - 1);
             EXPECT_LE(ink.bottom, capital.bottom + 1 + l.below * kEm);
