@@ -22,6 +22,15 @@ std::vector<Setting> changedSettings(const Look& shown, const Look& written) {
     return changed;
 }
 
+std::vector<ExitSetting> exitSettings(const Look& shown, const Look& written) {
+    std::vector<ExitSetting> settings;
+    const std::vector<Setting> before = allSettings(written);
+    const std::vector<Setting> now = allSettings(shown);
+    for (size_t i = 0; i < now.size(); ++i)
+        settings.push_back({now[i].first, now[i].second, now[i].second == before[i].second});
+    return settings;
+}
+
 bool writeDue(bool changed, double sinceLastWrite) {
     return changed && (sinceLastWrite < 0 || sinceLastWrite >= kWriteSpacing);
 }

@@ -4,7 +4,8 @@
 // writes them too, but a program that is killed, crashes or loses its power
 // never gets there: so a change is written soon after it is made, and a
 // slider being dragged rewrites the file about once a second, not every
-// frame. Pure.
+// frame. Only keys whose value this run changed are written, so a choice
+// made in another instance on the same file is never put back. Pure.
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,17 @@ using Setting = std::pair<const char*, std::string>;
 std::vector<Setting> allSettings(const Look& look);
 // The keys whose value in shown differs from written, in the same order.
 std::vector<Setting> changedSettings(const Look& shown, const Look& written);
+
+// What the exit hands the settings store: the keys changed since the last
+// write, to be written; the others only where the file holds no value for
+// them (a first start), so that a value another instance wrote meanwhile
+// stays. In the order of allSettings.
+struct ExitSetting {
+    const char* key;
+    std::string value;
+    bool onlyIfMissing;
+};
+std::vector<ExitSetting> exitSettings(const Look& shown, const Look& written);
 
 // Whether a frame writes the changed choices now: something changed, and the
 // last write of the run (seconds ago; negative: none yet) is at least the
