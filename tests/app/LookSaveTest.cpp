@@ -54,3 +54,29 @@ TEST(LookSave, WritesOnlyTheChangedKeysInTheFilesOrder) {
     EXPECT_EQ(keysOf(look_save::allSettings(before)),
               "mask_zoom=1\nlogo_size=0.5\nlogo_vertical_position=0.5\nlogo_vertical=middle\nlogo_color=black\n");
 }
+
+// The exit writes what changed since the last write; every other key only
+// where the file has none (a first start), so that a value another instance
+// wrote meanwhile stays.
+TEST(LookSave, TheExitWritesTheChangedKeysAndTheOthersOnlyWhereMissing) {
+    const look_save::Look written{"1", "0.5", "0.5", "middle", "black"};
+    const auto planOf = [&](const look_save::Look& shown) {
+        std::string plan;
+        for (const auto& s : look_save::exitSettings(shown, written))
+            plan += std::string(s.key) + (s.onlyIfMissing ? "?=" : "=") + s.value + "\n";
+        return plan;
+    };
+    struct Case {
+        look_save::Look shown;
+        const char* plan;
+    };
+    const Case cases[] = {
+        {written,
+         "mask_zoom?=1\nlogo_size?=0.5\nlogo_vertical_position?=0.5\nlogo_vertical?=middle\nlogo_color?=black\n"},
+        {{"1", "0.44", "0.5", "middle", "black"},
+         "mask_zoom?=1\nlogo_size=0.44\nlogo_vertical_position?=0.5\nlogo_vertical?=middle\nlogo_color?=black\n"},
+        {{"1.5", "0.5", "0.5", "top", "grey"},
+         "mask_zoom=1.5\nlogo_size?=0.5\nlogo_vertical_position?=0.5\nlogo_vertical=top\nlogo_color=grey\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(planOf(c.shown), c.plan);
+}

@@ -141,3 +141,26 @@ TEST(IniTemporaryFiles, AFileLeftBesideTheFileALinkLeadsToIsRemovedToo) {
     EXPECT_EQ(namesIn(dir.file("config")), std::set<std::string>{"settings.txt"});
     EXPECT_EQ(appSettings().get("logo_size", 0.f), 0.25f);
 }
+
+// The settings file itself cannot be replaced (immutable: not even the
+// superuser may rename over it), while its folder takes new files: the write
+// gets as far as a whole temporary file and fails at the rename. It says so,
+// removes the temporary file, and the file stays as it was.
+TEST(IniTemporaryFiles, AWriteWhoseRenameFailsLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    const std::string original = "claim=Clarity in Motion\nlogo_size=0.5\n";
+    writeFile(path, original);
+    ofxIniSettings ini(path);
+    settings_test::ScopedImmutable fixed(path);
+    if (!fixed.made) GTEST_SKIP() << "this file system or user cannot make a file immutable";
+    LogCapture log;
+    EXPECT_FALSE(ini.setString("logo_size", "0.8"));
+    EXPECT_EQ(log.count("could not save 'logo_size' to '" + path +
+                        "' (cannot replace the file: Operation not permitted); the file is unchanged"),
+              1)
+        << log.text();
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"settings.txt"});
+    fixed.release();
+    EXPECT_EQ(readFile(path), original);
+}

@@ -1,0 +1,219 @@
+// The settings file is the user's, and the store shares it: with a folder that
+// cannot be written for a while, with an editor or a sync tool that rewrites
+// it in place while the program runs. A write that fails is owed and made
+// once it can be; a file another program is in the middle of writing is never
+// replaced by the store's own text, so no line of the other writer is lost.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "LogCapture.h"
+#include "SettingsTestFiles.h"
+#include "TestWindow.h"
+#include "WaitUntil.h"
+#include "ofLog.h"
+#include "ofxIniSettings.h"
+
+using settings_test::readFile;
+using settings_test::ScopedImmutable;
+using settings_test::writeFile;
+using testing_support::LogCapture;
+using testing_support::TempDir;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A file as users keep it: comments, a key the program does not know, a section.
+const std::string kUsersFile =
+    "# my settings, kept by hand\n"
+    "claim=Clarity in Motion\n"
+    "logo_size=0.5\n"
+    "logo_color=black\n"
+    "my_note=keep me\n"
+    "[dealership]\n"
+    "name=Autohaus Beispiel\n";
+
+// The log level for the test's life: the store's repeated failures are verbose notes.
+struct ScopedLogLevel {
+    explicit ScopedLogLevel(ofLogLevel level) : old(ofGetLogLevel()) { ofSetLogLevel(level); }
+    ~ScopedLogLevel() { ofSetLogLevel(old); }
+    ofLogLevel old;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Writes text over the file in place, as `cat > file` or an editor that saves
+// in place does: truncate, then write.
+void writeInPlace(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+    ::close(fd);
+}
+
+}  // namespace
+
+// The folder is made immutable (as a full or read-only disk, which stops the
+// superuser too) after the start: two choices are refused, then the folder
+// is writable again. Both reach the file within about a second, without a
+// further set, and while the writes failed the store tried at most once a
+// second however often it was asked.
+TEST(IniOwedWrites, AKeyWhoseWriteFailedIsWrittenOnceTheFileCanBeWrittenAgain) {
+    TempDir dir;
+    const std::string folder = dir.file("config");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/settings.txt";
+    writeFile(path, kUsersFile);
+    ofxIniSettings ini(path);
+    ScopedImmutable readOnly(folder);
+    if (!readOnly.made) GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+
+    ScopedLogLevel verbose(OF_LOG_VERBOSE);
+    LogCapture log;
+    const auto attempts = [&] { return log.count("could not save"); };
+    EXPECT_FALSE(ini.setString("logo_color", "grey"));
+    EXPECT_TRUE(ini.owes());
+    EXPECT_NE(ini.writeFailure().find("Operation not permitted"), std::string::npos) << ini.writeFailure();
+    EXPECT_FALSE(ini.setString("logo_size", "0.8"));
+    EXPECT_EQ(attempts(), 1) << "asked again at once while the writes fail:\n" << log.text();
+
+    // Asked every frame for two and a half seconds.
+    const auto failingFrom = std::chrono::steady_clock::now();
+    int asked = 0;
+    while (secondsSince(failingFrom) < 2.5) {
+        EXPECT_FALSE(ini.writeOwed());
+        ++asked;
+        std::this_thread::sleep_for(5ms);
+    }
+    const double failedFor = secondsSince(failingFrom);
+    EXPECT_GE(attempts(), 2) << "never tried again in " << failedFor << " s";
+    EXPECT_LE(attempts(), int(failedFor) + 2) << asked << " asks in " << failedFor << " s:\n" << log.text();
+    EXPECT_EQ(log.countExactly(OF_LOG_WARNING, "ofxIniSettings: could not save 'logo_color' to '" + path +
+                                                   "' (cannot create a temporary file: Operation not "
+                                                   "permitted); the file is unchanged"),
+              1)
+        << log.text();
+    EXPECT_EQ(readFile(path), kUsersFile);
+
+    readOnly.release();
+    const auto writableFrom = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return ini.writeOwed(); }, 10s, {}, 10ms)) << log.text();
+    std::printf("written %.2f s after the folder could be written again\n", secondsSince(writableFrom));
+    std::string expected = kUsersFile;
+    expected.replace(expected.find("logo_size=0.5"), 13, "logo_size=0.8");
+    expected.replace(expected.find("logo_color=black"), 16, "logo_color=grey");
+    EXPECT_EQ(readFile(path), expected);
+    EXPECT_FALSE(ini.owes());
+    EXPECT_EQ(ini.writeFailure(), "");
+    EXPECT_EQ(log.count("ofxIniSettings: '" + path + "' is written again"), 1) << log.text();
+}
+
+// An editor that saves in place has truncated the file and not yet written
+// it when the program writes a key: the store leaves the empty file alone,
+// and once the editor has written it, applies its key to what the editor wrote.
+TEST(IniSharedFile, AFileAnotherProgramIsWritingInPlaceIsNotReplacedByTheStoresText) {
+    TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    writeFile(path, kUsersFile);
+    ofxIniSettings ini(path);
+    const std::string edited = kUsersFile + "added_by_hand=1\n";
+
+    int truncated[2], resume[2];
+    ASSERT_EQ(pipe(truncated), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    const pid_t editor = fork();
+    if (editor == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        char go = 0;
+        if (fd < 0 || ::write(truncated[1], "t", 1) != 1 || ::read(resume[0], &go, 1) != 1) _exit(2);
+        const bool whole = ::write(fd, edited.data(), edited.size()) == ssize_t(edited.size());
+        _exit(whole && ::close(fd) == 0 ? 0 : 3);
+    }
+    ASSERT_GT(editor, 0);
+    char ready = 0;
+    ASSERT_EQ(::read(truncated[0], &ready, 1), 1);
+    ASSERT_EQ(readFile(path), "");
+
+    LogCapture log;
+    EXPECT_FALSE(ini.setString("logo_size", "0.3")) << "the store wrote into a file being written";
+    EXPECT_EQ(readFile(path), "");
+    ASSERT_EQ(::write(resume[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(editor, &status, 0), editor);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {truncated[0], truncated[1], resume[0], resume[1]}) close(fd);
+
+    ASSERT_TRUE(waitUntil([&] { return ini.writeOwed(); }, 10s, {}, 10ms)) << log.text();
+    std::string expected = edited;
+    expected.replace(expected.find("logo_size=0.5"), 13, "logo_size=0.3");
+    EXPECT_EQ(readFile(path), expected);
+}
+
+// A file the user emptied on purpose stays empty long enough to be taken as
+// it is: the key is written into it then, and the exit's last write waits
+// for it rather than giving up.
+TEST(IniSharedFile, AFileThatStaysEmptyIsTakenAsItIs) {
+    TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    writeFile(path, kUsersFile);
+    ofxIniSettings ini(path);
+    writeInPlace(path, "");
+    EXPECT_FALSE(ini.setString("logo_size", "0.3"));
+    EXPECT_TRUE(ini.writeOwedNow(std::chrono::milliseconds(ofxIniSettings::kCutShortSettles) + 2s));
+    EXPECT_EQ(readFile(path), "logo_size=0.3\n");
+}
+
+// Another program rewrites the file in place, over and over, each time adding
+// a line to what it read (`{ cat file; echo key=N; } > file` in a loop),
+// while the store writes a key as fast as a dragged slider would and faster.
+// Every line the other program wrote is in the file at the end: the store
+// never replaced a file that changed after it read it, nor one it found half
+// written.
+TEST(IniSharedFile, AnotherProgramRewritingTheFileInPlaceLosesNoLineToTheStoresWrites) {
+    TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    writeFile(path, kUsersFile);
+    constexpr int kRewrites = 300;
+    const pid_t other = fork();
+    if (other == 0) {
+        for (int i = 0; i < kRewrites; ++i) {
+            const std::string text = readFile(path) + "hand" + std::to_string(i) + "=1\n";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0 || ::write(fd, text.data(), text.size()) != ssize_t(text.size())) _exit(2);
+            ::close(fd);
+            std::this_thread::sleep_for(1ms);
+        }
+        _exit(0);
+    }
+    ASSERT_GT(other, 0);
+    ofxIniSettings ini(path);
+    int status = 0, writes = 0;
+    bool ended = false;
+    while (!ended) {
+        ini.setString("logo_size", "0." + std::to_string(writes % 10));
+        ini.writeOwed();
+        ++writes;
+        ended = waitpid(other, &status, WNOHANG) == other;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(ini.writeOwedNow(std::chrono::milliseconds(ofxIniSettings::kCutShortSettles) + 2s));
+
+    const std::string final = readFile(path);
+    std::string lost;
+    for (const char* line : {"# my settings, kept by hand\n", "my_note=keep me\n", "[dealership]\n",
+                             "name=Autohaus Beispiel\n", "claim=Clarity in Motion\n"})
+        if (final.find(line) == std::string::npos) lost += line;
+    for (int i = 0; i < kRewrites; ++i) {
+        const std::string line = "hand" + std::to_string(i) + "=1\n";
+        if (final.find(line) == std::string::npos) lost += line;
+    }
+    EXPECT_EQ(lost, "") << writes << " writes of the store; the file holds:\n" << final;
+}
