@@ -75,6 +75,8 @@ public:
     using Clock = std::chrono::steady_clock;
     // Seconds between two attempts while writes fail.
     static constexpr std::chrono::milliseconds kRetrySpacing{1000};
+    // Between two looks at a file another program is writing.
+    static constexpr std::chrono::milliseconds kWaitSpacing{200};
     // How long a file found empty or cut short must stay so before it is
     // taken as the user's new file.
     static constexpr std::chrono::milliseconds kCutShortSettles{2000};

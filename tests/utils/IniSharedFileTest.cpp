@@ -87,13 +87,14 @@ TEST(IniOwedWrites, AKeyWhoseWriteFailedIsWrittenOnceTheFileCanBeWrittenAgain) {
 
     // Asked every frame for two and a half seconds.
     const auto failingFrom = std::chrono::steady_clock::now();
-    int asked = 0;
+    int asked = 0, saidWritten = 0;
     while (secondsSince(failingFrom) < 2.5) {
-        EXPECT_FALSE(ini.writeOwed());
+        if (ini.writeOwed()) ++saidWritten;
         ++asked;
         std::this_thread::sleep_for(5ms);
     }
     const double failedFor = secondsSince(failingFrom);
+    EXPECT_EQ(saidWritten, 0) << "of " << asked << " asks, while nothing could be written";
     EXPECT_GE(attempts(), 2) << "never tried again in " << failedFor << " s";
     EXPECT_LE(attempts(), int(failedFor) + 2) << asked << " asks in " << failedFor << " s:\n" << log.text();
     EXPECT_EQ(log.countExactly(OF_LOG_WARNING, "ofxIniSettings: could not save 'logo_color' to '" + path +
