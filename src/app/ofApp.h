@@ -60,6 +60,8 @@ public:
     void restore_settings();
     // The look's saved choices as the panels show them now.
     look_save::Look shownLook();
+    // The look's keys as the settings file held them at the start (empty: none).
+    look_save::Look lookInFile();
     // Writes the look's choices that changed since the last write, when one
     // is due, and what the settings store still owes; from every frame's update.
     void saveChangedLook();

@@ -68,6 +68,13 @@ constexpr std::chrono::milliseconds kExitWaitsForAnotherWriter{2500};
 constexpr int kCentred = FONS_ALIGN_CENTER | FONS_ALIGN_MIDDLE;
 constexpr int kListenerPriority = 200;
 
+void write(const std::vector<look_save::Write>& writes) {
+    for (const look_save::Write& w : writes) {
+        if (w.onlyIfMissing) appSettings().setStringIfMissing(w.key, w.value);
+        else appSettings().setString(w.key, w.value);
+    }
+}
+
 template <size_t N>
 void fillMenu(FExpanderDropdown<std::string>* menu, const MenuEntry (&entries)[N]) {
     for (const MenuEntry& entry : entries) {
@@ -216,7 +223,7 @@ void ofApp::setup() {
     }
 
     restore_settings();
-    lookWritten = shownLook();
+    lookWritten = look_save::asRead(lookInFile(), shownLook());
     // Decoding the sounds takes FFmpeg, which the program loads on first use:
     // the window shows its first frame without waiting for it.
     soundStartPending = true;
@@ -247,15 +254,25 @@ look_save::Look ofApp::shownLook() {
             selectedValue(sidePanel->ringColorDropdown)};
 }
 
+look_save::Look ofApp::lookInFile() {
+    using namespace settings_keys;
+    const auto text = [](const char* key) {
+        const auto& keys = appSettings().keys;
+        const auto found = keys.find(key);
+        return found == keys.end() ? std::string() : found->second;
+    };
+    return {text(maskZoom), text(logoSize), text(logoVerticalPosition), text(logoVertical), text(logoColor)};
+}
+
 void ofApp::saveChangedLook() {
     appSettings().writeOwed();
     const look_save::Look shown = shownLook();
-    const auto changed = look_save::changedSettings(shown, lookWritten);
+    const auto changed = look_save::changedWrites(shown, lookWritten);
     const double now = ofGetElapsedTimef();
     if (look_save::writeDue(!changed.empty(), lookWrittenAt < 0 ? -1 : now - lookWrittenAt)) {
         // A write that fails leaves its keys owed in the store, which writes
         // them with the next write or on its own once the file can be written.
-        for (const auto& setting : changed) appSettings().setString(setting.first, setting.second);
+        write(changed);
         lookWritten = shown;
         lookWrittenAt = now;
     }
@@ -289,10 +306,7 @@ void ofApp::showSettingsState() {
 // where the file has none, so another instance's choices stay.
 void ofApp::exit() {
     ofSetDialogClosedListener(nullptr);
-    for (const auto& setting : look_save::exitSettings(shownLook(), lookWritten)) {
-        if (setting.onlyIfMissing) appSettings().setStringIfMissing(setting.key, setting.value);
-        else appSettings().setString(setting.key, setting.value);
-    }
+    write(look_save::exitWrites(shownLook(), lookWritten));
     appSettings().writeOwedNow(kExitWaitsForAnotherWriter);
 
     soundStream.close();

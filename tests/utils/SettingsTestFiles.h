@@ -1,16 +1,14 @@
 #pragma once
 // Whole-file reads and writes, a file's permission bits, and a file or folder
 // made immutable, for the settings tests.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "ScopedImmutable.h"
 
 namespace settings_test {
 
@@ -32,36 +30,6 @@ inline mode_t modeOf(const std::string& path) {
     return st.st_mode & 07777;
 }
 
-// Makes a file or folder immutable while it lives (chattr +i): nobody, the
-// superuser included, can then replace the file or add a file to the folder,
-// as on a full or read-only file system. `made` is false where the file system
-// or the user's rights do not allow it.
-class ScopedImmutable {
-public:
-    explicit ScopedImmutable(const std::string& path) : path(path) { made = setImmutable(true); }
-    ~ScopedImmutable() { release(); }
-    ScopedImmutable(const ScopedImmutable&) = delete;
-    ScopedImmutable& operator=(const ScopedImmutable&) = delete;
-    void release() {
-        if (made) setImmutable(false);
-        made = false;
-    }
-    bool made = false;
-
-private:
-    bool setImmutable(bool on) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-    std::string path;
-};
+using testing_support::ScopedImmutable;
 
 }  // namespace settings_test
