@@ -68,7 +68,8 @@ constexpr std::chrono::milliseconds kExitWaitsForAnotherWriter{2500};
 constexpr int kCentred = FONS_ALIGN_CENTER | FONS_ALIGN_MIDDLE;
 constexpr int kListenerPriority = 200;
 
-void write(const std::vector<look_save::Write>& writes) {
+// Hands the look's writes to the shared store, which writes them now or owes them.
+void handToStore(const std::vector<look_save::Write>& writes) {
     for (const look_save::Write& w : writes) {
         if (w.onlyIfMissing) appSettings().setStringIfMissing(w.key, w.value);
         else appSettings().setString(w.key, w.value);
@@ -272,7 +273,7 @@ void ofApp::saveChangedLook() {
     if (look_save::writeDue(!changed.empty(), lookWrittenAt < 0 ? -1 : now - lookWrittenAt)) {
         // A write that fails leaves its keys owed in the store, which writes
         // them with the next write or on its own once the file can be written.
-        write(changed);
+        handToStore(changed);
         lookWritten = shown;
         lookWrittenAt = now;
     }
@@ -306,7 +307,7 @@ void ofApp::showSettingsState() {
 // where the file has none, so another instance's choices stay.
 void ofApp::exit() {
     ofSetDialogClosedListener(nullptr);
-    write(look_save::exitWrites(shownLook(), lookWritten));
+    handToStore(look_save::exitWrites(shownLook(), lookWritten));
     appSettings().writeOwedNow(kExitWaitsForAnotherWriter);
 
     soundStream.close();
