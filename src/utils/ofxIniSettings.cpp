@@ -545,7 +545,7 @@ ofxIniSettings::Attempt ofxIniSettings::attemptWrite() {
                 cutShortSince = now;
             }
             if (now - cutShortSince < kCutShortSettles) {
-                retryAt = now + kRetrySpacing;
+                retryAt = now + kWaitSpacing;
                 return Attempt::Waits;
             }
             // Left so for a while: the user's own file now.
@@ -640,7 +640,7 @@ ofxIniSettings::Attempt ofxIniSettings::attemptWrite() {
         knownText = text;
         return Attempt::Done;
     }
-    retryAt = Clock::now() + kRetrySpacing;
+    retryAt = Clock::now() + kWaitSpacing;
     return Attempt::Waits;
 }
 
