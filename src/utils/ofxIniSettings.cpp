@@ -325,6 +325,11 @@ int createLockedTemporary(const std::filesystem::path& target, std::string& tmp)
     return -1;
 }
 
+std::function<void()>& beforeReplaceHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 // What replacing a file came to: done, an error text, or the file at the
 // path was no longer the one the contents were made from.
 struct Replaced {
@@ -370,6 +375,7 @@ Replaced replaceFileAtomically(const std::string& path, const std::string& conte
     struct stat st {};
     const mode_t mode = ::stat(path.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : newFileMode();
     ::fchmod(fd, mode);
+    if (beforeReplaceHook()) beforeReplaceHook()();
     // Another program may have written the file since it was read: its text
     // is read again rather than replaced.
     if (identityAt(path) != read) {
@@ -643,6 +649,8 @@ ofxIniSettings::Attempt ofxIniSettings::attemptWrite() {
     retryAt = Clock::now() + kWaitSpacing;
     return Attempt::Waits;
 }
+
+void ofxSetIniBeforeReplaceHook(std::function<void()> hook) { beforeReplaceHook() = std::move(hook); }
 
 void ofxRemoveLeftTemporaryFiles(const std::string& path) {
     namespace fs = std::filesystem;

@@ -15,6 +15,7 @@
 // and is written with the next write or by writeOwed, at most once a second
 // while the writes fail.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -126,6 +127,10 @@ private:
 // the file a link there leads to) that a write killed before its end left
 // behind; a write that runs now, in another process, keeps its own.
 void ofxRemoveLeftTemporaryFiles(const std::string& path);
+// Tests stand in for another program with this: it runs in every write after
+// the file was read and the new text written aside, just before the check
+// that the path still holds the file read. Empty: nothing runs.
+void ofxSetIniBeforeReplaceHook(std::function<void()> hook);
 // Whether something is at the path (a data-folder name is resolved first):
 // false only for an empty path or when there is surely no file and no link.
 bool ofxFileExists(const std::string& path);

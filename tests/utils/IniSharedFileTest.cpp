@@ -172,49 +172,31 @@ TEST(IniSharedFile, AFileThatStaysEmptyIsTakenAsItIs) {
     EXPECT_EQ(readFile(path), "logo_size=0.3\n");
 }
 
-// Another program rewrites the file in place, over and over, each time adding
-// a line to what it read (`{ cat file; echo key=N; } > file` in a loop),
-// while the store writes a key as fast as a dragged slider would and faster.
-// Every line the other program wrote is in the file at the end: the store
-// never replaced a file that changed after it read it, nor one it found half
-// written.
-TEST(IniSharedFile, AnotherProgramRewritingTheFileInPlaceLosesNoLineToTheStoresWrites) {
+// Another program rewrites the file in place (`{ cat file; echo key=N; } >
+// file`) after the store read it and while the store's new text waits beside
+// it: the store reads the file again and applies its key to the other
+// program's text, and neither that text nor the key is lost. A second
+// program's write in the moment of the store's next look is taken in too.
+TEST(IniSharedFile, AFileRewrittenInPlaceAfterTheStoreReadItIsReadAgainNotReplaced) {
     TempDir dir;
     const std::string path = dir.file("settings.txt");
     writeFile(path, kUsersFile);
-    constexpr int kRewrites = 300;
-    const pid_t other = fork();
-    if (other == 0) {
-        for (int i = 0; i < kRewrites; ++i) {
-            const std::string text = readFile(path) + "hand" + std::to_string(i) + "=1\n";
-            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (fd < 0 || ::write(fd, text.data(), text.size()) != ssize_t(text.size())) _exit(2);
-            ::close(fd);
-            std::this_thread::sleep_for(1ms);
-        }
-        _exit(0);
-    }
-    ASSERT_GT(other, 0);
     ofxIniSettings ini(path);
-    int status = 0, writes = 0;
-    bool ended = false;
-    while (!ended) {
-        ini.setString("logo_size", "0." + std::to_string(writes % 10));
-        ini.writeOwed();
-        ++writes;
-        ended = waitpid(other, &status, WNOHANG) == other;
-    }
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_TRUE(ini.writeOwedNow(std::chrono::milliseconds(ofxIniSettings::kCutShortSettles) + 2s));
-
-    const std::string final = readFile(path);
-    std::string lost;
-    for (const char* line : {"# my settings, kept by hand\n", "my_note=keep me\n", "[dealership]\n",
-                             "name=Autohaus Beispiel\n", "claim=Clarity in Motion\n"})
-        if (final.find(line) == std::string::npos) lost += line;
-    for (int i = 0; i < kRewrites; ++i) {
-        const std::string line = "hand" + std::to_string(i) + "=1\n";
-        if (final.find(line) == std::string::npos) lost += line;
-    }
-    EXPECT_EQ(lost, "") << writes << " writes of the store; the file holds:\n" << final;
+    int rewrites = 0;
+    ofxSetIniBeforeReplaceHook([&] {
+        if (rewrites >= 2) return;
+        const std::string line = "hand" + std::to_string(rewrites++) + "=1\n";
+        writeInPlace(path, readFile(path) + line);
+    });
+    const bool written = ini.setString("logo_size", "0.3");
+    ofxSetIniBeforeReplaceHook({});
+    EXPECT_TRUE(written);
+    EXPECT_EQ(rewrites, 2);
+    std::string expected = kUsersFile + "hand0=1\nhand1=1\n";
+    expected.replace(expected.find("logo_size=0.5"), 13, "logo_size=0.3");
+    EXPECT_EQ(readFile(path), expected);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              1)
+        << "a temporary file was left";
 }
