@@ -6,10 +6,12 @@
 // good file whose guessed end lies past its pictures is one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "LogCapture.h"
 #include "SystemCallFaults.h"
@@ -221,3 +223,49 @@ TEST_F(TranscoderFootageEnd, FootageWithAGuessedEndCutShortWhileRenderingSaysWhe
 }
 
 }  // namespace
+
+namespace {
+
+// 160x120 at 30 fps for 6 s in Matroska (which gives its pictures no
+// duration of their own), with the pictures from 2.0 to 2.7 s and from 4.1
+// to 4.3 s left out, as a screen recorder writes a still screen: the file
+// is whole, its pictures end at 6 s.
+std::string footageWithGaps() {
+    return make("gaps.mkv", {"-f", "lavfi", "-i",
+                             "testsrc=size=160x120:rate=30:duration=6,"
+                             "select='not(between(t\\,2.0\\,2.7)+between(t\\,4.1\\,4.3))'",
+                             "-fps_mode", "passthrough", "-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-an"});
+}
+
+}  // namespace
+
+// A window that ends inside a gap in the picture times is no shortfall: the
+// footage goes on past it, and the render gets every picture of the window.
+TEST_F(TranscoderFootageEnd, AWindowEndingInAGapOfThePictureTimesFinishes) {
+    const std::string footage = footageWithGaps();
+    const std::vector<std::string> times = perItem(footage, "v:0", "frame", "best_effort_timestamp_time");
+    struct Window {
+        const char* name;
+        double start, end;
+    };
+    for (const Window& w : {Window{"ending in the gap at 4.1 s", 3.0, 4.2}, Window{"ending in the gap at 2.0 s", 1.0, 2.5}}) {
+        SCOPED_TRACE(w.name);
+        size_t inside = 0;
+        double lastBefore = -1;
+        for (const std::string& time : times) {
+            const double t = toDouble(time);
+            if (t >= w.start - 1e-6 && t <= w.end + 1e-6) ++inside;
+            if (t <= w.end) lastBefore = std::max(lastBefore, t);
+        }
+        // The window's last picture ends in the gap, well short of its end.
+        ASSERT_LT(lastBefore + 1.0 / 30, w.end - 0.05);
+        RenderSettings settings;
+        settings.startTime = w.start;
+        settings.endTime = w.end;
+        const Rendered rendered = render(OutputKind::Mp4, footage, std::string("gaps-") + w.name + ".mp4", settings);
+        ASSERT_TRUE(rendered.loaded) << rendered.loadError;
+        EXPECT_EQ(rendered.error, "") << "ffprobe: the window's last picture starts at " << lastBefore << " s";
+        EXPECT_EQ(rendered.log.frames.size(), inside);
+        EXPECT_EQ(perItem(rendered.path, "v:0", "packet", "pts").size(), inside);
+    }
+}
