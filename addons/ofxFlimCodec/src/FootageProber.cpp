@@ -84,12 +84,16 @@ constexpr int64_t kTailBytes = int64_t(32) << 20;
 // A second input on the file, its header read. Only a regular file is
 // opened again: a second reader of a pipe would take the bytes the caller's
 // input is waiting for.
-ofxFlimInputPtr openReader(const std::string& path) {
+ofxFlimInputPtr openReader(const std::string& path, const AVIOInterruptCB* interrupt = nullptr) {
     if (!isRegularFile(path)) return nullptr;
     AVFormatContext* opened = nullptr;
-    if (ofxFlimUtils::openInput(&opened, path) < 0) return nullptr;
+    if (ofxFlimUtils::openInput(&opened, path, interrupt) < 0) return nullptr;
     return ofxFlimInputPtr(opened);
 }
+
+// The reader's reads ask stop() too, so a stop ends a read under way at
+// its next buffer, not only between packets.
+int askStop(void* stop) { return (*static_cast<const std::function<bool()>*>(stop))() ? 1 : 0; }
 
 }  // namespace
 
@@ -185,7 +189,8 @@ std::optional<double> FootageProber::readLastPictureEnd(const FootagePictureStre
                                                         const std::function<bool()>& stop) {
     if (!(stream.frameRate > 0)) return std::nullopt;
     const double frameDuration = 1.0 / stream.frameRate;
-    ofxFlimInputPtr reader = openReader(stream.path);
+    const AVIOInterruptCB interrupt{askStop, const_cast<std::function<bool()>*>(&stop)};
+    ofxFlimInputPtr reader = openReader(stream.path, stop ? &interrupt : nullptr);
     if (!reader) return std::nullopt;
     PictureScan scan;
     if (!scanToEnd(reader.get(), stream.id, frameDuration, stream.reorderDelay, scan, INT64_MAX, stop) ||
