@@ -13,10 +13,12 @@
 #include <fstream>
 #include <vector>
 
+#include "FootageProber.h"
 #include "LogCapture.h"
 #include "SystemCallFaults.h"
 #include "TimelineFootage.h"
 #include "TranscoderFixtures.h"
+#include "ofxFlimUtils.h"
 
 using namespace transcoder_fixtures;
 
@@ -267,5 +269,42 @@ TEST_F(TranscoderFootageEnd, AWindowEndingInAGapOfThePictureTimesFinishes) {
         EXPECT_EQ(rendered.error, "") << "ffprobe: the window's last picture starts at " << lastBefore << " s";
         EXPECT_EQ(rendered.log.frames.size(), inside);
         EXPECT_EQ(perItem(rendered.path, "v:0", "packet", "pts").size(), inside);
+    }
+}
+
+// A raw MPEG-2 stream cut after a P-picture and its two B-pictures (43
+// pictures): the P-picture, which carries no timestamp, shows last. A whole
+// render, and one over the length the preview showed, write all of them.
+TEST_F(TranscoderFootageEnd, ARawStreamEndingWithBPicturesRendersItsLastPicture) {
+    const std::string whole = tl::make("gop12-bf2.m2v", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4",
+                                                        "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f",
+                                                        "mpeg2video"});
+    const std::string footage =
+        tl::make("cut-43.m2v", {"-i", whole, "-c", "copy", "-frames:v", "43", "-f", "mpeg2video"});
+    const tl::DecodedPictures decoded = tl::decodedPictures(footage);
+    ASSERT_EQ(decoded.count, 43);
+    // The length the preview shows, as the player reads it at load.
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(ofxFlimUtils::openAndProbeInput(&input, footage), 0);
+    const FootageTimeline shown =
+        FootageProber::timeline(input, av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0), footage);
+    avformat_close_input(&input);
+    EXPECT_NEAR(shown.duration, decoded.end - decoded.first, 1e-3)
+        << "ffprobe: " << decoded.count << " pictures from " << decoded.first << " to " << decoded.end;
+    struct Window {
+        const char* name;
+        double start, end;
+    };
+    for (const Window& w : {Window{"whole", -1, -1}, Window{"the length shown", 0, shown.duration}}) {
+        SCOPED_TRACE(w.name);
+        RenderSettings settings;
+        settings.startTime = w.start;
+        settings.endTime = w.end;
+        settings.shownDuration = shown.duration;
+        settings.shownDurationExact = shown.endExact;
+        const Rendered rendered = render(OutputKind::Mp4, footage, std::string("cut-43-") + w.name + ".mp4", settings);
+        ASSERT_TRUE(rendered.loaded) << rendered.loadError;
+        EXPECT_EQ(rendered.error, "");
+        EXPECT_EQ(perItem(rendered.path, "v:0", "packet", "pts").size(), 43u);
     }
 }

@@ -31,13 +31,18 @@ struct PictureScan {
 // packets came to more than byteLimit; says whether it reached the end of
 // the file (a read error is no end: what came before it proves nothing). A
 // packet without a presentation time is placed by its decoding time, shown
-// the decoder's reorder delay later.
+// the decoder's reorder delay later; in a raw stream, where only the
+// B-pictures carry one (shown as they are decoded), such a picture (an I- or
+// P-picture) shows after the B-pictures that follow it.
 // The video stream is known by its id (a track number, a PID), as streams
 // of some formats appear only with their first packets.
 bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int reorderDelay, PictureScan& scan,
                int64_t byteLimit = INT64_MAX, const std::function<bool()>& stop = nullptr) {
     ofxFlimPacketPtr packet(av_packet_alloc());
     if (!packet) return false;
+    const bool rawStream = input->iformat && input->iformat->name && isElementaryStream(input->iformat->name);
+    // Where the last picture without a presentation time shows, so far.
+    std::optional<double> unstamped;
     int result = 0;
     while ((result = av_read_frame(input, packet.get())) >= 0) {
         if (stop && stop()) {
@@ -57,6 +62,11 @@ bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int r
             if (!time) {
                 time = seconds(packet->dts, timeBase);
                 if (time) *time += reorderDelay * frameDuration;
+                if (rawStream) unstamped = time;
+            } else if (rawStream && unstamped && packet->dts == packet->pts && *time >= *unstamped - 1e-6) {
+                // A B-picture shown where the one without a time stood: that one shows after it.
+                *unstamped = *time + frameDuration;
+                scan.end = std::max(scan.end.value_or(*unstamped + frameDuration), *unstamped + frameDuration);
             }
             if (time) {
                 if (!scan.first) scan.first = *time;
