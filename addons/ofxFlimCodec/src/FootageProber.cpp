@@ -25,6 +25,10 @@ struct PictureScan {
     int64_t bytes = 0;  // of every packet read
     std::optional<double> first;  // the first picture's time
     std::optional<double> end;    // the latest end of a picture
+    // A decoding time more than two pictures before an earlier one: the
+    // times start again (recordings joined end to end).
+    bool timesStepBack = false;
+    std::optional<double> latestDecoding;
 };
 
 // Reads every packet from where the input stands to its end, or until its
@@ -58,6 +62,11 @@ bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int r
         if (stream->id == streamId && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             const AVRational timeBase = stream->time_base;
             ++scan.count;
+            if (const std::optional<double> decoding = seconds(packet->dts, timeBase)) {
+                if (scan.latestDecoding && *decoding < *scan.latestDecoding - 2 * frameDuration)
+                    scan.timesStepBack = true;
+                scan.latestDecoding = std::max(scan.latestDecoding.value_or(*decoding), *decoding);
+            }
             std::optional<double> time = seconds(packet->pts, timeBase);
             if (!time) {
                 time = seconds(packet->dts, timeBase);
@@ -164,6 +173,19 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
         }
         if (found) {
             probe.lastPictureEndRead = scan.end;
+            // Where times may start again part way (MPEG-TS, -PS), files
+            // joined end to end are read from the start, as far as what is
+            // left of readBytes goes; the end lying before the start says so
+            // for the rest.
+            if (reader->iformat->flags & AVFMT_TS_DISCONT) {
+                const std::optional<double> start = probe.streamStart ? probe.streamStart : probe.containerStart;
+                probe.timesStepBack = start && *scan.end < *start;
+                ofxFlimInputPtr fromStart = openReader(path);
+                PictureScan joined;
+                if (fromStart && !probe.timesStepBack)
+                    scanToEnd(fromStart.get(), streamId, frameDuration, reorderDelay, joined, unread);
+                probe.timesStepBack = probe.timesStepBack || joined.timesStepBack;
+            }
             return;
         }
         reader = openReader(path);
@@ -171,6 +193,7 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
     }
     scan = PictureScan();
     const bool whole = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, unread);
+    probe.timesStepBack = scan.timesStepBack;
     if (scan.count == 0) return;
     probe.firstPictureRead = scan.first.value_or(0.0);
     const double endFound = endOf(scan, frameDuration);

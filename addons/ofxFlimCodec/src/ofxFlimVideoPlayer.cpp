@@ -254,6 +254,9 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
 
     av_dump_format(formatContext.get(), 0, filePath.c_str(), 0);
 
+    // Times that start again part way have no one timeline: the preview
+    // could show and seek them only by one time, the render only by another.
+    if (probe.timesStepBack) return refuse(FootageRefusal::TimesStepBack);
     // From the first picture to the end of the last, never the longest stream's.
     const int64_t duration = std::llround(timeline.duration * 1000);
     if (duration <= 0) return refuse(FootageRefusal::NoDuration);
