@@ -196,7 +196,7 @@ double probedEnd(const std::string& path) {
 // at once, another file's reading runs meanwhile undisturbed, and once the
 // read returns, the reading left in it asks whether to stop and ends,
 // though the disk stays slow (10 ms a read, seconds for the rest of the file).
-TEST(FootageEndReadingHeld, ACancelLetsGoOfAReadingInAReadTheDiskHoldsAndItEndsWhenTheReadReturns) {
+TEST(FootageEndReadingHeldThreads, ACancelLetsGoOfAReadingInAReadTheDiskHoldsAndItEndsWhenTheReadReturns) {
     using namespace std::chrono_literals;
     const std::string held = tl::largeRawMpeg2();
     const std::string next = tl::largeRawH264();
@@ -240,7 +240,7 @@ TEST(FootageEndReadingHeld, ACancelLetsGoOfAReadingInAReadTheDiskHoldsAndItEndsW
 
 // Another load while the end of the first file is read: the first reading
 // is given up, and the second file's timeline gets its own end.
-TEST(FootageEndReadingHeld, ALoadWhileTheEndIsReadGivesTheNewFileItsOwnEnd) {
+TEST(FootageEndReadingHeldThreads, ALoadWhileTheEndIsReadGivesTheNewFileItsOwnEnd) {
     using namespace std::chrono_literals;
     const std::string first = tl::largeRawMpeg2();
     const std::string second = tl::largeRawH264();

@@ -257,17 +257,6 @@ TEST(FootageTimelineOfRawStream, ReadOnlyUpToTheLimitAndEstimatedBeyondIt) {
     EXPECT_GT(timeline.duration, 0);
 }
 
-// A raw MPEG-2 stream with two B-pictures between its I- and P-pictures, cut
-// after `pictures` packets: its I- and P-pictures carry no timestamp, and
-// each shows after the B-pictures that follow it.
-std::string cutRawMpeg2(int pictures) {
-    const std::string whole = tf::make("gop12-bf2.m2v", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4",
-                                                        "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f",
-                                                        "mpeg2video"});
-    return tf::make("cut-" + std::to_string(pictures) + ".m2v",
-                    {"-i", whole, "-c", "copy", "-frames:v", std::to_string(pictures), "-f", "mpeg2video"});
-}
-
 // Its end, where the last picture shows, read at load and read after the
 // load alike: the last packets (a P-picture and two B-pictures, or a
 // P-picture whose B-pictures were cut off) end where ffprobe ends.
@@ -279,7 +268,7 @@ TEST(FootageTimelineOfRawStream, EndsWhereItsLastPictureShowsWhicheverPictureCom
     for (const Case& c : {Case{"ending with B-pictures", 43}, Case{"ending with a P-picture", 44},
                           Case{"whole", 100}}) {
         SCOPED_TRACE(c.name);
-        const std::string path = cutRawMpeg2(c.pictures);
+        const std::string path = tf::cutRawMpeg2(c.pictures);
         const tf::DecodedPictures expected = tf::decodedPictures(path);
         ASSERT_EQ(expected.count, c.pictures);
         const FootageTimeline timeline = timelineOf(path);

@@ -276,11 +276,7 @@ TEST_F(TranscoderFootageEnd, AWindowEndingInAGapOfThePictureTimesFinishes) {
 // pictures): the P-picture, which carries no timestamp, shows last. A whole
 // render, and one over the length the preview showed, write all of them.
 TEST_F(TranscoderFootageEnd, ARawStreamEndingWithBPicturesRendersItsLastPicture) {
-    const std::string whole = tl::make("gop12-bf2.m2v", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4",
-                                                        "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f",
-                                                        "mpeg2video"});
-    const std::string footage =
-        tl::make("cut-43.m2v", {"-i", whole, "-c", "copy", "-frames:v", "43", "-f", "mpeg2video"});
+    const std::string footage = tl::cutRawMpeg2(43);
     const tl::DecodedPictures decoded = tl::decodedPictures(footage);
     ASSERT_EQ(decoded.count, 43);
     // The length the preview shows, as the player reads it at load.

@@ -25,8 +25,9 @@ struct PictureScan {
     int64_t bytes = 0;  // of every packet read
     std::optional<double> first;  // the first picture's time
     std::optional<double> end;    // the latest end of a picture
-    // A decoding time more than two pictures before an earlier one: the
-    // times start again (recordings joined end to end).
+    // A decoding time well before an earlier one: the times start again
+    // (recordings joined end to end). MPEG-PS timestamps guessed between
+    // its stamped packets may step back a few pictures.
     bool timesStepBack = false;
     std::optional<double> latestDecoding;
 };
@@ -63,7 +64,7 @@ bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int r
             const AVRational timeBase = stream->time_base;
             ++scan.count;
             if (const std::optional<double> decoding = seconds(packet->dts, timeBase)) {
-                if (scan.latestDecoding && *decoding < *scan.latestDecoding - 2 * frameDuration)
+                if (scan.latestDecoding && *decoding < *scan.latestDecoding - std::max(0.5, 4 * frameDuration))
                     scan.timesStepBack = true;
                 scan.latestDecoding = std::max(scan.latestDecoding.value_or(*decoding), *decoding);
             }
