@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -135,7 +136,9 @@ void afterThePlayerIsGone() {
 [[noreturn]] void quitWhileAReadIsHeld(const std::string& path) {
     // Registered before the player is made, so it runs after the player's end.
     std::atexit(afterThePlayerIsGone);
-    static ofxFlimVideoPlayer player;
+    // On the heap, so a touch of it after its end shows under the address checker.
+    static const auto owned = std::make_unique<ofxFlimVideoPlayer>();
+    ofxFlimVideoPlayer& player = *owned;
     player.frameTime = [] { return 0.04; };
     if (!player.load(path)) _exit(5);
     player.setPaused(true);

@@ -301,7 +301,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
         std::string failure;
         std::shared_ptr<DecoderRun> run = decoderRun;
         ++::decoderThreadsRunning;
-        const bool started = ofStartThread(decoderThread, "footage decoder", [this, run] {
+        const bool started = ofStartThread(decoderThread, "footage decoder", [this, run]() mutable {
             try {
                 run_decoder();
             } catch (const DecoderLetGo&) {
@@ -312,6 +312,8 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
                 run->ended = true;
             }
             run->endCondition.notify_all();
+            // A thread let go of frees the input here, before it counts as ended.
+            run.reset();
             --::decoderThreadsRunning;
         }, failure);
         if (!started) {

@@ -37,7 +37,8 @@
 //   the queue and asks for a seek to where the sound has reached, so the
 //   sound is made again in the new format; a block the decoder was filling
 //   in the old format is not handed over. A seek restarts the sound under it
-//   after its decoding and file seeks are done; unload joins the thread first.
+//   after its decoding and file seeks are done; unload ends the thread first
+//   (or lets go of it, below).
 // - update never waits for a seek: while one decodes, the picture shown stays.
 //   Nor does unload (or load) wait for one: every loop of the decoder thread
 //   that reads or decodes looks at stopDecoder and the target after each
@@ -46,6 +47,19 @@
 //   file without an index) ends at its next buffer too.
 // - unload does not wait for the reading of the footage's end either: it
 //   asks it to stop and lets it go (FootageEndReading).
+// - Nor does unload (load, the destructor) wait for a decoder thread that sits
+//   in a read the disk does not answer, where no interrupt reaches. Every read
+//   of the file on the thread goes through watched_read, which marks it in
+//   the thread's record (DecoderRun, shared by the thread and the player).
+//   unload waits kDecoderEndWait for the thread to end and joins it; past
+//   that it lets go of the thread only while it sits in such a read (the
+//   record's step InRead -> LetGo), hands the record what the read is inside
+//   of (the input, the packet, the ring lock a seek holds), takes a fresh
+//   ring lock and detaches. When the read returns, the thread sees LetGo,
+//   unwinds to its end touching nothing of the player (the seek's end steps
+//   see decoder_let_go) and frees the record with the input. The input's
+//   interrupt asks the player only while the record's step shows the thread
+//   in the read (Asking), so it never looks at a player that was let go of.
 // - Paused, a new position whose picture the ring holds (a step to the next
 //   or the previous picture) is shown without a seek, and one a short way
 //   past the newest picture is decoded on to from where the decoder stands;
