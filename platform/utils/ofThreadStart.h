@@ -2,9 +2,10 @@
 // Starts threads without throwing. A process at its limit of processes
 // (ulimit -u counts threads too) or short of memory cannot start another
 // thread, and std::thread then throws, which ends the program unless caught.
-// The program's threads start here (std::async, which throws the same way,
-// is caught where it is called), so that a thread that cannot start is one
-// more failure its starter reports in words and recovers from.
+// The program's threads start here, never through std::async (which throws
+// the same way, and which a test's injected failure would not reach), so that
+// a thread that cannot start is one more failure its starter reports in words
+// and recovers from.
 #include <functional>
 #include <string>
 #include <thread>

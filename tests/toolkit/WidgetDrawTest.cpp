@@ -12,6 +12,7 @@
 #include "SegmentedSelect.h"
 #include "Slider.h"
 #include "TestWindow.h"
+#include "ThreadStartFault.h"
 #include "WaitUntil.h"
 #include "WindowRootFixture.h"
 #include "ofMain.h"
@@ -148,6 +149,31 @@ TEST_F(WidgetDrawTest, ImageDecodedInTheBackgroundHasItsSizeAtOnceAndItsPixelsLa
     EXPECT_EQ(window.pixel(30, 30), ofColor(220, 30, 30));  // the left half, scaled to the view
     EXPECT_EQ(window.pixel(70, 30), ofColor(30, 30, 220));
     EXPECT_EQ(window.pixel(140, 30), kBackground);          // the missing file draws nothing
+}
+
+// No thread to decode a picture on (the process limit): the picture is read
+// at once, as a direct load does, and its pixels show on the first frame.
+TEST_F(WidgetDrawTest, APictureWithoutADecoderThreadIsReadAtOnce) {
+    testing_support::TempDir dir;
+    ofPixels picture;
+    picture.allocate(40, 20, 3);
+    for (size_t y = 0; y < 20; ++y) {
+        for (size_t x = 0; x < 40; ++x) picture.setColor(x, y, x < 20 ? ofColor(30, 200, 30) : ofColor(200, 200, 30));
+    }
+    const std::string path = dir.file("picture.png");
+    ASSERT_TRUE(ofSaveImage(picture, path));
+
+    testing_support::FailingThreadStarts noThreads({"picture decoder"});
+    auto* image = make<kui::Image>(path, 10, 10, 80, 40, kui::Image::Loading::InBackground);
+    EXPECT_EQ(noThreads.count(), 1) << "the decode did not ask for a thread where a failure can reach it";
+    EXPECT_FALSE(image->isLoading());
+    ASSERT_TRUE(image->texture.isAllocated()) << "the picture stays empty";
+    EXPECT_EQ(image->pictureWidth(), 40);
+
+    window.start(new EmptyApp);
+    window.step();
+    EXPECT_EQ(window.pixel(30, 30), ofColor(30, 200, 30));
+    EXPECT_EQ(window.pixel(70, 30), ofColor(200, 200, 30));
 }
 
 }  // namespace
