@@ -17,6 +17,12 @@
 bool ofStartThread(std::thread& thread, const std::string& purpose, std::function<void()> body,
                    std::string& failure);
 
+// True when `count` more threads can run at once now: that many are started
+// together under `purpose` and ended at once. A library that starts threads of
+// its own and ends the process when one fails (GLib) is called only after
+// this said yes. False, with `failure` as ofStartThread says it, otherwise.
+bool ofThreadsToSpare(int count, const std::string& purpose, std::string& failure);
+
 // For tests: while set, each start asks `fault` first; a non-zero error
 // number fails that start as the system's would (EAGAIN at the process
 // limit). Empty puts real starts back.

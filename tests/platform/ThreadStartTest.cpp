@@ -29,6 +29,23 @@ TEST(ThreadStart, AtTheProcessLimitTheStartFailsInWords) {
     EXPECT_EQ(said, "cannot start the probe thread: Resource temporarily unavailable");
 }
 
+// Threads to spare are those that run at the same time: under a real limit
+// the count that does not fit is refused in words, one that fits is granted,
+// and none of the probe's threads is left running.
+TEST(ThreadStart, ThreadsToSpareAreCountedAtOnceUnderARealLimit) {
+    const std::string said = atTheProcessLimit([] {
+        std::string result;
+        for (int count : {3, 4, 3}) {
+            std::string failure;
+            const bool spare = ofThreadsToSpare(count, "spare", failure);
+            result += std::to_string(count) + ": " + (spare ? "spare" : failure) + "; ";
+        }
+        return result;
+    }, 4);  // the probe and three threads
+    EXPECT_EQ(said,
+              "3: spare; 4: cannot start the spare thread: Resource temporarily unavailable; 3: spare; ");
+}
+
 // A start made to fail fails only for the purposes named; the others start
 // and run their body.
 TEST(ThreadStart, AnInjectedFailureFailsOnlyItsPurpose) {

@@ -2,6 +2,7 @@
 // The application's modal dialogs behind one replaceable backend: native GTK
 // dialogs by default, a scripted backend in tests. Installing a backend also
 // routes the platform's ofSystem*Dialog calls to it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ public:
     // fields hold the edited texts. On "Cancel" the fields are untouched.
     virtual bool askFields(const std::string& title, std::vector<DialogField>& fields) = 0;
 };
+
+// Where a message goes that no native dialog can show for want of threads
+// (the process limit: the dialog library ends the process when it cannot
+// start one of its own): an alert's text, or why a file chooser did not open.
+// The application shows it in its own window; without a handler it is only
+// logged. Main thread.
+void setUnshownMessageHandler(std::function<void(const std::string&)> handler);
+void tellUnshownMessage(const std::string& message);
 
 // Null brings back the native dialogs.
 void setDialogBackend(std::shared_ptr<DialogBackend> backend);
