@@ -21,6 +21,16 @@ namespace {
 
 using toolkit_test::EmptyApp;
 
+// A 40 x 20 picture file, its left half one colour and its right half another.
+bool saveHalves(const std::string& path, const ofColor& left, const ofColor& right) {
+    ofPixels picture;
+    picture.allocate(40, 20, 3);
+    for (size_t y = 0; y < 20; ++y) {
+        for (size_t x = 0; x < 40; ++x) picture.setColor(x, y, x < 20 ? left : right);
+    }
+    return ofSaveImage(picture, path);
+}
+
 class WidgetDrawTest : public toolkit_test::WindowRootFixture {
 protected:
     void SetUp() override {
@@ -125,13 +135,8 @@ TEST_F(WidgetDrawTest, SegmentsDrawSelectedDimmedAndSeparated) {
 // later. A file that cannot be read fails at once, as a direct load does.
 TEST_F(WidgetDrawTest, ImageDecodedInTheBackgroundHasItsSizeAtOnceAndItsPixelsLater) {
     testing_support::TempDir dir;
-    ofPixels picture;
-    picture.allocate(40, 20, 3);
-    for (size_t y = 0; y < 20; ++y) {
-        for (size_t x = 0; x < 40; ++x) picture.setColor(x, y, x < 20 ? ofColor(220, 30, 30) : ofColor(30, 30, 220));
-    }
     const std::string path = dir.file("picture.png");
-    ASSERT_TRUE(ofSaveImage(picture, path));
+    ASSERT_TRUE(saveHalves(path, ofColor(220, 30, 30), ofColor(30, 30, 220)));
 
     auto* image = make<kui::Image>(path, 10, 10, 80, 40, kui::Image::Loading::InBackground);
     EXPECT_EQ(image->pictureWidth(), 40);
@@ -155,13 +160,8 @@ TEST_F(WidgetDrawTest, ImageDecodedInTheBackgroundHasItsSizeAtOnceAndItsPixelsLa
 // at once, as a direct load does, and its pixels show on the first frame.
 TEST_F(WidgetDrawTest, APictureWithoutADecoderThreadIsReadAtOnce) {
     testing_support::TempDir dir;
-    ofPixels picture;
-    picture.allocate(40, 20, 3);
-    for (size_t y = 0; y < 20; ++y) {
-        for (size_t x = 0; x < 40; ++x) picture.setColor(x, y, x < 20 ? ofColor(30, 200, 30) : ofColor(200, 200, 30));
-    }
     const std::string path = dir.file("picture.png");
-    ASSERT_TRUE(ofSaveImage(picture, path));
+    ASSERT_TRUE(saveHalves(path, ofColor(30, 200, 30), ofColor(200, 200, 30)));
 
     testing_support::FailingThreadStarts noThreads({"picture decoder"});
     auto* image = make<kui::Image>(path, 10, 10, 80, 40, kui::Image::Loading::InBackground);

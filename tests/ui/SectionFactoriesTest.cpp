@@ -32,6 +32,20 @@ public:
     float top = 0;
 };
 
+// The text areas paste from `clipboard` while it lives.
+class ClipboardSwap {
+public:
+    explicit ClipboardSwap(const std::string& clipboard) {
+        kui::TextArea::getClipboard = [&clipboard] { return clipboard; };
+    }
+    ~ClipboardSwap() { kui::TextArea::getClipboard = saved; }
+    ClipboardSwap(const ClipboardSwap&) = delete;
+    ClipboardSwap& operator=(const ClipboardSwap&) = delete;
+
+private:
+    decltype(kui::TextArea::getClipboard) saved = kui::TextArea::getClipboard;
+};
+
 class SectionFactoriesTest : public ui_test::UiFixture {
 protected:
     void SetUp() override {
@@ -228,11 +242,7 @@ TEST_F(SectionFactoriesTest, NumericBoxesKeepTheSelectedValueOnReturnAndTakeInFo
         {"Ring Position", 0, 1, 0.5f, 1},
     };
     std::string clipboard;
-    struct ClipboardSwap {
-        decltype(kui::TextArea::getClipboard) saved = kui::TextArea::getClipboard;
-        ~ClipboardSwap() { kui::TextArea::getClipboard = saved; }
-    } swap;
-    kui::TextArea::getClipboard = [&clipboard] { return clipboard; };
+    const ClipboardSwap swap(clipboard);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         ExpanderSlider* s = slider(c.min, c.max, c.value);
@@ -306,11 +316,7 @@ TEST_F(SectionFactoriesTest, APasteIsOneNumberTakenWholeOrRefusedWhole) {
         {"5 5", kRefused, nullptr},
     };
     std::string clipboard;
-    struct ClipboardSwap {
-        decltype(kui::TextArea::getClipboard) saved = kui::TextArea::getClipboard;
-        ~ClipboardSwap() { kui::TextArea::getClipboard = saved; }
-    } swap;
-    kui::TextArea::getClipboard = [&clipboard] { return clipboard; };
+    const ClipboardSwap swap(clipboard);
     for (const Box& b : boxes) {
         SCOPED_TRACE(b.title);
         const float start = ofMap(60, 0, 100, b.min, b.max);
