@@ -314,3 +314,43 @@ TEST(VideoPlayerStep, StepsForwardReachTheLastPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The arrow keys' steps, one decoder pass each, from 14 pictures before the
+// end of footage whose decoder still holds several pictures when the file
+// ends: each step's decoding stops at its own picture, cutting the drain
+// short, and only the drain that runs dry marks the last picture. Every
+// press shows the next picture, the last one ffprobe decodes is reached,
+// and the player never takes one before it for the last.
+TEST(VideoPlayerStep, ArrowStepsThroughADrainCutShortReachTheLastPicture) {
+    for (const auto& make : {pyramidEnding, footage_fixtures::mpeg2}) {
+        const std::string path = make();
+        SCOPED_TRACE(path);
+        const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
+        ASSERT_GE(times.size(), 75u);
+        const int last = static_cast<int>(times.size()) - 1;
+        ManualPlayer m;
+        ASSERT_TRUE(m.load(path));
+        m.player.setPaused(true);
+        m.step();
+        m.player.setPositionMS(times[last - 14] - times[0]);
+        ASSERT_TRUE(m.player.run_decoder_pass());
+        m.player.update();
+        ASSERT_EQ(shownPicture(m.player).index, last - 14);
+        const int64_t estimate = m.player.getLastPictureMs();
+        for (int due = last - 13; due <= last + 2; ++due) {
+            SCOPED_TRACE(testing::Message() << "press to picture " << std::min(due, last));
+            m.player.stepPicture(1);
+            m.player.run_decoder_pass();
+            m.player.update();
+            EXPECT_EQ(shownPicture(m.player).index, std::min(due, last));
+            const int64_t lastMs = m.player.getLastPictureMs();
+            EXPECT_TRUE(lastMs == times[last] - times[0] || lastMs == estimate)
+                << "the last picture taken to start at " << lastMs << " ms";
+        }
+        EXPECT_EQ(m.player.getLastPictureMs(), times[last] - times[0]);
+    }
+}
+
+}  // namespace
