@@ -3,7 +3,6 @@
 // position the click asked for, and the time label names that picture.
 // The arrow keys step on from there one picture at a time.
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,10 @@
 namespace core_test {
 namespace {
 
-// Index-coded pictures (see FootageFixtures.h).
-std::string indexPictures(int fps, double seconds, const std::string& size) {
-    return "color=c=black:s=" + size + ":r=" + std::to_string(fps) + ":d=" + std::to_string(seconds) +
-           ",format=rgb24,geq=r=mod(8*N\\,256):g=if(lt(Y\\,H/2)\\,200\\,40):b=8*floor(N/32)";
-}
-
 // MPEG-TS whose only key picture is its first: H.264 with B-pictures and sound.
 std::string oneKeyTransportStream() {
     return footage_fixtures::make(
-        "one-key-click.ts", {"-f", "lavfi", "-i", indexPictures(25, 6, "320x180"), "-f", "lavfi", "-i",
+        "one-key-click.ts", {"-f", "lavfi", "-i", footage_fixtures::indexPictures("25", 6, "320x180"), "-f", "lavfi", "-i",
                              footage_fixtures::steadySound(48000, 6), "-c:v", "libx264", "-preset", "veryfast", "-bf",
                              "3", "-g", "1000", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
@@ -30,31 +23,11 @@ std::string oneKeyTransportStream() {
 // mid-picture: an edit list hides the pictures before the cut.
 std::string hevcCutMidGop() {
     const std::string whole = footage_fixtures::make(
-        "open-gop-whole.mp4", {"-f", "lavfi", "-i", indexPictures(25, 10, "320x180"), "-f", "lavfi", "-i",
+        "open-gop-whole.mp4", {"-f", "lavfi", "-i", footage_fixtures::indexPictures("25", 10, "320x180"), "-f", "lavfi", "-i",
                                footage_fixtures::steadySound(48000, 10), "-c:v", "libx265", "-preset", "ultrafast",
                                "-x265-params", "open-gop=1:keyint=50:min-keyint=50:bframes=3:log-level=error",
                                "-pix_fmt", "yuv420p", "-c:a", "aac"});
     return footage_fixtures::make("open-gop-cut.mp4", {"-ss", "1.3", "-i", whole, "-c", "copy"});
-}
-
-// The number each picture carries, in the order ffmpeg shows them.
-std::vector<int> decodedIndices(const std::string& path) {
-    const std::string raw = path + ".indices.rgb";
-    std::string output;
-    EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:v:0",
-                                           "-fps_mode", "passthrough", "-vf", "format=rgb24,crop=1:1:iw/2:ih/4", "-f",
-                                           "rawvideo", "-pix_fmt", "rgb24", raw},
-                                          &output),
-              0)
-        << output;
-    std::vector<int> indices;
-    FILE* file = std::fopen(raw.c_str(), "rb");
-    if (!file) return indices;
-    unsigned char rgb[3];
-    while (std::fread(rgb, 1, 3, file) == 3)
-        indices.push_back(int(std::lround(rgb[0] / 8.0)) % 32 + 32 * int(std::lround(rgb[2] / 8.0)));
-    std::fclose(file);
-    return indices;
 }
 
 class TimelineClick : public AppFixture {
@@ -68,7 +41,7 @@ protected:
         times = footage_fixtures::decodedPictureTimesMs(path, 25);
         ASSERT_FALSE(times.empty());
         for (size_t i = times.size(); i-- > 0;) times[i] -= times[0];
-        indices = decodedIndices(path);
+        indices = footage_fixtures::decodedIndices(path);
         ASSERT_EQ(indices.size(), times.size());
         startPlaying(path);
         pauseFootage();
@@ -153,6 +126,31 @@ TEST_F(TimelineClick, TheShownPictureIsTheClickedOneUnderItsLabelAfterAnEditList
         clickAt(seconds);
         if (seconds == 6.36) stepRight(3);
     }
+}
+
+// The arrow keys in an AVI whose MP3 sound counts time in 24 ms steps,
+// where a step by a duration added to the clock showed the same picture
+// again on 25 of 60 presses: each press shows the next or the previous one.
+TEST_F(TimelineClick, TheArrowKeysStepEachPictureOfAnAviWithMp3Sound) {
+    load(footage_fixtures::xvidWithMp3());
+    seekByClick(1.0);
+    // From the picture shown there (the AVI's times count from a later
+    // first picture than ffprobe's, so the number tells).
+    const int shown = shownNumber();
+    int from = -1;
+    for (int i = 0; i < int(indices.size()); ++i)
+        if (indices[size_t(i)] == shown) from = i;
+    ASSERT_GE(from, 10) << "picture " << shown << " shown";
+    const auto pressShows = [&](int key, int picture) {
+        tapKey(key);
+        const int number = indices[size_t(picture)];
+        EXPECT_TRUE(framesUntil([&] { return shownNumber() == number; }, std::chrono::seconds(20)))
+            << (key == GLFW_KEY_RIGHT ? "Right" : "Left") << " to picture " << number << " showed " << shownNumber()
+            << " (position " << app->footage.getPositionMS() << " ms)";
+    };
+    for (int i = 1; i <= 30; ++i) pressShows(GLFW_KEY_RIGHT, from + i);
+    for (int i = 29; i >= -10; --i) pressShows(GLFW_KEY_LEFT, from + i);
+    EXPECT_FALSE(app->footage.getIsPlaying());
 }
 
 }  // namespace

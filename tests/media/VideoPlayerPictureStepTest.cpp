@@ -5,8 +5,6 @@
 // picture's own time.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,30 +17,14 @@ namespace {
 
 constexpr int pictures = 201;
 
-// Index-coded pictures (see FootageFixtures.h) at a rate given as FFmpeg reads it ("30000/1001").
-std::string indexPictures(const std::string& rate, double seconds) {
-    return "color=c=black:s=160x120:r=" + rate + ":d=" + std::to_string(seconds) +
-           ",format=rgb24,geq=r=mod(8*N\\,256):g=if(lt(Y\\,H/2)\\,200\\,40):b=8*floor(N/32)";
-}
-
 std::vector<std::string> withSteadySound(std::vector<std::string> args, double seconds) {
     args.insert(args.begin() + 4, {"-f", "lavfi", "-i", footage_fixtures::steadySound(48000, seconds)});
     return args;
 }
 
-// MPEG-4 Part 2 as Xvid writes it in AVI (B-pictures packed with the
-// picture before) with MP3 sound, whose time base is one MP3 frame: 24 ms.
-std::string xvidWithMp3() {
-    return footage_fixtures::make(
-        "xvid-mp3.avi", withSteadySound({"-f", "lavfi", "-i", indexPictures("25", 8.2), "-c:v", "libxvid", "-bf", "2",
-                                         "-q:v", "2", "-vtag", "XVID", "-c:a", "libmp3lame", "-b:a", "96k",
-                                         "-frames:v", std::to_string(pictures)},
-                                        8.4));
-}
-
 std::string h264Mp4(const std::string& name, const std::string& rate, double seconds) {
     return footage_fixtures::make(
-        name, withSteadySound({"-f", "lavfi", "-i", indexPictures(rate, seconds), "-c:v", "libx264", "-preset",
+        name, withSteadySound({"-f", "lavfi", "-i", footage_fixtures::indexPictures(rate, seconds, "160x120"), "-c:v", "libx264", "-preset",
                                "ultrafast", "-pix_fmt", "yuv420p", "-bf", "2", "-g", "50", "-c:a", "aac",
                                "-frames:v", std::to_string(pictures)},
                               seconds + 0.2));
@@ -54,32 +36,10 @@ std::string variableRate() {
         ",setpts=(120*floor(N/3)+if(eq(mod(N\\,3)\\,1)\\,20\\,if(eq(mod(N\\,3)\\,2)\\,60\\,0)))/1000/TB";
     return footage_fixtures::make(
         "variable-rate.mp4",
-        withSteadySound({"-f", "lavfi", "-i", indexPictures("50", 4.1) + times, "-c:v", "libx264", "-preset",
+        withSteadySound({"-f", "lavfi", "-i", footage_fixtures::indexPictures("50", 4.1, "160x120") + times, "-c:v", "libx264", "-preset",
                          "ultrafast", "-pix_fmt", "yuv420p", "-bf", "2", "-fps_mode", "passthrough",
                          "-video_track_timescale", "1000", "-c:a", "aac", "-frames:v", std::to_string(pictures)},
                         8.2));
-}
-
-// The index of each picture as the ffmpeg command line decodes the file, in
-// the order shown (an AVI's last packed picture is lost there as here).
-std::vector<int> decodedIndices(const std::string& path) {
-    const std::string raw = path + ".indices.rgb";
-    std::string output;
-    EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:v:0",
-                                           "-fps_mode", "passthrough", "-vf", "format=rgb24,crop=1:1:iw/2:ih/4", "-f", "rawvideo",
-                                           "-pix_fmt", "rgb24", raw},
-                                          &output),
-              0)
-        << output;
-    std::vector<int> indices;
-    FILE* file = std::fopen(raw.c_str(), "rb");
-    if (!file) return indices;
-    unsigned char rgb[3];
-    while (std::fread(rgb, 1, 3, file) == 3)
-        indices.push_back(static_cast<int>(std::lround(rgb[0] / 8.0)) % 32 +
-                          32 * static_cast<int>(std::lround(rgb[2] / 8.0)));
-    std::fclose(file);
-    return indices;
 }
 
 struct Kind {
@@ -94,7 +54,7 @@ std::string pal() { return h264Mp4("pal-25.mp4", "25", 8.1); }
 // The player as the application drives it: the clock on the sound, paused,
 // each press one step and the frames that follow it.
 TEST(VideoPlayerPictureStep, EachStepShowsTheNextOrThePreviousPicture) {
-    const Kind kinds[] = {{"AVI, Xvid with MP3 sound", xvidWithMp3},
+    const Kind kinds[] = {{"AVI, Xvid with MP3 sound", footage_fixtures::xvidWithMp3},
                           {"MP4 at 29.97 fps", ntsc},
                           {"MP4 at 59.94 fps", ntscDouble},
                           {"MP4 at a variable frame rate", variableRate},
@@ -103,7 +63,7 @@ TEST(VideoPlayerPictureStep, EachStepShowsTheNextOrThePreviousPicture) {
         SCOPED_TRACE(kind.what);
         const std::string path = kind.make();
         const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
-        const std::vector<int> indices = decodedIndices(path);
+        const std::vector<int> indices = footage_fixtures::decodedIndices(path);
         ASSERT_GE(indices.size(), static_cast<size_t>(pictures - 1)) << path;
         ASSERT_EQ(times.size(), indices.size()) << path;
         const int count = static_cast<int>(indices.size());
