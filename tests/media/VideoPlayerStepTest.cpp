@@ -275,7 +275,20 @@ std::string pyramidEnding() {
                                "b-pyramid=normal", "-g", "250", "-pix_fmt", "yuv420p", "-an"});
 }
 
-// Steps forward as the arrow key makes them (one picture on, never past
+// Paused 14 pictures before the end of the footage at path, after one
+// decoder pass: the decoder stands at the target, nothing decoded ahead.
+void pauseBeforeTheEnd(ManualPlayer& m, const std::string& path, const std::vector<int64_t>& times) {
+    const int last = static_cast<int>(times.size()) - 1;
+    ASSERT_TRUE(m.load(path));
+    m.player.setPaused(true);
+    m.step();
+    m.player.setPositionMS(times[last - 14] - times[0]);
+    ASSERT_TRUE(m.player.run_decoder_pass());
+    m.player.update();
+    ASSERT_EQ(shownPicture(m.player).index, last - 14);
+}
+
+// Steps forward by positions (one picture on, never past
 // where the player says the last picture starts), one decoder pass each,
 // from 14 pictures before the end: every step shows its picture and the
 // steps reach the last picture ffprobe decodes, not one where a drain cut
@@ -288,14 +301,8 @@ TEST(VideoPlayerStep, StepsForwardReachTheLastPicture) {
         ASSERT_GE(times.size(), 75u);
         const int last = static_cast<int>(times.size()) - 1;
         ManualPlayer m;
-        ASSERT_TRUE(m.load(path));
-        m.player.setPaused(true);
-        m.step();
-        // One decoder pass: the decoder stands at the target, nothing decoded ahead.
-        m.player.setPositionMS(times[last - 14] - times[0]);
-        ASSERT_TRUE(m.player.run_decoder_pass());
-        m.player.update();
-        ASSERT_EQ(shownPicture(m.player).index, last - 14);
+        pauseBeforeTheEnd(m, path, times);
+        if (HasFatalFailure()) return;
         int reached = last - 14;
         for (int step = 0; step < 30; ++step) {
             const int64_t position = m.player.getPositionMS();
@@ -331,13 +338,8 @@ TEST(VideoPlayerStep, ArrowStepsThroughADrainCutShortReachTheLastPicture) {
         ASSERT_GE(times.size(), 75u);
         const int last = static_cast<int>(times.size()) - 1;
         ManualPlayer m;
-        ASSERT_TRUE(m.load(path));
-        m.player.setPaused(true);
-        m.step();
-        m.player.setPositionMS(times[last - 14] - times[0]);
-        ASSERT_TRUE(m.player.run_decoder_pass());
-        m.player.update();
-        ASSERT_EQ(shownPicture(m.player).index, last - 14);
+        pauseBeforeTheEnd(m, path, times);
+        if (HasFatalFailure()) return;
         const int64_t estimate = m.player.getLastPictureMs();
         for (int due = last - 13; due <= last + 2; ++due) {
             SCOPED_TRACE(testing::Message() << "press to picture " << std::min(due, last));

@@ -123,7 +123,10 @@ double ofxFlimVideoPlayer::seconds_of_target(int64_t target) { return static_cas
 int64_t ofxFlimVideoPlayer::target_of_seconds(double seconds) { return std::llround(seconds * 1e6); }
 
 void ofxFlimVideoPlayer::publish_landing(double seconds, double picture) {
-    clock.publish(clock_from_seconds(seconds, clockKind()), seconds);
+    const ClockKind kind = clockKind();
+    const int64_t position = clock_from_seconds(seconds, kind);
+    // The silent clock counts whole output frames: its time is theirs.
+    clock.publish(position, kind == ClockKind::Silent ? static_cast<double>(position) / outSampleRate : seconds);
     // Paused, the next step goes from the picture landed on, even before
     // update has shown it; without one, from the picture update shows.
     landedTime = picture >= 0 && !playing ? picture : -1.0;
@@ -573,7 +576,7 @@ void ofxFlimVideoPlayer::seek_for_step_vlocked(double seconds) {
     seek_vlocked(target);
     // A step stands at its picture's own time.
     const double picture = landedTime;
-    if (picture >= 0 && seekTarget < 0) clock.publish(clock_from_seconds(picture, clockKind()), picture);
+    if (picture >= 0 && seekTarget < 0) publish_landing(picture, picture);
 }
 
 bool ofxFlimVideoPlayer::start_sound_at_alocked(double seconds) {
