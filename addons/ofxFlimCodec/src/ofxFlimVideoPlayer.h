@@ -253,9 +253,10 @@ private:
     // A new position while paused: shown from the ring or decoded on to when
     // it lies there or just ahead; false when only a seek reaches it.
     bool reach_without_seek(int64_t target);
-    // Shows the ring's picture at t; target is the position it serves (-1
-    // for a step), cleared once served.
-    void show_from_ring_vlocked(int64_t target, double t);
+    // Shows the ring's picture whose time is picture; target is the
+    // position it serves (-1 for a step, which stands at the picture's own
+    // time), cleared once served.
+    void show_from_ring_vlocked(int64_t target, double picture);
     // One step of those asked for (stepsRequested), paused.
     void step_vlocked();
     void seek_for_step_vlocked(double seconds);
