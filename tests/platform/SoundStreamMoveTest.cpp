@@ -1,7 +1,7 @@
 // A stream that moves between its device and the null output standing in for
 // it, with a scripted device that plays on a thread of its own at real time
 // and, like the client of a sound server that has just come up, asks for four
-// blocks at once as it starts and then for none for 0.7 s. Everything clocked
+// blocks at once as it starts and then for none for 2 s. Everything clocked
 // by the blocks (the footage's pictures) stops while none come: across each
 // move the listener must go on being asked for blocks without a pause longer
 // than a few of them, and by one thread at a time. A loaded machine (and the
@@ -31,13 +31,17 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 48000;
 constexpr int kBlock = 480;  // 10 ms
 // What the client of a sound server that just came up asked for at once as
-// it started, and how long it then asked for nothing.
+// it started, and how long it then asked for nothing (a second or more).
 constexpr int kBlocksAtStart = 4;
-constexpr auto kPauseAfterStart = std::chrono::milliseconds(700);
+constexpr auto kPauseAfterStart = std::chrono::milliseconds(2000);
 // The longest pause between two blocks the listener may see at a move, less
-// what the machine stalled the test's own clock meanwhile: a few blocks, with
-// room for late wake-ups, and far below the device's pause after its start.
-constexpr double kLongestPauseAllowed = 0.3;
+// what the machine stalled the test's own clock meanwhile. A move makes none
+// longer than a block or two, but a loaded machine (the sanitizers, beside
+// other work) has been seen to hold one thread of the process, the one that
+// starts the null output or the one it starts, for 0.6 s while the test's
+// clock ticked on: the bound lies between that and the device's pause after
+// its start, which a move that does not wait for the device to settle shows.
+constexpr double kLongestPauseAllowed = 1.0;
 
 // A thread of the test that wakes every block's time, as the null output
 // does, and keeps when it woke: what the machine let a thread like it do. A
@@ -176,7 +180,7 @@ private:
 };
 
 // Plays the scripted system's running stream on a thread of its own: after
-// each start four blocks at once and none for 0.7 s, then a block every
+// each start four blocks at once and none for 2 s, then a block every
 // 10 ms; while `runaway` is set, blocks as fast as they can be made, as a lost
 // server's client asks.
 class PacedDevice {
