@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,21 +289,30 @@ void pauseBeforeTheEnd(ManualPlayer& m, const std::string& path, const std::vect
     ASSERT_EQ(shownPicture(m.player).index, last - 14);
 }
 
+// For footage with B-pictures in a pyramid and MPEG-2, each paused 14
+// pictures before its end (see pauseBeforeTheEnd): check gets the player,
+// the pictures' times as ffprobe decodes them and the last one's index.
+void forEachPausedBeforeTheEnd(
+    const std::function<void(ManualPlayer&, const std::vector<int64_t>&, int)>& check) {
+    for (const auto& make : {pyramidEnding, footage_fixtures::mpeg2}) {
+        const std::string path = make();
+        SCOPED_TRACE(path);
+        const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
+        ASSERT_GE(times.size(), 75u);
+        ManualPlayer m;
+        pauseBeforeTheEnd(m, path, times);
+        if (testing::Test::HasFatalFailure()) return;
+        check(m, times, static_cast<int>(times.size()) - 1);
+    }
+}
+
 // Steps forward by positions (one picture on, never past
 // where the player says the last picture starts), one decoder pass each,
 // from 14 pictures before the end: every step shows its picture and the
 // steps reach the last picture ffprobe decodes, not one where a drain cut
 // short by its own target ended.
 TEST(VideoPlayerStep, StepsForwardReachTheLastPicture) {
-    for (const auto& make : {pyramidEnding, footage_fixtures::mpeg2}) {
-        const std::string path = make();
-        SCOPED_TRACE(path);
-        const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
-        ASSERT_GE(times.size(), 75u);
-        const int last = static_cast<int>(times.size()) - 1;
-        ManualPlayer m;
-        pauseBeforeTheEnd(m, path, times);
-        if (HasFatalFailure()) return;
+    forEachPausedBeforeTheEnd([](ManualPlayer& m, const std::vector<int64_t>& times, int last) {
         int reached = last - 14;
         for (int step = 0; step < 30; ++step) {
             const int64_t position = m.player.getPositionMS();
@@ -317,7 +327,7 @@ TEST(VideoPlayerStep, StepsForwardReachTheLastPicture) {
         }
         EXPECT_EQ(reached, last) << "the steps stopped at picture " << reached;
         EXPECT_EQ(m.player.getLastPictureMs(), times[last] - times[0]);
-    }
+    });
 }
 
 }  // namespace
@@ -331,15 +341,7 @@ namespace {
 // press shows the next picture, the last one ffprobe decodes is reached,
 // and the player never takes one before it for the last.
 TEST(VideoPlayerStep, ArrowStepsThroughADrainCutShortReachTheLastPicture) {
-    for (const auto& make : {pyramidEnding, footage_fixtures::mpeg2}) {
-        const std::string path = make();
-        SCOPED_TRACE(path);
-        const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
-        ASSERT_GE(times.size(), 75u);
-        const int last = static_cast<int>(times.size()) - 1;
-        ManualPlayer m;
-        pauseBeforeTheEnd(m, path, times);
-        if (HasFatalFailure()) return;
+    forEachPausedBeforeTheEnd([](ManualPlayer& m, const std::vector<int64_t>& times, int last) {
         const int64_t estimate = m.player.getLastPictureMs();
         for (int due = last - 13; due <= last + 2; ++due) {
             SCOPED_TRACE(testing::Message() << "press to picture " << std::min(due, last));
@@ -352,7 +354,7 @@ TEST(VideoPlayerStep, ArrowStepsThroughADrainCutShortReachTheLastPicture) {
                 << "the last picture taken to start at " << lastMs << " ms";
         }
         EXPECT_EQ(m.player.getLastPictureMs(), times[last] - times[0]);
-    }
+    });
 }
 
 }  // namespace
