@@ -71,8 +71,14 @@ std::string ofxFlimUtils::errorString(int error) {
     return text;
 }
 
-int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path) {
+int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path, const AVIOInterruptCB* interrupt) {
     *input = nullptr;
+    if (interrupt) {
+        // Set before the opening, so the file's I/O context asks it too.
+        *input = avformat_alloc_context();
+        if (!*input) return AVERROR(ENOMEM);
+        (*input)->interrupt_callback = *interrupt;
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     // The explicit scheme keeps a name with a colon in it from being read as a URL.
@@ -83,8 +89,9 @@ int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path) {
     return result;
 }
 
-int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& path, ProbeStep* failedStep) {
-    int result = openInput(input, path);
+int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& path, ProbeStep* failedStep,
+                                    const AVIOInterruptCB* interrupt) {
+    int result = openInput(input, path, interrupt);
     if (result < 0) {
         if (failedStep) *failedStep = ProbeStep::Open;
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::couldNotOpenFile;
