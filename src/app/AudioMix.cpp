@@ -16,7 +16,7 @@ void mixAudioBlock(AudioMixSources& sources, float* buffer, int frames, int chan
     sources.setFootageVolume(soundOn ? 1.f : 0.f);
     const ofxFlimVideoPlayer::AudioClock clock = sources.footageOut(buffer, frames, channels);
     const bool playing = sources.footagePlaying();
-    sources.setTimeline(duration, secondsAtFrame(sources.footageFrame(), sources.footageFps()), playing);
+    sources.setTimeline(duration, sources.footagePosition(), playing);
 
     const double start = sources.clipStart();
     if (!playing || !soundOn || !(start < clock.time)) return;

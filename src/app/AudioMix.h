@@ -14,6 +14,10 @@
 
 #include "ofxFlimVideoPlayer.h"
 
+// Seconds of a frame number at a frame rate; 0 when the rate is 0, negative
+// or not finite.
+double secondsAtFrame(int frame, double fps);
+
 class AudioMixSources {
 public:
     virtual ~AudioMixSources() = default;
@@ -27,6 +31,9 @@ public:
     virtual int footageFrame() = 0;
     virtual double footageFps() = 0;
     virtual bool footagePlaying() = 0;
+    // The playhead in seconds: the current frame at the frame rate, unless
+    // the sources know the time of the picture on show.
+    virtual double footagePosition() { return secondsAtFrame(footageFrame(), footageFps()); }
     virtual double clipStart() = 0;  // seconds
     // Fades the footage and adds the logo; position in frames from the clip start.
     virtual void logoOut(float* buffer, int frames, int channels, int64_t position) = 0;
@@ -34,7 +41,3 @@ public:
 };
 
 void mixAudioBlock(AudioMixSources& sources, float* buffer, int frames, int channels, int sampleRate);
-
-// Seconds of a frame number at a frame rate; 0 when the rate is 0, negative
-// or not finite.
-double secondsAtFrame(int frame, double fps);

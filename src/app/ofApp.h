@@ -31,6 +31,7 @@
 #include "HelpPanel.h"
 #include "LookSave.h"
 #include "MaskEditor.h"
+#include "NoticeBar.h"
 #include "RenderConfig.h"
 #include "RenderJobPlan.h"
 #include "RenderPace.h"
@@ -167,6 +168,8 @@ public:
     int timeDisplayMode = 0;
     RenderPanel* renderPanel = nullptr;
     HelpPanel* helpPanel = nullptr;
+    // What no dialog could show (the process limit), across the window's top.
+    NoticeBar* noticeBar = nullptr;
     // Null when no welcome dialog is shown or after it was closed.
     WelcomePanel* welcomePanel = nullptr;
     // Inside the side panel; not owned.

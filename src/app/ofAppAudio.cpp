@@ -31,6 +31,12 @@ public:
     int footageFrame() override { return app.footage.getCurrentFrame(); }
     double footageFps() override { return app.footage.getFps(); }
     bool footagePlaying() override { return app.footage.getIsPlaying(); }
+    // The time of the picture on show, so the playhead and the time label
+    // name the picture the preview shows, not a frame rounded from the clock.
+    double footagePosition() override {
+        const double shown = app.footage.getShownTime();
+        return shown >= 0 ? shown : AudioMixSources::footagePosition();
+    }
     double clipStart() override { return app.clip ? app.clip->start.load() : 0.0; }
     void logoOut(float* buffer, int frames, int channels, int64_t position) override {
         app.previewRenderer.audioOut(buffer, frames, channels, position);
@@ -106,7 +112,10 @@ bool ofApp::restartAudioStream() {
         const std::string text = audio_stream_plan::messages::noThreadBefore + noThread +
                                  audio_stream_plan::messages::noThreadAfter;
         ofLogError("ofApp") << text;
-        ofSystemAlertDialog(text);
+        // No thread for the sound means none for a dialog's library either:
+        // the window itself says it.
+        if (noticeBar) noticeBar->tell(text);
+        else ofSystemAlertDialog(text);
         return false;
     }
 

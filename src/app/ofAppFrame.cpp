@@ -55,13 +55,17 @@ constexpr double kIntroMaxStep = 0.1;
 }  // namespace
 
 std::string timestring(VelmarLogoRenderer::Type type, double seconds, double fps) {
+    // A picture's time is a sum or product of binary fractions: 4.44 s may
+    // be held as 4.43999..., which would truncate to the picture before (or
+    // the hundredth before). A microsecond's grace names the picture itself.
+    constexpr double grace = 1e-6;
     const double t = std::fabs(seconds);
     char buffer[32];
     if (type == VelmarLogoRenderer::ShortClip) {
-        std::snprintf(buffer, sizeof buffer, "%06d", int(t * fps));
+        std::snprintf(buffer, sizeof buffer, "%06d", int(t * fps + grace * fps));
         return buffer;
     }
-    const int64_t ms = int64_t(t * 1000);
+    const int64_t ms = int64_t(t * 1000 + grace * 1000);
     const int64_t s = ms / 1000;
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", int((s / 60) % 60), int(s % 60), int((ms - s * 1000) / 10));
     return buffer;

@@ -1,10 +1,8 @@
 // Keys, panel events, file drops and seeking. Main thread, between frames.
 #include <cmath>
-#include <optional>
 
 #include "AppSettings.h"
 #include "AppSettingsKeys.h"
-#include "FrameStep.h"
 #include "LoadRefusalMessage.h"
 #include "WindowTitle.h"
 #include "kui.h"
@@ -103,13 +101,9 @@ void ofApp::buttonPressed(const void* sender, ofTouchEventArgs&) {
     } else if (sender == bottomPanel->playButton) {
         footage.setPaused(footage.getIsPlaying());
     } else if (sender == bottomPanel->backButton || sender == bottomPanel->forwardButton) {
-        const int direction = sender == bottomPanel->backButton ? -1 : 1;
-        const std::optional<int64_t> target =
-            frameStepTarget(footage.getPositionMS(), footage.getFps(), direction, footage.getLastPictureMs());
-        // Without a frame rate there is no frame to step to.
-        if (!target) return;
-        footage.setPaused(true);
-        footage.setPositionMS(*target);
+        // The player knows its pictures' times: it steps to the next or the
+        // previous one, never by a duration added to a rounded clock.
+        footage.stepPicture(sender == bottomPanel->backButton ? -1 : 1);
     } else if (sender == bottomPanel->timeButton) {
         timeDisplayMode = (timeDisplayMode + 1) % 4;
     }

@@ -10,6 +10,7 @@
 #include "KuiConfig.h"
 #include "ofApp.h"
 #include "ofURLFileLoader.h"
+#include "ofxDeskhostDialogs.h"
 #include "ofxSystemUtils.h"
 
 namespace {
@@ -222,6 +223,11 @@ void ofApp::setup() {
         root->showPopupMenu(welcomePanel, nullptr, 0, 0, kui::H_ALIGN_LEFT, kui::V_ALIGN_TOP);
         welcomePanel->handleLayout();
     }
+
+    // Alerts no dialog can show for want of threads are told in the window.
+    noticeBar = new NoticeBar();
+    root->add(noticeBar);
+    ofxDeskhost::setUnshownMessageHandler([this](const std::string& message) { noticeBar->tell(message); });
 
     restore_settings();
     lookWritten = look_save::asRead(lookInFile(), shownLook());

@@ -1,6 +1,7 @@
 // The transport bar driven by keys and the mouse: play and pause, single
 // frames, the time label's four modes, scrubbing and dragging the logo clip.
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -46,9 +47,9 @@ TEST_F(Transport, SpacePausesAndPlaysAndTheArrowsStepOneFrame) {
     EXPECT_TRUE(framesUntil([&] { return timeline()->position > before + 0.2; }));
 }
 
-// Near the end, the right arrow steps up to the last picture and stays
-// there however often it is pressed; the first left arrow then reaches the
-// picture before it.
+// Near the end, the right arrow steps from the picture shown up to the last
+// picture and stays there however often it is pressed; the first left arrow
+// then reaches the picture before it.
 TEST_F(Transport, TheLeftArrowAfterStepsPastTheLastPictureReachesTheOneBefore) {
     const std::vector<int64_t> times = footage_fixtures::pictureTimesMs(app->footage.getFile());
     ASSERT_EQ(times.size(), 150u);
@@ -56,7 +57,10 @@ TEST_F(Transport, TheLeftArrowAfterStepsPastTheLastPictureReachesTheOneBefore) {
     pauseFootage();
     seekByClick(5.85);
 
-    int64_t expected = app->footage.getPositionMS();
+    // From the picture shown at 5.85 s (the one at 5.84 s), picture by picture.
+    const int64_t shown = std::llround(app->footage.getShownTime() * 1000);
+    ASSERT_EQ(shown, 5840);
+    int64_t expected = shown;
     for (int i = 1; i <= 5; ++i) {
         tapKey(GLFW_KEY_RIGHT);
         expected = std::min(expected + 40, last);

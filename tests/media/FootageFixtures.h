@@ -219,3 +219,47 @@ inline std::string aviWithBPictures() {
 }
 
 }  // namespace footage_fixtures
+
+namespace footage_fixtures {
+
+// Index-coded pictures as indexSource makes them, at a rate as FFmpeg reads
+// it ("25", "30000/1001").
+inline std::string indexPictures(const std::string& rate, double seconds, const std::string& size) {
+    return "color=c=black:s=" + size + ":r=" + rate + ":d=" + std::to_string(seconds) +
+           ",format=rgb24,geq=r=mod(8*N\\,256):g=if(lt(Y\\,H/2)\\,200\\,40):b=8*floor(N/32)";
+}
+
+// The number each index-coded picture carries, in the order the ffmpeg
+// command line shows them (a picture its decoder loses is missing here too).
+inline std::vector<int> decodedIndices(const std::string& path) {
+    // One file per process: tests in other processes read the same footage.
+    const std::string raw = path + "." + std::to_string(getpid()) + ".indices.rgb";
+    std::string output;
+    EXPECT_EQ(testing_support::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:v:0",
+                                           "-fps_mode", "passthrough", "-vf", "format=rgb24,crop=1:1:iw/2:ih/4", "-f",
+                                           "rawvideo", "-pix_fmt", "rgb24", raw},
+                                          &output),
+              0)
+        << output;
+    std::vector<int> indices;
+    FILE* file = std::fopen(raw.c_str(), "rb");
+    if (!file) return indices;
+    unsigned char rgb[3];
+    while (std::fread(rgb, 1, 3, file) == 3)
+        indices.push_back(static_cast<int>(std::lround(rgb[0] / 8.0)) % 32 +
+                          32 * static_cast<int>(std::lround(rgb[2] / 8.0)));
+    std::fclose(file);
+    std::remove(raw.c_str());
+    return indices;
+}
+
+// MPEG-4 Part 2 as Xvid writes it in AVI (B-pictures packed with the
+// picture before) with MP3 sound, whose time base is one MP3 frame (24 ms):
+// 201 pictures at 25 fps, 160x120.
+inline std::string xvidWithMp3() {
+    return make("xvid-mp3.avi", {"-f", "lavfi", "-i", indexPictures("25", 8.2, "160x120"), "-f", "lavfi", "-i",
+                                 steadySound(48000, 8.4), "-c:v", "libxvid", "-bf", "2", "-q:v", "2", "-vtag", "XVID",
+                                 "-c:a", "libmp3lame", "-b:a", "96k", "-frames:v", "201"});
+}
+
+}  // namespace footage_fixtures

@@ -94,3 +94,68 @@ TEST(RingSeekPlan, ServesFromTheRingDecodesOnOrSeeks) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* nameOf(StepWay way) {
+    switch (way) {
+        case StepWay::FromRing: return "FromRing";
+        case StepWay::DecodeOn: return "DecodeOn";
+        case StepWay::SeekToBase: return "SeekToBase";
+        case StepWay::Stay: return "Stay";
+    }
+    return "?";
+}
+
+// A step goes from the picture on show to its neighbour among the pictures
+// decoded in one go, by their own times, whatever their lengths.
+TEST(RingSeekPlan, StepsGoToTheNeighbouringPictureByItsOwnTime) {
+    struct StepCase {
+        const char* what;
+        RingState ring;
+        double base;
+        int direction;
+        StepWay way;
+        double shownTime;  // of the slot chosen, for FromRing
+    };
+    const RingState paused = ringOf(35, 3, 118, 133);  // 4.72 s to 5.32 s
+    RingState ended = paused;
+    ended.decoderGoesOn = false;
+    // Pictures of 20, 40 and 60 ms in turn.
+    RingState variable;
+    variable.slotTimes = {0.0, 0.02, 0.06, 0.12, 0.14, 0.18, -1, -1};
+    variable.newest = 5;
+    variable.decoderGoesOn = true;
+    // From the start of the footage, before the decoder has reached the picture on show.
+    const RingState behind = ringOf(35, 1, 0, 1);
+    const RingState fromStart = ringOf(35, 5, 0, 5);
+    const StepCase cases[] = {
+        {"forward", paused, 5.0, 1, StepWay::FromRing, 5.04},
+        {"back", paused, 5.0, -1, StepWay::FromRing, 4.96},
+        {"forward at 29.97 fps style times", paused, 5.0 + 1e-5, 1, StepWay::FromRing, 5.04},
+        {"forward from a short picture", variable, 0.0, 1, StepWay::FromRing, 0.02},
+        {"forward from a long picture", variable, 0.06, 1, StepWay::FromRing, 0.12},
+        {"back to a long picture", variable, 0.12, -1, StepWay::FromRing, 0.06},
+        {"forward from the newest", paused, 5.32, 1, StepWay::DecodeOn, -1},
+        {"forward from the last picture of the file", ended, 5.32, 1, StepWay::Stay, -1},
+        {"back at the end of the file", ended, 5.32, -1, StepWay::FromRing, 5.28},
+        {"back from the oldest", paused, 4.72, -1, StepWay::SeekToBase, -1},
+        {"back from the footage's first picture", fromStart, 0.0, -1, StepWay::Stay, -1},
+        {"forward from the footage's first picture", fromStart, 0.0, 1, StepWay::FromRing, 0.04},
+        {"a picture on show not in the ring", paused, 2.0, 1, StepWay::SeekToBase, -1},
+        {"forward, the decoder behind the picture on show", behind, 0.2, 1, StepWay::DecodeOn, -1},
+        {"back, the decoder behind the picture on show", behind, 0.2, -1, StepWay::SeekToBase, -1},
+        {"an empty ring", ringOf(35, 0, 1, 0), 1.0, 1, StepWay::SeekToBase, -1},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StepPlan plan = planStep(c.ring, c.base, c.direction, 1e-4);
+        EXPECT_STREQ(nameOf(plan.way), nameOf(c.way));
+        if (c.way == StepWay::FromRing) {
+            ASSERT_GE(plan.slot, 0);
+            EXPECT_NEAR(c.ring.slotTimes[static_cast<size_t>(plan.slot)], c.shownTime, 1e-9);
+        }
+    }
+}
+
+}  // namespace

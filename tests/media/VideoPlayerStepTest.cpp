@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,27 +276,43 @@ std::string pyramidEnding() {
                                "b-pyramid=normal", "-g", "250", "-pix_fmt", "yuv420p", "-an"});
 }
 
-// Steps forward as the arrow key makes them (one picture on, never past
-// where the player says the last picture starts), one decoder pass each,
-// from 14 pictures before the end: every step shows its picture and the
-// steps reach the last picture ffprobe decodes, not one where a drain cut
-// short by its own target ended.
-TEST(VideoPlayerStep, StepsForwardReachTheLastPicture) {
+// Paused 14 pictures before the end of the footage at path, after one
+// decoder pass: the decoder stands at the target, nothing decoded ahead.
+void pauseBeforeTheEnd(ManualPlayer& m, const std::string& path, const std::vector<int64_t>& times) {
+    const int last = static_cast<int>(times.size()) - 1;
+    ASSERT_TRUE(m.load(path));
+    m.player.setPaused(true);
+    m.step();
+    m.player.setPositionMS(times[last - 14] - times[0]);
+    ASSERT_TRUE(m.player.run_decoder_pass());
+    m.player.update();
+    ASSERT_EQ(shownPicture(m.player).index, last - 14);
+}
+
+// For footage with B-pictures in a pyramid and MPEG-2, each paused 14
+// pictures before its end (see pauseBeforeTheEnd): check gets the player,
+// the pictures' times as ffprobe decodes them and the last one's index.
+void forEachPausedBeforeTheEnd(
+    const std::function<void(ManualPlayer&, const std::vector<int64_t>&, int)>& check) {
     for (const auto& make : {pyramidEnding, footage_fixtures::mpeg2}) {
         const std::string path = make();
         SCOPED_TRACE(path);
         const std::vector<int64_t> times = footage_fixtures::decodedPictureTimesMs(path, 25);
         ASSERT_GE(times.size(), 75u);
-        const int last = static_cast<int>(times.size()) - 1;
         ManualPlayer m;
-        ASSERT_TRUE(m.load(path));
-        m.player.setPaused(true);
-        m.step();
-        // One decoder pass: the decoder stands at the target, nothing decoded ahead.
-        m.player.setPositionMS(times[last - 14] - times[0]);
-        ASSERT_TRUE(m.player.run_decoder_pass());
-        m.player.update();
-        ASSERT_EQ(shownPicture(m.player).index, last - 14);
+        pauseBeforeTheEnd(m, path, times);
+        if (testing::Test::HasFatalFailure()) return;
+        check(m, times, static_cast<int>(times.size()) - 1);
+    }
+}
+
+// Steps forward by positions (one picture on, never past
+// where the player says the last picture starts), one decoder pass each,
+// from 14 pictures before the end: every step shows its picture and the
+// steps reach the last picture ffprobe decodes, not one where a drain cut
+// short by its own target ended.
+TEST(VideoPlayerStep, StepsForwardReachTheLastPicture) {
+    forEachPausedBeforeTheEnd([](ManualPlayer& m, const std::vector<int64_t>& times, int last) {
         int reached = last - 14;
         for (int step = 0; step < 30; ++step) {
             const int64_t position = m.player.getPositionMS();
@@ -310,7 +327,34 @@ TEST(VideoPlayerStep, StepsForwardReachTheLastPicture) {
         }
         EXPECT_EQ(reached, last) << "the steps stopped at picture " << reached;
         EXPECT_EQ(m.player.getLastPictureMs(), times[last] - times[0]);
-    }
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The arrow keys' steps, one decoder pass each, from 14 pictures before the
+// end of footage whose decoder still holds several pictures when the file
+// ends: each step's decoding stops at its own picture, cutting the drain
+// short, and only the drain that runs dry marks the last picture. Every
+// press shows the next picture, the last one ffprobe decodes is reached,
+// and the player never takes one before it for the last.
+TEST(VideoPlayerStep, ArrowStepsThroughADrainCutShortReachTheLastPicture) {
+    forEachPausedBeforeTheEnd([](ManualPlayer& m, const std::vector<int64_t>& times, int last) {
+        const int64_t estimate = m.player.getLastPictureMs();
+        for (int due = last - 13; due <= last + 2; ++due) {
+            SCOPED_TRACE(testing::Message() << "press to picture " << std::min(due, last));
+            m.player.stepPicture(1);
+            m.player.run_decoder_pass();
+            m.player.update();
+            EXPECT_EQ(shownPicture(m.player).index, std::min(due, last));
+            const int64_t lastMs = m.player.getLastPictureMs();
+            EXPECT_TRUE(lastMs == times[last] - times[0] || lastMs == estimate)
+                << "the last picture taken to start at " << lastMs << " ms";
+        }
+        EXPECT_EQ(m.player.getLastPictureMs(), times[last] - times[0]);
+    });
 }
 
 }  // namespace

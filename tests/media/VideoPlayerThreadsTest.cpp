@@ -572,8 +572,8 @@ TEST(VideoPlayerThreads, PausedSeekFarFromTheKeyPictureShowsOnlyItsTarget) {
 namespace {
 
 // Paused 5 s past the only key picture, with the decoder thread and the sound
-// thread running: steps forward and back each show exactly their picture
-// without a seek; playing then, the first sound heard starts at the picture
+// thread running: steps forward and back (by positions, and as the arrow
+// keys make them) each show exactly their picture without a seek; playing then, the first sound heard starts at the picture
 // shown.
 TEST(VideoPlayerThreads, PausedStepsShowEachPictureWithoutASeek) {
     player_support::glWindow();
@@ -596,6 +596,16 @@ TEST(VideoPlayerThreads, PausedStepsShowEachPictureWithoutASeek) {
         player.setPositionMS(player.getPositionMS() + direction * 40);
         EXPECT_TRUE(waitUntil([&] { return shownPicture(player).index == expected; }, 10s, update))
             << "wanted " << expected << ", shown " << shownPicture(player).index;
+    }
+    // The arrow keys' steps, three pressed faster than the frames come, then
+    // three back one by one: each is made in turn by the decoder thread.
+    for (int i = 0; i < 3; ++i) player.stepPicture(1);
+    EXPECT_TRUE(waitUntil([&] { return shownPicture(player).index == expected + 3; }, 10s, update))
+        << "wanted " << expected + 3 << ", shown " << shownPicture(player).index;
+    for (int i = 2; i >= 0; --i) {
+        player.stepPicture(-1);
+        EXPECT_TRUE(waitUntil([&] { return shownPicture(player).index == expected + i; }, 10s, update))
+            << "wanted " << expected + i << ", shown " << shownPicture(player).index;
     }
     EXPECT_EQ(flushes, flushesBefore);
 

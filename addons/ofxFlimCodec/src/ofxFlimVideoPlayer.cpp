@@ -135,14 +135,18 @@ int64_t ofxFlimVideoPlayer::originIn(AVRational timeBase) const {
     return av_rescale_q(startTime, AV_TIME_BASE_Q, timeBase);
 }
 
-double ofxFlimVideoPlayer::seconds_from_clock(int64_t position) const {
-    switch (clockKind()) {
-        case ClockKind::Audio: return static_cast<double>(position) * av_q2d(audioStream->time_base);
-        case ClockKind::Silent: return static_cast<double>(position) / outSampleRate;
-        case ClockKind::Frame:
-            return videoStream ? static_cast<double>(position) * av_q2d(videoStream->time_base) : 0.0;
-    }
-    return 0;
+double ofxFlimVideoPlayer::seconds_of_target(int64_t target) { return static_cast<double>(target) / 1e6; }
+
+int64_t ofxFlimVideoPlayer::target_of_seconds(double seconds) { return std::llround(seconds * 1e6); }
+
+void ofxFlimVideoPlayer::publish_landing(double seconds, double picture) {
+    const ClockKind kind = clockKind();
+    const int64_t position = clock_from_seconds(seconds, kind);
+    // The silent clock counts whole output frames: its time is theirs.
+    clock.publish(position, kind == ClockKind::Silent ? static_cast<double>(position) / outSampleRate : seconds);
+    // Paused, the next step goes from the picture landed on, even before
+    // update has shown it; without one, from the picture update shows.
+    landedTime = picture >= 0 && !playing ? picture : -1.0;
 }
 
 int64_t ofxFlimVideoPlayer::clock_from_seconds(double seconds, ClockKind kind) const {
@@ -345,6 +349,9 @@ void ofxFlimVideoPlayer::unload() {
     seekTarget = -1;
     // A thread let go of in a seek's read leaves its seek behind.
     seekUnderWay = -1;
+    stepsRequested = 0;
+    landedTime = -1;
+    stepSeekBase = -1;
     nextSamplePosition = 0;
     videoLag = 0;
     wantFrames = false;
@@ -468,7 +475,7 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
     // resumes with the seek that reads the sound from there again.
     if (stage.get() == PlaybackStage::Seeking && playing) {
         int64_t none = -1;
-        seekTarget.compare_exchange_strong(none, clock.read().position);
+        seekTarget.compare_exchange_strong(none, target_of_seconds(clock.read().time));
     }
 
     const int64_t target = seekTarget;
@@ -479,6 +486,15 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
         std::lock_guard<std::mutex> frameLock(*frameMutex);
         seek_vlocked(target);
         return true;
+    }
+    if (stepsRequested != 0) {
+        if (playing) {
+            stepsRequested = 0;
+        } else {
+            std::lock_guard<std::mutex> frameLock(*frameMutex);
+            step_vlocked();
+            return true;
+        }
     }
 
     const ClockKind kind = clockKind();
@@ -515,8 +531,9 @@ bool ofxFlimVideoPlayer::reach_without_seek(int64_t target) {
     state.newest = ringWrite;
     const PlaybackStage now = stage.get();
     state.decoderGoesOn = !fileHasEnded(now) && now != PlaybackStage::Seeking;
-    switch (planPosition(state, seconds_from_clock(target), 1.0 / fps, !playing).way) {
-        case PositionWay::FromRing: show_from_ring_vlocked(target); return true;
+    const PositionPlan plan = planPosition(state, seconds_of_target(target), 1.0 / fps, !playing);
+    switch (plan.way) {
+        case PositionWay::FromRing: show_from_ring_vlocked(target, ring[plan.slot]->time); return true;
         case PositionWay::DecodeOn: decode_on_vlocked(target); return true;
         case PositionWay::Seek: return false;
     }
@@ -527,8 +544,9 @@ void ofxFlimVideoPlayer::decode_on_vlocked(int64_t target) {
     // Just past the newest picture: the decoder reads on to the target from
     // where it stands, holding the ring as a seek does, so the picture shown
     // stays until the target's is there.
-    const double t = seconds_from_clock(target);
+    const double t = seconds_of_target(target);
     bool reached = false;
+    double reachedTime = -1;
     {
         apply_stage(PlaybackEvent::SeekStarted);
         struct SeekEnd {
@@ -537,7 +555,6 @@ void ofxFlimVideoPlayer::decode_on_vlocked(int64_t target) {
                 if (!decoder_let_go()) player.apply_stage(PlaybackEvent::SeekEnded);
             }
         } seekEnd{*this};
-        double reachedTime = -1;
         reached = decode_until(t, reachedTime, target);
     }
     if (seek_abandoned(target)) return;  // a newer target wins
@@ -546,11 +563,12 @@ void ofxFlimVideoPlayer::decode_on_vlocked(int64_t target) {
         seek_vlocked(target);
         return;
     }
-    show_from_ring_vlocked(target);
+    show_from_ring_vlocked(target, reachedTime);
 }
 
-void ofxFlimVideoPlayer::show_from_ring_vlocked(int64_t target) {
-    const double t = seconds_from_clock(target);
+void ofxFlimVideoPlayer::show_from_ring_vlocked(int64_t target, double picture) {
+    // The clock stands at the position asked for (a step asks for the picture's own time).
+    const double t = target >= 0 ? seconds_of_target(target) : picture;
     // The decoder stands where it stood: an end of file it reached still
     // lies ahead of the new position.
     apply_stage(PlaybackEvent::ShownFromRing);
@@ -558,11 +576,83 @@ void ofxFlimVideoPlayer::show_from_ring_vlocked(int64_t target) {
         std::lock_guard<std::mutex> audioLock(audioMutex);
         if (clockKind() == ClockKind::Audio && !start_sound_at_alocked(t))
             apply_stage(PlaybackEvent::SoundLeftBehind);
-        clock.publish(target, t);
+        publish_landing(t, picture);
     }
     // Cleared only if no newer target arrived meanwhile; else the next pass takes it.
     int64_t expected = target;
     seekTarget.compare_exchange_strong(expected, -1);
+}
+
+void ofxFlimVideoPlayer::step_vlocked() {
+    const int direction = stepsRequested > 0 ? 1 : -1;
+    const auto stepMade = [&] { stepsRequested -= direction; };
+    // From the picture the last position landed on, else the one on show.
+    double base = landedTime;
+    if (base < 0) base = shownTime;
+    if (base < 0) base = clock.read().time;
+    RingState state;
+    state.slotTimes.reserve(ring.size());
+    for (const auto& slot : ring) state.slotTimes.push_back(slot->time);
+    state.newest = ringWrite;
+    state.decoderGoesOn = !fileHasEnded(stage.get());
+    const StepPlan plan = planStep(state, base, direction, stepTolerance);
+    switch (plan.way) {
+        case StepWay::FromRing:
+            stepMade();
+            stepSeekBase = -1;
+            show_from_ring_vlocked(-1, ring[plan.slot]->time);
+            return;
+        case StepWay::Stay:
+            stepMade();
+            return;
+        case StepWay::DecodeOn: {
+            // The next picture, however long the one on show lasts: the
+            // first one decoded that starts after it.
+            const double halfFrame = 0.5 / fps;
+            double reached = -1;
+            bool decoded = false;
+            {
+                apply_stage(PlaybackEvent::SeekStarted);
+                struct SeekEnd {
+                    ofxFlimVideoPlayer& player;
+                    ~SeekEnd() {
+                        if (!decoder_let_go()) player.apply_stage(PlaybackEvent::SeekEnded);
+                    }
+                } seekEnd{*this};
+                decoded = decode_until(base + halfFrame + stepTolerance, reached, -1);
+            }
+            if (seek_abandoned(-1)) return;  // a new position wins
+            stepMade();
+            stepSeekBase = -1;
+            if (decoded && reached > base + stepTolerance) show_from_ring_vlocked(-1, reached);
+            return;
+        }
+        case StepWay::SeekToBase:
+            if (stepSeekBase >= 0 && std::fabs(stepSeekBase - base) <= stepTolerance) {
+                // The seek to the picture on show left nothing before it in
+                // the ring: the picture a frame before stands in.
+                stepMade();
+                stepSeekBase = -1;
+                seek_for_step_vlocked(std::max(0.0, base - 1.0 / fps));
+                return;
+            }
+            // The step stays pending: the seek lands on the picture on show
+            // with the pictures before it in the ring, and the next pass steps.
+            stepSeekBase = base;
+            seek_for_step_vlocked(base);
+            return;
+    }
+}
+
+void ofxFlimVideoPlayer::seek_for_step_vlocked(double seconds) {
+    // As a position asked for: a newer one given meanwhile wins over it.
+    const int64_t target = target_of_seconds(seconds);
+    int64_t none = -1;
+    if (!seekTarget.compare_exchange_strong(none, target)) return;
+    seek_vlocked(target);
+    // A step stands at its picture's own time.
+    const double picture = landedTime;
+    if (picture >= 0 && seekTarget < 0) publish_landing(picture, picture);
 }
 
 bool ofxFlimVideoPlayer::start_sound_at_alocked(double seconds) {
@@ -636,7 +726,7 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
         seekTarget.compare_exchange_strong(expected, -1);
         return;
     }
-    const double t = seconds_from_clock(target);
+    const double t = seconds_of_target(target);
     const double halfFrame = 0.5 / fps;
     {
         std::lock_guard<std::mutex> audioLock(audioMutex);
@@ -695,9 +785,10 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
     std::lock_guard<std::mutex> audioLock(audioMutex);
     if (reached == -1) {
         restart_sound_alocked(0);
-        clock.publish(0, 0);
+        publish_landing(0, -1);
     } else {
-        clock.publish(target, t);
+        // At the start the first picture is decoded after the seek.
+        publish_landing(t, target == 0 ? -1 : reached);
     }
     // Cleared only if no newer target arrived meanwhile; else the next pass seeks again.
     int64_t expected = target;
@@ -1143,7 +1234,8 @@ int ofxFlimVideoPlayer::nearest_slot_vlocked(double t) const {
     for (int i = 0; i < static_cast<int>(ring.size()); ++i) {
         if (ring[i]->time <= -1) continue;
         const double distance = std::fabs(ring[i]->time - t);
-        if (distance < bestDistance) {
+        // On a tie the earlier picture, as a seek's search lands on it.
+        if (distance < bestDistance || (distance == bestDistance && best >= 0 && ring[i]->time < ring[best]->time)) {
             bestDistance = distance;
             best = i;
         }
@@ -1291,11 +1383,14 @@ void ofxFlimVideoPlayer::copy_to_pixels(ofPixels& out, const AVFrame* picture) {
 
 void ofxFlimVideoPlayer::play() {
     playing = static_cast<bool>(loaded);
+    if (playing) landedTime = -1;
     wake_decoder();
 }
 void ofxFlimVideoPlayer::stop() { playing = false; }
 void ofxFlimVideoPlayer::setPaused(bool paused) {
     playing = loaded && !paused;
+    // The clock runs from here: a later step goes from the picture then on show.
+    if (playing) landedTime = -1;
     wake_decoder();
 }
 void ofxFlimVideoPlayer::setLoop(bool looping) { loop = looping; }
@@ -1315,20 +1410,22 @@ std::string ofxFlimVideoPlayer::getInfo() const { return loaded ? infoText : "no
 void ofxFlimVideoPlayer::setPositionMS(int64_t ms) {
     if (!loaded) return;
     ms = std::max<int64_t>(0, std::min<int64_t>(ms, durationMs));
-    int64_t target = 0;
-    switch (clockKind()) {
-        case ClockKind::Audio:
-            target = av_rescale(ms, audioStream->time_base.den, audioStream->time_base.num) / 1000;
-            break;
-        case ClockKind::Silent: target = static_cast<int64_t>(ms * static_cast<double>(outSampleRate) / 1000); break;
-        case ClockKind::Frame:
-            target = av_rescale(ms, videoStream->time_base.den, videoStream->time_base.num) / 1000;
-            break;
-    }
-    // Requests merge: only the last target before the decoder thread looks counts.
+    // In microseconds whatever the clock's unit: a sound time base as coarse
+    // as an MP3 frame (24 ms) must not move the target off its picture.
+    const int64_t target = ms * 1000;
+    // Requests merge: only the last target before the decoder thread looks
+    // counts, and it drops the steps not yet made.
+    stepsRequested = 0;
     if (target != seekTarget) seekTarget = target;
     // An end of file reached before this seek must not end playback at its target.
     apply_stage(PlaybackEvent::PositionRequested);
+    wake_decoder();
+}
+
+void ofxFlimVideoPlayer::stepPicture(int direction) {
+    if (!loaded || direction == 0) return;
+    playing = false;
+    stepsRequested += direction > 0 ? 1 : -1;
     wake_decoder();
 }
 
@@ -1346,15 +1443,16 @@ int64_t ofxFlimVideoPlayer::getPositionMS() const {
     if (!loaded) return 0;
     switch (clockKind()) {
         case ClockKind::Audio:
-            return av_rescale(clock.read().position * 1000, audioStream->time_base.num, audioStream->time_base.den);
+            // From the time, which is exact: the position is counted in the
+            // sound's time base, which may be as coarse as 24 ms.
+            return std::llround(clock.read().time * 1000);
         case ClockKind::Silent: {
             const int64_t shown = shownPts;
             if (shown < 0) return 0;
             const int64_t relative = shown - originIn(videoStream->time_base);
             return av_rescale(relative * 1000, videoStream->time_base.num, videoStream->time_base.den);
         }
-        case ClockKind::Frame:
-            return av_rescale(clock.read().position * 1000, videoStream->time_base.num, videoStream->time_base.den);
+        case ClockKind::Frame: return std::llround(clock.read().time * 1000);
     }
     return 0;
 }
@@ -1401,7 +1499,7 @@ bool ofxFlimVideoPlayer::setupAudioOut(int channels, int sampleRate) {
         queuedFrames = 0;
         const double reached = reading.time + reading.runsFor;
         int64_t none = -1;
-        seekTarget.compare_exchange_strong(none, clock_from_seconds(reached, after));
+        seekTarget.compare_exchange_strong(none, target_of_seconds(reached));
         apply_stage(PlaybackEvent::PositionRequested);
         wake_decoder();
     }
@@ -1456,6 +1554,9 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame() {
     const int64_t pts = timestampOf(frame.get());
     if (pts != AV_NOPTS_VALUE) {
         int64_t relative = pts - originIn(timeBase);
+        // The block's start in seconds, exact where the time base is coarse
+        // (1 ms in Matroska, 24 ms for MP3 in AVI) and the start is cut.
+        double startTime = static_cast<double>(relative) * secondsPerTick;
         if (soundStartAfterSeek >= 0) {
             // The first sound after a seek starts at the target, not before it.
             const double blockStart = static_cast<double>(relative) * secondsPerTick;
@@ -1468,6 +1569,7 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame() {
                 converted -= skip;
                 block->count = converted * channels;
                 relative += static_cast<int64_t>(std::llround(skip / static_cast<double>(rate) / secondsPerTick));
+                startTime = blockStart + skip / static_cast<double>(rate);
                 if (nextSamplePosition < 0)
                     nextSamplePosition = static_cast<int64_t>(std::llround(soundStartAfterSeek * rate));
             }
@@ -1476,7 +1578,7 @@ bool ofxFlimVideoPlayer::queue_decoded_audio_frame() {
         if (nextSamplePosition < 0)
             nextSamplePosition = static_cast<int64_t>(static_cast<double>(rate) * relative * secondsPerTick);
         block->pts = relative;
-        block->time = relative * secondsPerTick;
+        block->time = startTime;
     } else {
         // No timestamp: continue from the block before.
         if (nextSamplePosition < 0) nextSamplePosition = 0;

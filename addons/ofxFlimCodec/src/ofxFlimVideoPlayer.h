@@ -63,7 +63,11 @@
 // - Paused, a new position whose picture the ring holds (a step to the next
 //   or the previous picture) is shown without a seek, and one a short way
 //   past the newest picture is decoded on to from where the decoder stands;
-//   the sound queue then starts at the new position. A step back before the
+//   the sound queue then starts at the new position. A step (stepPicture)
+//   goes to the ring's next or previous picture by the pictures' own times,
+//   decodes on to the next one, or seeks to the picture on show first when
+//   the one before it is not held; the decoder thread makes it, so the main
+//   thread never waits. A step back before the
 //   queued sound leaves the seek that reads the sound again owed, and so
 //   does the seek setupAudioOut asks for (the sound decoded ahead was made
 //   in the old format, counted in the old rate's frames): the sound
@@ -204,7 +208,14 @@ public:
     void setLoop(bool looping);
     void setVolume(float gain);
 
+    // Lands on the picture at ms (the nearest, the earlier on a tie),
+    // counted in microseconds whatever the clock's unit.
     void setPositionMS(int64_t ms);
+    // Pauses and shows the next (direction > 0) or the previous picture of
+    // the footage, from the picture the last position landed on (else the
+    // one on show), by the pictures' own times. Steps asked for in a row are
+    // made in turn; a new position drops those not made yet.
+    void stepPicture(int direction);
     int64_t getPositionMS() const;
     float getPosition() const;
     int getCurrentFrame() const;
@@ -263,7 +274,16 @@ private:
     // A new position while paused: shown from the ring or decoded on to when
     // it lies there or just ahead; false when only a seek reaches it.
     bool reach_without_seek(int64_t target);
-    void show_from_ring_vlocked(int64_t target);
+    // Shows the ring's picture whose time is picture; target is the
+    // position it serves (-1 for a step, which stands at the picture's own
+    // time), cleared once served.
+    void show_from_ring_vlocked(int64_t target, double picture);
+    // One step of those asked for (stepsRequested), paused.
+    void step_vlocked();
+    void seek_for_step_vlocked(double seconds);
+    // Publishes the clock at a position reached and keeps the time of the
+    // picture landed on for the next step (picture -1: none decoded yet).
+    void publish_landing(double seconds, double picture);
     void decode_on_vlocked(int64_t target);
     bool start_sound_at_alocked(double seconds);
     void restart_sound_alocked(double from);
@@ -343,7 +363,11 @@ private:
     bool key_picture_reached();
     bool ensure_frame();
 
-    double seconds_from_clock(int64_t position) const;
+    // A position asked for (seekTarget) is kept in microseconds of footage time.
+    static double seconds_of_target(int64_t target);
+    static int64_t target_of_seconds(double seconds);
+    // Two picture times this close are the same picture.
+    static constexpr double stepTolerance = 1e-4;
     int64_t clock_from_seconds(double seconds, ClockKind kind) const;
     int64_t originIn(AVRational timeBase) const;
 
@@ -458,6 +482,9 @@ private:
     // last started a run of pictures from since the last flush (-1: none).
     KnownKeyPictures knownKeys;
     double keyDecodedFrom = -1;
+    // The picture a step seeked to so the pictures before it would be in
+    // the ring (-1: none); a second such seek for it steps a frame back.
+    double stepSeekBase = -1;
 
     // --- Main thread only: the footage's timeline and the reading of its end
     // after the load (no other thread reads the timeline).
@@ -488,9 +515,16 @@ private:
     std::atomic<int> outSampleRate{44100};
     std::atomic<int> outChannels{2};
     std::atomic<bool> audioSetUp{false};
-    // The pending seek's target in the clock's unit; -1 for none. Cleared by
-    // the decoder thread only when no newer target arrived meanwhile.
+    // The pending seek's target in microseconds of footage time; -1 for
+    // none. Cleared by the decoder thread only when no newer target arrived
+    // meanwhile.
     std::atomic<int64_t> seekTarget{-1};
+    // Steps asked for and not made yet (forward positive); main thread adds,
+    // decoder thread takes.
+    std::atomic<int> stepsRequested{0};
+    // While paused: the time of the picture the last position or step
+    // landed on, which the next step goes from (-1 while playing).
+    std::atomic<double> landedTime{-1};
     // The target of the seek the decoder thread is carrying out; -1 for none.
     std::atomic<int64_t> seekUnderWay{-1};
     std::atomic<int64_t> shownPts{-1};
