@@ -106,7 +106,7 @@ TEST_F(RenderPacing, AProgressPictureChangesOnlyTheLineAndItsFigure) {
     std::vector<unsigned char> last;
     bool sawWhole = false, sawProgress = false;
     // One step a frame: the render lasts a few hundred frames, a picture
-    // shown every tenth of a second.
+    // shown every quarter of a second.
     while (!sawProgress && framesUntil([&] { return app->framePicture != render_pace::Picture::keep; })) {
         if (!app->transcoder.isLoaded()) break;
         sawWhole = sawWhole || app->framePicture == render_pace::Picture::whole;
