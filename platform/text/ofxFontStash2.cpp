@@ -3,11 +3,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 
 #include "ofLog.h"
 #include "ofxFontStashAtlas.h"
 #include "ofxFontStashFace.h"
+#include "ofxFontStashFallback.h"
 #include "ofxFontStashRenderer.h"
 #include "ofxFontStashRun.h"
 #include "ofxFontStashUtf8.h"
@@ -30,6 +32,7 @@ void unite(ofRectangle& total, bool& any, const ofRectangle& r) {
 Fonts::Fonts() = default;
 
 Fonts::~Fonts() {
+    fallbacks.reset();
     fonts.clear();
     atlas.reset();
     if (library) FT_Done_FreeType(library);
@@ -69,6 +72,28 @@ FontFace* Fonts::face(const std::string& fontID) {
     return nullptr;
 }
 
+FallbackLookup Fonts::fallbackFor(FontFace& f) {
+    if (!useFallbackFaces || !library) return {};
+    if (!fallbacks) fallbacks = std::make_unique<FallbackFaces>();
+    FallbackFaces* faces = fallbacks.get();
+    FT_Library lib = library;
+    const bool bold = f.bold();
+    return [faces, lib, bold](uint32_t cp) { return faces->faceFor(lib, cp, bold); };
+}
+
+std::vector<uint32_t> Fonts::getMissingCharacters(const std::string& text, const std::string& fontID) {
+    std::vector<uint32_t> missing;
+    FontFace* f = face(fontID);
+    if (!f) return missing;
+    const FallbackLookup fallback = fallbackFor(*f);
+    for (uint32_t cp : decodeUtf8(text)) {
+        if (cp < 0x20 || cp == 0x7F || isLayoutSpace(cp) || f->metrics(cp).glyphIndex != 0) continue;
+        if (fallback && fallback(cp)) continue;
+        if (std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);
+    }
+    return missing;
+}
+
 int Fonts::getAtlasSize() const { return atlas ? atlas->size() : 0; }
 unsigned Fonts::getAtlasFlushCount() const { return atlas ? atlas->flushCount() : 0; }
 
@@ -77,7 +102,7 @@ float Fonts::draw(const std::string& text, const ofxFontStashStyle& style, float
     if (!f) return 0;
     const float em = emSize(style);
     const std::vector<uint32_t> cps = decodeUtf8(text);
-    const TextRun run = measureRun(*f, cps.data(), cps.size(), em);
+    const TextRun run = measureRun(*f, cps.data(), cps.size(), em, fallbackFor(*f));
     float dx = 0, dy = 0;
     alignmentOffset(style.alignment, *f, em, run.advance, dx, dy);
     if (!atlas) setup(kDefaultAtlasSize);
@@ -90,7 +115,7 @@ ofRectangle Fonts::getTextBounds(const std::string& text, const ofxFontStashStyl
     if (!f) return ofRectangle(x, y, 0, 0);
     const float em = emSize(style);
     const std::vector<uint32_t> cps = decodeUtf8(text);
-    const TextRun run = measureRun(*f, cps.data(), cps.size(), em);
+    const TextRun run = measureRun(*f, cps.data(), cps.size(), em, fallbackFor(*f));
     float dx = 0, dy = 0;
     alignmentOffset(style.alignment, *f, em, run.advance, dx, dy);
     return runBounds(run, x + dx, y + dy);
@@ -125,7 +150,7 @@ ofRectangle Fonts::drawLines(const std::vector<StyledLine>& lines, size_t first,
             if (!f) continue;
             const float em = emSize(e.content.style);
             const std::vector<uint32_t> cps = decodeUtf8(e.content.text);
-            const TextRun run = measureRun(*f, cps.data(), cps.size(), em);
+            const TextRun run = measureRun(*f, cps.data(), cps.size(), em, fallbackFor(*f));
             const float penX = x + e.x, baseline = y + e.baseline;
             if (!atlas) setup(kDefaultAtlasSize);
             if (atlas) drawRun(*atlas, *f, run, e.content.style, {em, pixelDensity, penX, baseline});

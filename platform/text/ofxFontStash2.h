@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "ofRectangle.h"
+#include "ofxFontStashRun.h"
 #include "ofxFontStashStyle.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
 
 namespace ofxFontStash2 {
 
+class FallbackFaces;
 class FontFace;
 class GlyphAtlas;
 
@@ -63,6 +65,15 @@ public:
 
     float pixelDensity = 1;
     float fontScale = 1;  // multiplies every style's size
+    // A character a font lacks is drawn and measured from a system font that
+    // has it (see ofxFontStashFallback.h); off, it shows the font's missing glyph.
+    bool useFallbackFaces = true;
+
+    // The characters of a UTF-8 text that neither the font nor a fallback face
+    // can draw, each once, in order of appearance. Spaces and control
+    // characters draw nothing and are never missing. Empty when no font is
+    // loaded under the id.
+    std::vector<uint32_t> getMissingCharacters(const std::string& text, const std::string& fontID);
 
     // Draws one line at (x, y) placed by the style's alignment; returns its advance in units.
     float draw(const std::string& text, const ofxFontStashStyle& style, float x, float y);
@@ -94,12 +105,14 @@ public:
 private:
     FontFace* face(const std::string& fontID);
     float emSize(const ofxFontStashStyle& style) const { return style.fontSize * fontScale; }
+    FallbackLookup fallbackFor(FontFace& face);
     void drawElement(FontFace& face, const LineElement& e, float x, float y);
 
     FT_Library library = nullptr;
     std::unique_ptr<GlyphAtlas> atlas;
     std::map<std::string, std::unique_ptr<FontFace>> fonts;
     std::map<std::string, bool> reportedMissing;
+    std::unique_ptr<FallbackFaces> fallbacks;
 };
 
 }  // namespace ofxFontStash2

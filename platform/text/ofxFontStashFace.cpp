@@ -37,9 +37,10 @@ void boxBlurPass(std::vector<unsigned char>& px, int w, int h, int radius, bool 
 }
 }  // namespace
 
-std::unique_ptr<FontFace> FontFace::open(FT_Library library, const std::string& path, std::string& error) {
+std::unique_ptr<FontFace> FontFace::open(FT_Library library, const std::string& path, std::string& error,
+                                         int index) {
     FT_Face face = nullptr;
-    FT_Error status = FT_New_Face(library, path.c_str(), 0, &face);
+    FT_Error status = FT_New_Face(library, path.c_str(), index, &face);
     if (status != 0 || !face) {
         error = "FreeType error " + std::to_string(status);
         return nullptr;
@@ -63,6 +64,7 @@ FontFace::FontFace(FT_Face f) : face(f) {
     float height = float(face->height) / unitsPerEm;
     lineHeightEm = height > 0 ? height : ascenderEm - descenderEm;
     hasKerning = FT_HAS_KERNING(face);
+    isBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
 }
 
 FontFace::~FontFace() {

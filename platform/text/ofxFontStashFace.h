@@ -30,8 +30,10 @@ struct GlyphBitmap {
 
 class FontFace {
 public:
-    // Opens the file; null and an error text when FreeType cannot read it.
-    static std::unique_ptr<FontFace> open(FT_Library library, const std::string& path, std::string& error);
+    // Opens the file (the face of that index in a collection); null and an
+    // error text when FreeType cannot read it.
+    static std::unique_ptr<FontFace> open(FT_Library library, const std::string& path, std::string& error,
+                                          int index = 0);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -43,6 +45,7 @@ public:
     float ascender() const { return ascenderEm; }
     float descender() const { return descenderEm; }  // negative
     float lineHeight() const { return lineHeightEm; }
+    bool bold() const { return isBold; }
 
     // Renders a glyph at a pixel size (em in pixels), blurred by blurRadius pixels.
     bool rasterize(unsigned glyphIndex, float pixelSize, int blurRadius, GlyphBitmap& out);
@@ -57,6 +60,7 @@ private:
     float unitsPerEm = 1;
     float ascenderEm = 0, descenderEm = 0, lineHeightEm = 0;
     bool hasKerning = false;
+    bool isBold = false;
     int faceId = 0;
     long currentSize26_6 = 0;
     std::unordered_map<uint32_t, GlyphMetrics> cache;

@@ -89,7 +89,7 @@ std::vector<StyledLine> Fonts::layoutLines(const std::vector<StyledText>& blocks
                 while (end < cps.size() && kindOf(cps[end]) == kind) ++end;
             }
             const size_t count = end - start;
-            const float advance = f ? measureRun(*f, &cps[start], count, em).advance : 0.0f;
+            const float advance = f ? measureRun(*f, &cps[start], count, em, fallbackFor(*f)).advance : 0.0f;
 
             LineElement e;
             e.content.text = encodeUtf8(&cps[start], count);

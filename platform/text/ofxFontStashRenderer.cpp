@@ -97,7 +97,7 @@ void drawRun(GlyphAtlas& atlas, FontFace& face, const TextRun& run, const ofxFon
     quads.reserve(run.glyphs.size());
     auto drawPending = [&quads] { emit(quads); };
     for (const PlacedGlyph& g : run.glyphs) {
-        const AtlasGlyph* found = atlas.glyph(face, g.glyphIndex, rasterSize, blur, drawPending);
+        const AtlasGlyph* found = atlas.glyph(g.face ? *g.face : face, g.glyphIndex, rasterSize, blur, drawPending);
         if (!found) continue;
         const AtlasGlyph a = *found;
         Quad q;

@@ -6,15 +6,26 @@
 
 namespace ofxFontStash2 {
 
-TextRun measureRun(FontFace& face, const uint32_t* cps, size_t count, float emSize) {
+TextRun measureRun(FontFace& face, const uint32_t* cps, size_t count, float emSize, const FallbackLookup& fallback) {
     TextRun run;
     float pen = 0;
     unsigned previous = 0;
+    FontFace* previousFace = nullptr;
     for (size_t i = 0; i < count; ++i) {
-        const GlyphMetrics& m = face.metrics(cps[i]);
-        if (previous != 0 && m.glyphIndex != 0) pen += face.kerning(previous, m.glyphIndex) * emSize;
+        FontFace* from = &face;
+        const GlyphMetrics* found = &face.metrics(cps[i]);
+        if (found->glyphIndex == 0 && fallback) {
+            if (FontFace* other = fallback(cps[i])) {
+                from = other;
+                found = &other->metrics(cps[i]);
+            }
+        }
+        const GlyphMetrics& m = *found;
+        if (previous != 0 && m.glyphIndex != 0 && from == previousFace) {
+            pen += from->kerning(previous, m.glyphIndex) * emSize;
+        }
         if (m.hasInk) {
-            run.glyphs.push_back({m.glyphIndex, pen});
+            run.glyphs.push_back({m.glyphIndex, pen, from == &face ? nullptr : from});
             const float l = pen + m.inkLeft * emSize, r = pen + m.inkRight * emSize;
             const float t = m.inkTop * emSize, b = m.inkBottom * emSize;
             if (!run.hasInk) {
@@ -29,6 +40,7 @@ TextRun measureRun(FontFace& face, const uint32_t* cps, size_t count, float emSi
         }
         pen += m.advance * emSize;
         previous = m.glyphIndex;
+        previousFace = from;
     }
     run.advance = pen;
     return run;

@@ -3,6 +3,7 @@
 // the advance and the ink extents, all in units.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ofRectangle.h"
@@ -13,6 +14,7 @@ namespace ofxFontStash2 {
 struct PlacedGlyph {
     unsigned glyphIndex = 0;
     float penX = 0;
+    FontFace* face = nullptr;  // a fallback face it comes from; null: the run's own
 };
 
 struct TextRun {
@@ -22,7 +24,13 @@ struct TextRun {
     float inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;  // from the pen origin, y down
 };
 
-TextRun measureRun(FontFace& face, const uint32_t* codepoints, size_t count, float emSize);
+// A face that has a glyph for a character the run's face lacks, or null.
+using FallbackLookup = std::function<FontFace*(uint32_t codepoint)>;
+
+// Characters the face lacks come from the fallback's face, at the same em
+// size on the same baseline; without one they show the face's missing glyph.
+TextRun measureRun(FontFace& face, const uint32_t* codepoints, size_t count, float emSize,
+                   const FallbackLookup& fallback = {});
 
 // The advance range joined with the ink, vertically the ink (a zero-height
 // box on the baseline when there is none), for a run whose pen starts at (x, baseline).

@@ -1,11 +1,13 @@
 #include "RenderJobPlan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 
 #include "ofFileUtils.h"
 #include "ofFileWriter.h"
+#include "ofUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +21,12 @@ Window renderWindow(bool clipOnly, double clipStart, double clipDuration, double
     if (!(window.start > 0)) window.start = 0;
     window.end = clipStart + clipDuration;
     return window;
+}
+
+std::string noPictureReason(const Window& window, double clipStart, double footageEnd, bool endExact) {
+    if (!endExact || window.start < 0 || window.start < footageEnd) return "";
+    return messages::clipPastTheEnd + ofToString(clipStart, 2) + messages::clipPastTheEndAfter +
+           ofToString(footageEnd, 2) + messages::clipPastTheEndTail;
 }
 
 namespace {
@@ -35,6 +43,29 @@ double clipStartOnNewEnd(double clipStart, double clipDuration, double oldEnd, d
     const double tolerance = fps > 0 ? 0.5 / fps : 0.0;
     if (std::fabs(clipStart + clipDuration - oldEnd) > tolerance) return clipStart;
     return newEnd - clipDuration;
+}
+
+ClipPlacement placeOnNewEnd(const ClipPlacement& clip, bool trimMode, double oldEnd, double newEnd, double fps) {
+    const double tolerance = fps > 0 ? 0.5 / fps : 0.0;
+    ClipPlacement placed = clip;
+    const double end = clip.start + clip.duration;
+    const double latestStart = newEnd - clip.duration;
+    if (std::fabs(end - oldEnd) <= tolerance) {
+        placed.start = clipStartOnNewEnd(clip.start, clip.duration, oldEnd, newEnd, fps);
+        // A free move never starts a clip before the footage.
+        if (trimMode) placed.start = std::max(0.0, placed.start);
+        return placed;
+    }
+    if (end <= newEnd + tolerance) return placed;
+    const bool heldByLimits = clip.limitA >= 0 && clip.limitA != clip.limitB;
+    if (trimMode) {
+        placed.start = std::max(0.0, latestStart);
+    } else if (heldByLimits) {
+        placed.start = std::max(clip.limitA, std::min(clip.start, std::min(clip.limitB, latestStart)));
+    } else {
+        placed.start = latestStart;
+    }
+    return placed;
 }
 
 const OutputKind* outputKind(const std::string& format) {
@@ -95,6 +126,15 @@ AudioLogoCopy copyAudioLogo(const std::string& source, const std::string& folder
 int64_t audioLogoPosition(int64_t blockSamples, double windowStart, double clipStart, int outputRate) {
     if (windowStart > 0) return blockSamples;
     return blockSamples - static_cast<int64_t>(clipStart * outputRate);
+}
+
+RenderWait requestWait(bool claimReady, bool footageEndAwaited) {
+    if (!claimReady) return RenderWait::claim;
+    return footageEndAwaited ? RenderWait::footageEnd : RenderWait::nothing;
+}
+
+bool requestFitsFootage(const Request& request, bool footageLoaded, const FootageIdentity& loaded) {
+    return footageLoaded && request.footage == loaded;
 }
 
 bool waitsForClaim(int claimMode, const std::string& claim) { return claimMode != 0 && !claim.empty(); }

@@ -32,6 +32,7 @@
 #include "LookSave.h"
 #include "MaskEditor.h"
 #include "RenderConfig.h"
+#include "RenderJobPlan.h"
 #include "RenderPace.h"
 #include "RenderPanel.h"
 #include "Root.h"
@@ -97,10 +98,16 @@ public:
     void beginRender(const void* sender, RenderConfig& config);
     void cancelRender(const void* sender, bool& unused);
     void beginRenderInternal(RenderConfig& config);
-    // False while the claim a render draws is still being filled; the export
-    // dialog then says that the claim is being prepared. A type that draws no
-    // claim is always ready.
+    // False while the claim a render draws is still being filled. A type
+    // that draws no claim is always ready.
     bool renderClaimReady();
+    // Starts the front request once it waits for nothing, from update; while
+    // it waits, the export dialog says what for.
+    void startQueuedRender();
+    // Gives up the requests that wait, when the footage they were asked for
+    // goes (another file loads): none starts on other footage. The user is
+    // told, naming the footage they were for.
+    void giveUpWaitingRenders();
     // Advances the running render by this frame's share of steps, from draw.
     void stepRender();
     // What this frame of a render does with the window's picture, from update.
@@ -117,8 +124,9 @@ public:
     void resetTimeline();
     void updateClaimPicker();
     void applyTimelineLimits(bool keep);
-    // Moves a clip that ended at the footage's end with it, once the reading
-    // of the end after the load has replaced the guessed end.
+    // Once the reading of the end after the load has replaced the guessed
+    // end: moves a clip that ended at the footage's end with it, and brings
+    // one that now lies past the footage back within it, its limits with it.
     void followFootageEnd();
     // The front render request waits for the footage's end still being read.
     bool renderWaitsForFootageEnd() const;
@@ -159,7 +167,16 @@ public:
     AudioConfig* audioConfig = nullptr;
     // The footage played when a timeline drag began.
     bool wasPlaying = false;
-    std::deque<RenderConfig> renderQueue;
+    std::deque<render_plan::Request> renderQueue;
+    // What the front request waits for, as update last found it.
+    RenderWait renderWait = RenderWait::nothing;
+    // The pictures the running render has drawn, its window on the footage
+    // and the clip start it renders.
+    int renderPicturesDrawn = 0;
+    render_plan::Window renderWindowAsked;
+    double renderClipStart = 0;
+    // The footage loaded now: the loads of this run counted, and the file.
+    render_plan::FootageIdentity loadedFootage;
     // The footage's length (s) the clip was last placed for; -1 without footage.
     double footageEndPlaced = -1;
     // During a render most frames only take steps and keep the window's

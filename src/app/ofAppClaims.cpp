@@ -144,11 +144,20 @@ void ofApp::applyTimelineLimits(bool keep) {
 }
 
 void ofApp::followFootageEnd() {
+    // A running render keeps the clip it started with; it follows afterwards.
+    if (transcoder.isLoaded()) return;
     const double end = footage.isLoaded() ? double(footage.getDurationMs()) / 1000.0 : -1;
-    if (clip && footageEndPlaced > 0 && end > 0 && end != footageEndPlaced)
-        clip->start = render_plan::clipStartOnNewEnd(clip->start, clip->duration, footageEndPlaced, end,
-                                                     footage.getFps());
+    const double oldEnd = footageEndPlaced;
     footageEndPlaced = end;
+    if (!clip || oldEnd <= 0 || end <= 0 || end == oldEnd) return;
+    const render_plan::ClipPlacement was{clip->start, clip->duration, clip->limitA, clip->limitB};
+    const render_plan::ClipPlacement placed =
+        render_plan::placeOnNewEnd(was, clip->trimMode, oldEnd, end, footage.getFps());
+    if (placed.start == was.start) return;
+    clip->start = placed.start;
+    // The type's limits follow the clip's new place (the Short Version's
+    // trim range lies before its end), as after a drag.
+    applyTimelineLimits(true);
 }
 
 void ofApp::optionSelected(const void* sender, FMenu<std::string>::Option& option) {

@@ -70,11 +70,7 @@ std::string timestring(VelmarLogoRenderer::Type type, double seconds, double fps
 void ofApp::update() {
     if (soundStartPending && ofGetFrameNum() > 0) startSound();
     followFootageEnd();
-    if (!transcoder.isLoaded() && !renderQueue.empty() && renderClaimReady() && !renderWaitsForFootageEnd()) {
-        RenderConfig config = renderQueue.front();
-        renderQueue.pop_front();
-        beginRenderInternal(config);
-    }
+    startQueuedRender();
     planRenderPicture();
 
     const bool loaded = footage.isLoaded();

@@ -27,9 +27,9 @@ void ofApp::keyPressed(int key) {
             bottomPanel->soundButton->setSelectedQuietly(!bottomPanel->soundButton->selected);
             break;
         case 'r':
-            // A running render keeps its dialog: hidden, its overlay would
-            // still cover the window and nothing could cancel the render.
-            if (transcoder.isLoaded()) break;
+            // A running or waiting render keeps its dialog: hidden, its overlay
+            // would still cover the window and nothing could cancel the render.
+            if (transcoder.isLoaded() || renderWait != RenderWait::nothing) break;
             renderPanel->reset();
             renderPanel->visible = !renderPanel->visible;
             break;
@@ -50,6 +50,10 @@ void ofApp::dragEvent(ofDragInfo info) {
 }
 
 void ofApp::loadFile(const std::string& path) {
+    // A render asked for the footage shown so far never starts on this file.
+    giveUpWaitingRenders();
+    ++loadedFootage.load;
+    loadedFootage.file.clear();
     bool loaded;
     {
         // The sound callback reads the player; it stays silent while the footage changes.
@@ -64,6 +68,7 @@ void ofApp::loadFile(const std::string& path) {
         setWindowRepresentedFilename("");
         return;
     }
+    loadedFootage.file = footage.getFile();
     resetTimeline();
     footageEndPlaced = double(footage.getDurationMs()) / 1000.0;
     helpPanel->remove();

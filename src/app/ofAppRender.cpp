@@ -20,6 +20,10 @@ const char* const stoppedEarly = "The render stopped before it was finished.\n\n
 const char* const noFootage = "no footage loaded: the render request is ignored";
 const char* const unknownFormat = "unknown output format, the render request is ignored: ";
 const char* const claimLeftOut = "The claim chosen cannot be drawn: ";  // the claim's refusal
+const char* const alreadyWaiting = "a render asked for still waits: the request is ignored";
+const char* const givenUpHead = "The render asked for ";  // the footage's file name
+const char* const givenUpTail = " was given up: other footage was loaded before it could start.";
+const char* const notItsFootage = "a render request for other footage than the one loaded is given up: ";  // its file
 }  // namespace
 
 void ofApp::beginRender(const void*, RenderConfig& config) {
@@ -28,7 +32,13 @@ void ofApp::beginRender(const void*, RenderConfig& config) {
         ofLogNotice(logModule) << noFootage;
         return;
     }
-    renderQueue.push_back(config);
+    // The dialog shows the wait without "Render"; a second request would only
+    // start, unasked for, after the first.
+    if (renderWait != RenderWait::nothing) {
+        ofLogNotice(logModule) << alreadyWaiting;
+        return;
+    }
+    renderQueue.push_back({config, loadedFootage});
 }
 
 void ofApp::cancelRender(const void*, bool&) {
@@ -36,9 +46,10 @@ void ofApp::cancelRender(const void*, bool&) {
         if (!ofxShowYesNoDialog(cancelQuestion, cancelDetail)) return;
         transcoder.cancel();
     } else {
-        // Requests still waiting for their claim are given up with the dialog:
-        // none may start, and ask for its output, after the user cancelled.
+        // Requests still waiting are given up with the dialog: none may
+        // start, and ask for its output, after the user cancelled.
         renderQueue.clear();
+        renderWait = RenderWait::nothing;
     }
     renderPanel->reset();
     renderPanel->visible = false;
@@ -46,7 +57,7 @@ void ofApp::cancelRender(const void*, bool&) {
 
 bool ofApp::renderWaitsForFootageEnd() const {
     if (renderQueue.empty() || !footage.isLoaded()) return false;
-    const RenderConfig& config = renderQueue.front();
+    const RenderConfig& config = renderQueue.front().config;
     const double clipEnd = clip ? clip->start.load() + clip->duration : 0;
     return render_plan::waitsForFootageEnd(config.clipOnly, clipEnd, footage.getTimeline().duration,
                                            footage.isEndBeingRead(), footage.getFps());
@@ -61,10 +72,40 @@ bool ofApp::renderClaimReady() {
     VelmarLogoClaim& claim = previewRenderer.claimSvg;
     claim.retryWithoutPause();
     claim.load(previewRenderer.look.claimFile());
-    const bool ready = !claim.filling();
-    // The request waits unseen otherwise: the dialog still shows its format screen.
-    renderPanel->setPreparingClaim(!ready);
-    return ready;
+    return !claim.filling();
+}
+
+void ofApp::startQueuedRender() {
+    if (transcoder.isLoaded()) return;
+    if (renderQueue.empty()) {
+        renderWait = RenderWait::nothing;
+        return;
+    }
+    renderWait = render_plan::requestWait(renderClaimReady(), renderWaitsForFootageEnd());
+    renderPanel->setWaiting(renderWait);
+    if (renderWait != RenderWait::nothing) return;
+    render_plan::Request request = renderQueue.front();
+    renderQueue.pop_front();
+    if (!render_plan::requestFitsFootage(request, footage.isLoaded(), loadedFootage)) {
+        ofLogWarning(logModule) << notItsFootage << request.footage.file;
+        return;
+    }
+    beginRenderInternal(request.config);
+}
+
+void ofApp::giveUpWaitingRenders() {
+    renderWait = RenderWait::nothing;
+    if (renderQueue.empty()) return;
+    const std::string file = ofFilePath::getFileName(renderQueue.front().footage.file);
+    renderQueue.clear();
+    // A running render keeps its dialog; the requests behind it only go.
+    if (!transcoder.isLoaded()) {
+        renderPanel->reset();
+        renderPanel->visible = false;
+    }
+    const std::string message = givenUpHead + file + givenUpTail;
+    ofLogNotice(logModule) << message;
+    ofSystemAlertDialog(message);
 }
 
 void ofApp::beginRenderInternal(RenderConfig& config) {
@@ -98,6 +139,12 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
     const double clipDuration = clip ? clip->duration : 0;
     const render_plan::Window window =
         render_plan::renderWindow(config.clipOnly, clipStart, clipDuration, footage.getFps());
+    const std::string noPicture = render_plan::noPictureReason(window, clipStart, footage.getTimeline().duration,
+                                                               footage.getTimeline().endExact);
+    if (!noPicture.empty()) {
+        failRender(couldNotStart + noPicture);
+        return;
+    }
     transcoder.startTime = window.start;
     transcoder.endTime = window.end;
     // The footage as the preview shows it: a file still being written has
@@ -121,6 +168,9 @@ void ofApp::beginRenderInternal(RenderConfig& config) {
         transcoder.imageExtension = "tiff";
     }
     const int bitrate = kind->takesBitrate ? config.bitrate : 0;
+    renderPicturesDrawn = 0;
+    renderWindowAsked = window;
+    renderClipStart = clipStart;
     if (!transcoder.load(footageFile, path, kind->videoCodec, kind->pixelFormat, bitrate, kind->audioCodec)) {
         failRender(couldNotStart + transcoder.getError());
         return;
@@ -164,7 +214,14 @@ void ofApp::stepRender() {
     }
     const std::string error = transcoder.getError();
     if (!error.empty()) {
-        failRender(stoppedEarly + error);
+        // A render that found no picture at all says so by the footage's end,
+        // where that is known by now (read while it ran).
+        const FootageTimeline& timeline = footage.getTimeline();
+        const std::string noPicture =
+            renderPicturesDrawn > 0
+                ? ""
+                : render_plan::noPictureReason(renderWindowAsked, renderClipStart, timeline.duration, timeline.endExact);
+        failRender(stoppedEarly + (noPicture.empty() ? error : noPicture));
         return;
     }
     renderDoneSound.setPosition(0);
@@ -182,6 +239,7 @@ void ofApp::failRender(const std::string& message) {
 
 void ofApp::renderVideoFrame(VideoTranscoder::Clock clock, ofFbo&, ofTexture& video, VideoTranscoder& source) {
     ofLogPlain(OF_LOG_NOTICE, "") << render_plan::frameLogLine(clock.time, clock.frame);
+    ++renderPicturesDrawn;
     bottomPanel->timeline->position = clock.time;
     bottomPanel->timeline->playing = true;
 

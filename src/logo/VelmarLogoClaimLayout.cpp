@@ -81,6 +81,44 @@ DealerTextLayout dealerTextLayout(VelmarLogoRenderer::Type type, float x0, float
     return layout;
 }
 
+float claimBottom(const ofRectangle& rect, const ofRectangle& mainBounds, const ofRectangle& line2Bounds) {
+    float lowest = mainBounds.getBottom();
+    if (line2Bounds.width > 0 && line2Bounds.height > 0) lowest = std::max(lowest, line2Bounds.getBottom());
+    return rect.y + (lowest - mainBounds.y) * rect.height / mainBounds.height;
+}
+
+float dealerRowGap(const DealerTextLayout& layout, const RowFontMetrics& font) {
+    return layout.rowStep - font.capHeight;
+}
+
+void keepRowsBelowClaim(DealerTextLayout& layout, float claimBottom, const RowFontMetrics& font, float fh) {
+    if (layout.rows.empty() || !std::isfinite(claimBottom)) return;
+    const float gap = std::max(0.0f, dealerRowGap(layout, font));
+    const float ascender = font.ascender, descender = font.descender;
+    const float first = layout.rows.front().baseline;
+    float last = first;
+    for (const DealerTextRow& row : layout.rows) last = std::max(last, row.baseline);
+    const float wantedTop = claimBottom + gap;
+    const float top = first - ascender;
+    if (top >= wantedTop) return;
+    const float floor = 0.45f * fh;
+    const float shift = wantedTop - top;
+    if (last - descender + shift <= floor) {
+        for (DealerTextRow& row : layout.rows) row.baseline += shift;
+        return;
+    }
+    // Everything from the gap above the rows to the lowest descender scales
+    // with the size; it must fit between the claim and the floor.
+    const float block = gap + ascender + (last - first) - descender;
+    const float scale = block > 0 ? (floor - claimBottom) / block : 0;
+    if (!(scale > 0) || !std::isfinite(scale)) return;  // no room at all: the frame keeps the rows where they were
+    const float firstBaseline = claimBottom + scale * (gap + ascender);
+    for (DealerTextRow& row : layout.rows) row.baseline = firstBaseline + scale * (row.baseline - first);
+    layout.fontSize *= scale;
+    layout.rowStep *= scale;
+    layout.boxHeight *= scale;
+}
+
 namespace {
 
 // Widths that cannot be measured take no room.

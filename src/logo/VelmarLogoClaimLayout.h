@@ -56,6 +56,30 @@ float dealerFontSize(float x0);
 DealerTextLayout dealerTextLayout(VelmarLogoRenderer::Type type, float x0, float fh, float descender,
                                   float lineHeight);
 
+// The lowest point of the claim's main and second lines as drawClaim draws
+// them into rect (the second line may reach below the main list's bounds).
+float claimBottom(const ofRectangle& rect, const ofRectangle& mainBounds, const ofRectangle& line2Bounds);
+
+// The bold dealer font's vertical extents at the layout's size, in frame
+// units: ascender (positive), descender (negative), line height and the
+// height of its capitals.
+struct RowFontMetrics {
+    float ascender = 0, descender = 0, lineHeight = 0, capHeight = 0;
+};
+
+// The clear space the eye sees between two rows: from one row's baseline to
+// the tops of the next row's capitals.
+float dealerRowGap(const DealerTextLayout& layout, const RowFontMetrics& font);
+
+// Keeps the rows clear of a claim that ends at claimBottom (frame
+// coordinates): the first row's ascender (which also tops accented
+// capitals) stays at least one row gap below it. Rows that reach it move
+// down, as far as their lowest descender may go, 0.45 of the frame height
+// below the centre (where the bottom line of the claim types ends); rows
+// that cannot fit there shrink alike (size, step, box height) until they fit
+// between the claim and that line. font holds the metrics at the layout's size.
+void keepRowsBelowClaim(DealerTextLayout& layout, float claimBottom, const RowFontMetrics& font, float fh);
+
 // One row as it is drawn: its font size and the box handed to the text
 // field (anchor x, baseline, planned width, height).
 struct DealerRowFit {

@@ -36,8 +36,8 @@ void drawDealerRows(VelmarLogoRendererUi& ui, const DealerTextLayout& layout, co
 }  // namespace
 
 void VelmarLogoRenderer::drawClaimStep(MaskMetrics& metrics, double time) {
-    drawClaimPlan(metrics, velmar_frame::planClaim(type, metrics, claimSvg.bounds[VelmarLogoClaim::Main], look.whiteRings,
-                                                   time, velmar_frame::toolkitDealerFontMetrics));
+    drawClaimPlan(metrics, velmar_frame::planClaim(type, metrics, claimSvg, look.whiteRings, time,
+                                                   velmar_frame::toolkitDealerFontMetrics));
 }
 
 void VelmarLogoRenderer::drawClaimPlan(MaskMetrics& metrics, const velmar_frame::ClaimPlan& plan) {

@@ -158,14 +158,19 @@ ofRectangle zoomRectangle(float frameWidth, float frameHeight, double maskZoom, 
                        float(frameHeight / maskZoom));
 }
 
-void toolkitDealerFontMetrics(float fontSize, float& descender, float& lineHeight) {
-    const ofxFontStashStyle style = kui::Helpers::getStyle("fonts/VelmarType-ExtendedBold_4.03.ttf", fontSize);
-    float ascender = 0;
-    kui::Helpers::getFontStash()->getVerticalMetrics(style, ascender, descender, lineHeight);
+velmar_claim::RowFontMetrics toolkitDealerFontMetrics(float fontSize) {
+    ofxFontStashStyle style = kui::Helpers::getStyle("fonts/VelmarType-ExtendedBold_4.03.ttf", fontSize);
+    ofxFontStash2::Fonts& fonts = *kui::Helpers::getFontStash();
+    velmar_claim::RowFontMetrics m;
+    fonts.getVerticalMetrics(style, m.ascender, m.descender, m.lineHeight);
+    style.alignment = FONS_ALIGN_LEFT | FONS_ALIGN_BASELINE;
+    m.capHeight = -fonts.getTextBounds("H", style, 0, 0).y;
+    return m;
 }
 
-ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, const ofRectangle& claimMainBounds,
+ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, const VelmarLogoClaim& claim,
                     bool whiteRings, double time, const DealerFontMetrics& fontMetrics) {
+    const ofRectangle& claimMainBounds = claim.bounds[VelmarLogoClaim::Main];
     ClaimPlan plan;
     const velmar_claim::ClaimStep step = velmar_claim::claimStepFor(type);
     plan.runs = step.claim || step.texts;
@@ -178,10 +183,18 @@ ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, c
     plan.texts = step.texts;
     if (plan.texts && plan.alpha > 0) {
         const float x0 = velmar_claim::claimLeftEdge(type, metrics.radius);
-        float descender = 0, lineHeight = 0;
-        if (fontMetrics) fontMetrics(velmar_claim::dealerFontSize(x0), descender, lineHeight);
-        plan.textLayout =
-            velmar_claim::dealerTextLayout(type, x0, float(metrics.frameHeight), descender, lineHeight);
+        const velmar_claim::RowFontMetrics font =
+            fontMetrics ? fontMetrics(velmar_claim::dealerFontSize(x0)) : velmar_claim::RowFontMetrics();
+        const float fh = float(metrics.frameHeight);
+        plan.textLayout = velmar_claim::dealerTextLayout(type, x0, fh, font.descender, font.lineHeight);
+        // A claim file that is missing draws nothing and leaves the rows alone.
+        const bool drawsClaim =
+            !claim.paths[VelmarLogoClaim::Main].empty() || !claim.paths[VelmarLogoClaim::Line2].empty();
+        if (plan.claim && drawsClaim) {
+            const float bottom =
+                velmar_claim::claimBottom(plan.rect, claimMainBounds, claim.bounds[VelmarLogoClaim::Line2]);
+            velmar_claim::keepRowsBelowClaim(plan.textLayout, bottom, font, fh);
+        }
         plan.textColor = ofColor(whiteRings ? 255.0f : 0.0f, float(plan.alpha));
     }
     return plan;
@@ -262,8 +275,7 @@ FramePlan planFrame(VelmarLogoRenderer& renderer, ofRectangle area, VelmarLogoRe
     // A stopped dealership frame shows only its end colour.
     const bool stopped = (type == R::Dealership || type == R::DealershipUS) && !plan.shaderStep;
     if (plan.scripted && !stopped) {
-        plan.claim = planClaim(type, plan.metrics, renderer.claimSvg.bounds[VelmarLogoClaim::Main],
-                               renderer.look.whiteRings, t, fontMetrics);
+        plan.claim = planClaim(type, plan.metrics, renderer.claimSvg, renderer.look.whiteRings, t, fontMetrics);
     }
     return plan;
 }

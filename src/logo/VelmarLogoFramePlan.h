@@ -62,9 +62,9 @@ glm::vec2 maskFootageCoord(const MaskUniforms& uniforms, glm::vec2 p);
 ofRectangle zoomRectangle(float frameWidth, float frameHeight, double maskZoom, double maskX, double maskY);
 
 // Vertical metrics of the bold dealer font at a size.
-using DealerFontMetrics = std::function<void(float fontSize, float& descender, float& lineHeight)>;
+using DealerFontMetrics = std::function<velmar_claim::RowFontMetrics(float fontSize)>;
 // The same from the toolkit's shared font stash.
-void toolkitDealerFontMetrics(float fontSize, float& descender, float& lineHeight);
+velmar_claim::RowFontMetrics toolkitDealerFontMetrics(float fontSize);
 
 struct ClaimPlan {
     bool runs = false;  // the type has a claim step and the frame did not stop
@@ -76,7 +76,8 @@ struct ClaimPlan {
     velmar_claim::DealerTextLayout textLayout;
     ofColor textColor;
 };
-ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, const ofRectangle& claimMainBounds,
+// The dealer rows keep clear of what the claim draws of its main and second lines.
+ClaimPlan planClaim(VelmarLogoRenderer::Type type, const MaskMetrics& metrics, const VelmarLogoClaim& claim,
                     bool whiteRings, double time, const DealerFontMetrics& fontMetrics);
 
 struct FramePlan {

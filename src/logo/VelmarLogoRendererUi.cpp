@@ -11,7 +11,17 @@
 #include "Root.h"
 #include "ofGraphics.h"
 #include "ofTime.h"
+#include "ofxFontStashUtf8.h"
 #include "ofxSystemUtils.h"
+
+namespace {
+// The edit form's texts, word for word.
+namespace messages {
+constexpr const char* kUndrawableHeading = "These characters cannot be drawn in the picture:";
+constexpr const char* kLabelEnd = ": ";
+constexpr const char* kBetweenCharacters = " ";
+}  // namespace messages
+}  // namespace
 
 std::map<std::string, std::string> settingsCache;
 
@@ -59,6 +69,21 @@ ofRectangle fieldBoxInWindow(ofRectangle rect, float measuredWidth, kui::Horizon
     return ofRectangle(px - scale, py - fontSize + scale, rect.width * m[0] + 2 * scale, rect.height * m[5] - scale);
 }
 
+std::string undrawableCharactersMessage(const std::vector<std::string>& labels,
+                                        const std::vector<std::vector<uint32_t>>& missing) {
+    std::string text;
+    for (size_t i = 0; i < missing.size() && i < labels.size(); ++i) {
+        if (missing[i].empty()) continue;
+        if (text.empty()) text = messages::kUndrawableHeading;
+        text += "\n" + labels[i] + messages::kLabelEnd;
+        for (size_t c = 0; c < missing[i].size(); ++c) {
+            if (c > 0) text += messages::kBetweenCharacters;
+            text += ofxFontStash2::encodeUtf8(&missing[i][c], 1);
+        }
+    }
+    return text;
+}
+
 bool VelmarLogoRendererUi::drawForEditing(ofVec2f mouse) {
     ofPushMatrix();
     const double ms = double(ofGetSystemTime() % 3000);
@@ -102,7 +127,17 @@ bool VelmarLogoRendererUi::handleTouchDown(ofVec2f touch, ofRectangle previewAre
     }
     std::vector<std::pair<std::string, std::string&>> fields;
     for (size_t i = 0; i < elements.size(); ++i) fields.emplace_back(elements[i].label, values[i]);
-    if (showMultiTextBox("Edit", fields, selected)) {
+    // Texts the picture could only show as empty boxes are refused by the form.
+    auto refuse = [this](const std::vector<std::string>& typed) {
+        std::vector<std::string> labels;
+        std::vector<std::vector<uint32_t>> missing;
+        for (size_t i = 0; i < elements.size() && i < typed.size(); ++i) {
+            labels.push_back(elements[i].label);
+            missing.push_back(fieldMissingCharacters(typed[i], elements[i].bold));
+        }
+        return undrawableCharactersMessage(labels, missing);
+    };
+    if (showMultiTextBox("Edit", fields, selected, refuse)) {
         for (size_t i = 0; i < elements.size(); ++i) {
             settingsCache[elements[i].key] = values[i];
             appSettings().set(elements[i].key, values[i]);

@@ -2,6 +2,7 @@
 // The renderer's editable texts: settings-backed dealer fields drawn into the
 // frame, remembered where they were drawn, highlighted while they can be
 // edited, and edited in one dialog on a click.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ public:
         ofRectangle bounds;
         ofColor color;
         float fontSize = 0;
+        bool bold = false;  // drawn in the bold font
     };
 
     // Draws the key's text anchored at rect's (x, y) on the baseline (its
@@ -61,6 +63,15 @@ public:
 // The width a field's text takes at a size (advance and any ink beyond it),
 // as the field measures it when drawing.
 float fieldTextWidth(const std::string& text, float fontSize, bool bold);
+
+// The characters of a text that the field's font cannot draw, neither from
+// its own face nor from a fallback face of the system's fonts.
+std::vector<uint32_t> fieldMissingCharacters(const std::string& text, bool bold);
+
+// What the edit form says when it refuses texts with such characters: each
+// field's label and its characters, one field a line; empty when all can be drawn.
+std::string undrawableCharactersMessage(const std::vector<std::string>& labels,
+                                        const std::vector<std::vector<uint32_t>>& missing);
 
 // Where a text drawn with the modelview matrix m lands in window pixels:
 // the box (rect's size, widened to the measured text) around the anchor.

@@ -40,5 +40,9 @@ void VelmarLogoRendererUi::textField(const std::string& key, const std::string& 
     const float rootHeight = root ? root->height : float(ofGetHeight()) / scale;
     const ofRectangle box =
         fieldBoxInWindow(rect, measured, align, fontSize, &modelView[0][0], scale, rootWidth, rootHeight);
-    elements.push_back({key, label, defaultValue, box, color, fontSize});
+    elements.push_back({key, label, defaultValue, box, color, fontSize, bold});
+}
+
+std::vector<uint32_t> fieldMissingCharacters(const std::string& text, bool bold) {
+    return kui::Helpers::getFontStash()->getMissingCharacters(text, fieldStyle(0, bold).fontID);
 }

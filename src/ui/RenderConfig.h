@@ -18,3 +18,7 @@ struct RenderConfig {
     // Video bitrate in megabits per second; 0 where the format has none.
     int bitrate = 0;
 };
+
+// What a render asked for waits for before it can start: nothing, the fill
+// of the claim it draws, or the footage's end, still being read after the load.
+enum class RenderWait { nothing, claim, footageEnd };

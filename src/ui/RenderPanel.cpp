@@ -2,6 +2,7 @@
 #include "RenderPanel.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "Helpers.h"
 #include "KuiConfig.h"
@@ -19,6 +20,10 @@ const char* const kFormatTitle = "Choose your output format";
 const char* const kFormatText = "TIFF Image Sequence, Quicktime animation codec, or some kind of compression?";
 const char* const kPreparingTitle = "Preparing the claim...";
 const char* const kPreparingText = "The render starts as soon as the claim is ready. ";
+const char* const kEndTitle = "Reading the footage's end...";
+const char* const kEndText =
+    "The render starts as soon as the end of the footage is known: it is read from the whole file, which takes a "
+    "while on a large file or a slow disk. ";
 const char* const kProgressTitle = "Rendering...";
 const char* const kProgressText = "Lay back, your file is exporting. It won't take long. ";
 const char* const kDoneTitle = "All done!";
@@ -240,22 +245,50 @@ void RenderPanel::drawProgressOver() {
 
 std::string RenderPanel::percentText() const { return ofToString(int(progress * 100)) + "%"; }
 
-void RenderPanel::setPreparingClaim(bool preparing) { preparingClaim = preparing; }
+void RenderPanel::raiseOverlay() {
+    if (overlay->parent) return;
+    if (kui::Root* root = kui::Root::INSTANCE) {
+        root->add(overlay);
+        overlay->handleLayout();
+        overlay->toFront();
+        toFront();
+    }
+}
+
+void RenderPanel::showChoices(bool shown) {
+    for (kui::Container* choice :
+         std::initializer_list<kui::Container*>{tiffButton, movButton, mp4Button, clipOnlyCheckbox, startButton})
+        choice->visible = shown;
+    const bool bitrateShown = shown && mp4Button->selected;
+    bitrateSlider->visible = bitrateShown;
+    bitrateLabel->visible = bitrateShown;
+}
+
+void RenderPanel::setWaiting(RenderWait wait) {
+    if (wait == waitingFor) return;
+    waitingFor = wait;
+    const bool waits = wait != RenderWait::nothing;
+    showChoices(!waits);
+    if (waits) {
+        formatScreen->visible = true;
+        progressScreen->visible = false;
+        doneScreen->visible = false;
+        raiseOverlay();
+    } else if (!progressScreen->visible && overlay->parent) {
+        overlay->parent->remove(overlay);
+    }
+}
 
 void RenderPanel::setProgress(float p) {
     progress = p;
-    preparingClaim = false;
+    if (waitingFor != RenderWait::nothing) {
+        waitingFor = RenderWait::nothing;
+        showChoices(true);
+    }
     formatScreen->visible = false;
     doneScreen->visible = false;
     progressScreen->visible = true;
-    if (!overlay->parent) {
-        if (kui::Root* root = kui::Root::INSTANCE) {
-            root->add(overlay);
-            overlay->handleLayout();
-            overlay->toFront();
-            toFront();
-        }
-    }
+    raiseOverlay();
 }
 
 void RenderPanel::setComplete() {
@@ -290,7 +323,10 @@ void RenderPanel::setResultFiles(const std::vector<std::pair<std::string, std::s
 
 void RenderPanel::reset() {
     progress = -1;
-    preparingClaim = false;
+    if (waitingFor != RenderWait::nothing) {
+        waitingFor = RenderWait::nothing;
+        showChoices(true);
+    }
     formatScreen->visible = true;
     progressScreen->visible = false;
     doneScreen->visible = false;
@@ -331,7 +367,9 @@ void RenderPanel::drawBackground() {
 }
 
 RenderPanel::ScreenTexts RenderPanel::screenTexts() const {
-    if (formatScreen->visible && preparingClaim) return {messages::kPreparingTitle, messages::kPreparingText};
+    if (formatScreen->visible && waitingFor == RenderWait::claim)
+        return {messages::kPreparingTitle, messages::kPreparingText};
+    if (formatScreen->visible && waitingFor == RenderWait::footageEnd) return {messages::kEndTitle, messages::kEndText};
     if (formatScreen->visible) return {messages::kFormatTitle, messages::kFormatText};
     if (progressScreen->visible) return {messages::kProgressTitle, messages::kProgressText};
     if (doneScreen->visible) return {messages::kDoneTitle, messages::kDoneText};

@@ -1,14 +1,15 @@
 #pragma once
 // The export dialog: a 1080 x 742 panel right of the side panel whose right
 // part shows one of three screens: the format choice (sends a RenderConfig
-// through onRender; while a render asked for waits for its claim, it says
-// so), the progress of a running render, and the result files,
+// through onRender; while a render asked for waits, for its claim or for
+// the footage's end, it says what for and offers only Cancel), the progress
+// of a running render, and the result files,
 // one button each, which reveal the file in the file manager. The dialog does
 // not render; the application drives the screens with setProgress,
 // setComplete, setResultFiles and reset. Every way of closing it ("Cancel" on
 // either screen, the close button, "Done") notifies onCancel with false.
 //
-// While rendering, a full-window dark overlay lies in the Root behind the
+// While a render waits or runs, a full-window dark overlay lies in the Root behind the
 // panel. The panel owns its widgets, its result buttons and the overlay.
 // Main thread only.
 #include <memory>
@@ -59,9 +60,13 @@ public:
     // Shows the progress screen; the first call of a render puts the overlay
     // in front of everything and the panel in front of it.
     void setProgress(float p);
-    // A render asked for waits for its claim to be filled: the format screen
-    // says so until the render starts (setProgress) or the dialog is reset.
-    void setPreparingClaim(bool preparing);
+    // A render asked for waits (RenderWait::nothing: no longer): the format
+    // screen says what for, its choices and "Render" hidden so no second
+    // request is asked meanwhile, only Cancel and the close button left, over
+    // the overlay, until the render starts (setProgress), the wait ends or the
+    // dialog is reset.
+    void setWaiting(RenderWait wait);
+    RenderWait waiting() const { return waitingFor; }
     // Shows the result screen and takes the overlay away.
     void setComplete();
     // (button label, file path) pairs; a pair with an empty path gets no
@@ -101,8 +106,12 @@ private:
     // The progress screen's part that drawProgress changes, in its units.
     ofRectangle progressArea() const;
     void removeResultButtons();
+    // Puts the overlay in front of everything and the panel in front of it, once.
+    void raiseOverlay();
+    // The format screen's choices and "Render" shown, or hidden while a request waits.
+    void showChoices(bool shown);
 
-    bool preparingClaim = false;
+    RenderWait waitingFor = RenderWait::nothing;
     std::vector<std::unique_ptr<kui::Container>> ownedViews;
     std::vector<std::unique_ptr<kui::Button>> ownedResultButtons;
 };

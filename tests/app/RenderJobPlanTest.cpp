@@ -231,3 +231,103 @@ TEST(RenderJobPlan, AClipAtTheGuessedEndMovesToTheEndRead) {
         EXPECT_NEAR(render_plan::clipStartOnNewEnd(c.start, c.duration, 15.87, c.newEnd, 25), c.movedStart, 1e-9)
             << c.name;
 }
+
+// The end read (40 s) replaces a guess longer than the footage (69.7 s): a
+// clip left past the footage goes where a drag on the timeline would have
+// stopped it, one at the guessed end ends at the footage's end, the rest stay.
+TEST(RenderJobPlan, AClipLeftPastTheFootageIsBroughtBackWithinIt) {
+    struct Case {
+        const char* name;
+        double start, duration, limitA, limitB;
+        bool trimMode;
+        double newEnd;
+        double placedStart;
+    };
+    const Case cases[] = {
+        {"slid to 41-46 s in trim mode", 41, 5, 40, 42, true, 40, 35},
+        {"ending at the end read, trim mode", 37, 3, 37, 38, true, 40, 37},
+        {"within the footage in trim mode", 30, 3, 30, 31, true, 40, 30},
+        {"at the guessed end in trim mode", 64.7, 5, 63.7, 64.7, true, 40, 35},
+        {"in trim mode, longer than the footage", 10, 2, 9, 10, true, 1.5, 0},
+        {"at the guessed end, footage shorter than the clip, trim mode", 67.7, 2, 66.7, 67.7, true, 1.5, 0},
+        {"Ending pinned to the guessed end", 64.7, 5, -1, -1, false, 40, 35},
+        {"Ending pinned, footage shorter than it", 64.7, 5, -1, -1, false, 3, -2},
+        {"pinned clip past the end, not at the guess", 50, 5, -1, -1, false, 40, 35},
+        {"Opener past a 3 s end", 1.5, 2, 0, 2, false, 3, 1},
+        {"Opener, footage of its own length", 0.6, 2, 0, 2, false, 2, 0},
+        {"Opener on footage shorter than it", 0.6, 2, 0, 2, false, 1.5, 0},
+        {"Opener within the footage", 0.6, 2, 0, 2, false, 40, 0.6},
+        {"clip slid past the end, footage longer", 41, 5, 40, 42, true, 80, 41},
+    };
+    for (const Case& c : cases) {
+        const render_plan::ClipPlacement clip{c.start, c.duration, c.limitA, c.limitB};
+        const render_plan::ClipPlacement placed = render_plan::placeOnNewEnd(clip, c.trimMode, 69.7, c.newEnd, 25);
+        EXPECT_NEAR(placed.start, c.placedStart, 1e-9) << c.name;
+        EXPECT_EQ(placed.duration, c.duration) << c.name;
+        // The type derives its limits again from the new place.
+        EXPECT_EQ(placed.limitA, c.limitA) << c.name;
+        EXPECT_EQ(placed.limitB, c.limitB) << c.name;
+    }
+}
+
+// A request waits for the claim's fill first, then for the footage's end.
+TEST(RenderJobPlan, ARequestSaysWhatItWaitsForTheClaimFirst) {
+    struct Case {
+        bool claimReady, endAwaited;
+        RenderWait wait;
+    };
+    const Case cases[] = {
+        {true, false, RenderWait::nothing},
+        {false, false, RenderWait::claim},
+        {false, true, RenderWait::claim},
+        {true, true, RenderWait::footageEnd},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(render_plan::requestWait(c.claimReady, c.endAwaited), c.wait)
+            << "claim ready " << c.claimReady << ", end awaited " << c.endAwaited;
+}
+
+// A request starts only on the load it was asked for: not on another file,
+// nor on the same file loaded again, nor without footage.
+TEST(RenderJobPlan, ARequestStartsOnlyOnTheFootageItWasAskedFor) {
+    const render_plan::Request request{RenderConfig{}, {3, "/media/large.h264"}};
+    struct Case {
+        const char* name;
+        bool loaded;
+        render_plan::FootageIdentity now;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"the load it was asked for", true, {3, "/media/large.h264"}, true},
+        {"another file loaded since", true, {4, "/media/small.mp4"}, false},
+        {"the same file loaded again", true, {4, "/media/large.h264"}, false},
+        {"another file under the same count", true, {3, "/media/small.mp4"}, false},
+        {"no footage", false, {3, "/media/large.h264"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(render_plan::requestFitsFootage(request, c.loaded, c.now), c.fits) << c.name;
+}
+
+// A clip-only render whose window starts at or past an end known exactly can
+// write no picture, and says why; anything else may write pictures.
+TEST(RenderJobPlan, ARenderThatCanWriteNoPictureSaysWhy) {
+    struct Case {
+        const char* name;
+        render_plan::Window window;
+        double clipStart, footageEnd;
+        bool endExact;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"clip past the end read", {15.9196, 18}, 15.96, 14, true,
+         "The clip starts at 15.96 s, after the footage's end at 14.00 s: there is no picture to render."},
+        {"window starting at the end", {14, 16.04}, 14.0404, 14, true,
+         "The clip starts at 14.04 s, after the footage's end at 14.00 s: there is no picture to render."},
+        {"window starting a moment before the end", {13.9196, 15.96}, 13.96, 14, true, ""},
+        {"clip past a guessed end", {15.9196, 18}, 15.96, 14, false, ""},
+        {"whole footage", {-1, -1}, 15.96, 14, true, ""},
+        {"clip within the footage", {4.9596, 10}, 5, 14, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(render_plan::noPictureReason(c.window, c.clipStart, c.footageEnd, c.endExact), c.reason) << c.name;
+}

@@ -40,6 +40,45 @@ TEST_F(ScriptedDialogs, YesNoAnswersAndRecordsTheQuestion) {
     EXPECT_EQ(backend->prompts[0].text, "Version 1.3 is out. Open the website?");
 }
 
+// The form opens on the row it is given (the first for an index out of range).
+TEST_F(ScriptedDialogs, MultiTextBoxOpensOnTheGivenRow) {
+    std::string a = "A", b = "B", c = "C";
+    const struct {
+        int index;
+        int focused;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}};
+    for (const auto& row : cases) {
+        backend->push({false, {}, {}});
+        showMultiTextBox("Edit", {{"Name", a}, {"Street", b}, {"City", c}}, row.index);
+        EXPECT_EQ(backend->prompts.back().focus, row.focused) << "index " << row.index;
+    }
+}
+
+// A refused OK leaves the form open with the reason; the next OK the check
+// takes writes back, and a Cancel after a refusal leaves the values alone.
+TEST_F(ScriptedDialogs, MultiTextBoxStaysOpenWhileItsCheckRefusesTheTexts) {
+    std::string name = "Dealer Name", city = "Anycity";
+    std::vector<std::vector<std::string>> checked;
+    auto refuse = [&](const std::vector<std::string>& texts) -> std::string {
+        checked.push_back(texts);
+        return texts[0].find('#') != std::string::npos ? "No # in a name" : "";
+    };
+    backend->push({true, {}, {"Nord #1"}});
+    backend->push({true, {}, {"Nord 1", "Ulm"}});
+    EXPECT_TRUE(showMultiTextBox("Edit", {{"Name", name}, {"City", city}}, 1, refuse));
+    EXPECT_EQ(name, "Nord 1");
+    EXPECT_EQ(city, "Ulm");
+    ASSERT_EQ(backend->prompts.size(), 1u);
+    EXPECT_EQ(backend->prompts[0].refusals, (std::vector<std::string>{"No # in a name"}));
+    EXPECT_EQ(checked, (std::vector<std::vector<std::string>>{{"Nord #1", "Anycity"}, {"Nord 1", "Ulm"}}));
+
+    backend->push({true, {}, {"#"}});
+    backend->push({false, {}, {}});
+    EXPECT_TRUE(showMultiTextBox("Edit", {{"Name", name}, {"City", city}}, 0, refuse));
+    EXPECT_EQ(name, "Nord 1");
+    EXPECT_EQ(backend->prompts.back().refusals.size(), 1u);
+}
+
 TEST_F(ScriptedDialogs, MultiTextBoxWritesBackOnOkOnly) {
     std::string name = "Dealer Name", city = "Anycity";
     auto fields = [&] {

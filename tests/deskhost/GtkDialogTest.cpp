@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -150,6 +151,97 @@ TEST(GtkDialogs, FormFieldsTakeInTheirLengthFromAHugePasteAndReturnKeepsTheShown
     EXPECT_TRUE(name == pasted.substr(0, 256)) << "saved " << name.size() << " bytes";
     EXPECT_EQ(street, std::string(300, 's'));
     EXPECT_EQ(city, "Anycity");
+    EXPECT_EQ(visibleDialog(), nullptr);
+}
+
+// The form opens with the entry of the given row focused and its whole text
+// selected, so typing replaces it. A selected entry holds the display's
+// primary selection; another program on the shared test display may take
+// that meanwhile, and the entry then drops its selection as GTK does, so the
+// selection is checked while the entry still holds it.
+TEST(GtkDialogs, FormOpensOnTheGivenRowWithItsTextSelected) {
+    ASSERT_TRUE(startGtkOrSkip()) << "GTK could not open the display";
+    ofxDeskhost::setDialogBackend(nullptr);
+    const char* const texts[] = {"Dealer Name", "1234 Street Here", "Anycity"};
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        std::string name = texts[0], street = texts[1], city = texts[2];
+        int focused = -1;
+        int selStart = -1, selEnd = -1;
+        bool holdsPrimary = false;
+        DialogCloser form{[&](GtkDialog* d) {
+            std::vector<GtkEntry*> entries;
+            collectEntries(GTK_WIDGET(d), entries);
+            GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d));
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (GTK_WIDGET(entries[i]) == focus) focused = int(i);
+            }
+            if (focused >= 0) {
+                GtkEntry* e = entries[size_t(focused)];
+                gtk_editable_get_selection_bounds(GTK_EDITABLE(e), &selStart, &selEnd);
+                holdsPrimary = gtk_clipboard_get_owner(gtk_clipboard_get(GDK_SELECTION_PRIMARY)) == G_OBJECT(e);
+            }
+            gtk_dialog_response(d, GTK_RESPONSE_CANCEL);
+        }};
+        form.arm();
+        EXPECT_TRUE(showMultiTextBox("Edit", {{"Name", name}, {"Street", street}, {"City", city}}, index));
+        ASSERT_TRUE(form.acted);
+        EXPECT_EQ(focused, index);
+        if (holdsPrimary || selStart != selEnd) {
+            EXPECT_EQ(selStart, 0);
+            EXPECT_EQ(selEnd, int(g_utf8_strlen(texts[index], -1)));
+        } else {
+            std::printf("another program took the primary selection from the form; its selection is not checked\n");
+        }
+    }
+    EXPECT_EQ(visibleDialog(), nullptr);
+}
+
+// A refused OK keeps the form on screen with the reason shown; an OK the
+// check takes closes it and writes the texts back.
+TEST(GtkDialogs, FormShowsWhyItRefusesTheTextsAndStaysOpen) {
+    ASSERT_TRUE(startGtkOrSkip()) << "GTK could not open the display";
+    ofxDeskhost::setDialogBackend(nullptr);
+    std::string name = "Dealer Name";
+    std::string shownReason;
+    // The second answer comes from a later turn of the form's own loop: a
+    // form that closed on the refused OK is not there to take it.
+    DialogCloser retry{[&](GtkDialog* d) {
+        std::vector<GtkEntry*> entries;
+        collectEntries(GTK_WIDGET(d), entries);
+        std::function<void(GtkWidget*)> walk = [&](GtkWidget* w) {
+            if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w)) {
+                const std::string text = gtk_label_get_text(GTK_LABEL(w));
+                if (text.find('#') != std::string::npos) shownReason = text;
+            }
+            if (GTK_IS_CONTAINER(w)) {
+                GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+                for (GList* l = children; l; l = l->next) walk(GTK_WIDGET(l->data));
+                g_list_free(children);
+            }
+        };
+        walk(GTK_WIDGET(d));
+        if (entries.size() == 1) gtk_entry_set_text(entries[0], "Nord 1");
+        gtk_dialog_response(d, GTK_RESPONSE_OK);
+    }};
+    DialogCloser form{[&](GtkDialog* d) {
+        std::vector<GtkEntry*> entries;
+        collectEntries(GTK_WIDGET(d), entries);
+        if (entries.size() != 1) return;
+        gtk_entry_set_text(entries[0], "Nord #1");
+        gtk_dialog_response(d, GTK_RESPONSE_OK);
+        retry.arm();
+    }};
+    form.arm();
+    EXPECT_TRUE(showMultiTextBox("Edit", {{"Name", name}}, 0, [](const std::vector<std::string>& texts) {
+        return texts[0].find('#') != std::string::npos ? std::string("No # in a name") : std::string();
+    }));
+    ASSERT_TRUE(form.acted);
+    EXPECT_TRUE(retry.acted) << "the form closed on the refused OK";
+    EXPECT_EQ(shownReason, "No # in a name");
+    EXPECT_EQ(name, "Nord 1");
+    // The next dialog finds no leftover timer.
+    while (!retry.acted && retry.ticks < 500) gtk_main_iteration_do(FALSE);
     EXPECT_EQ(visibleDialog(), nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include "ScriptedDialogBackend.h"
 #include "TestWindow.h"
 #include "VelmarLogoRendererUi.h"
+#include "kui.h"
 #include "ofxSystemUtils.h"
 
 using testing_support::TempDir;
@@ -131,6 +132,60 @@ TEST_F(DealerFields, EditDialogPersistsTheNewTexts) {
     dialogs->pushNo();
     EXPECT_TRUE(ui.handleTouchDown(ofVec2f(20, 305), preview));
     EXPECT_EQ(getCachedSetting("dealership.city", "Anycity"), "Ulm");
+}
+
+// A click anywhere on a line (its ends, middle, top and bottom) opens the
+// form on that line's field.
+TEST_F(DealerFields, AClickOpensTheFormOnTheFieldOfTheLineClicked) {
+    startWith(nullptr);
+    auto dialogs = std::make_shared<ofxDeskhost::ScriptedDialogBackend>();
+    ofxDeskhost::setDialogBackend(dialogs);
+    VelmarLogoRendererUi ui = drawnFields();
+    const ofRectangle preview(0, 0, 640, 480);
+    for (size_t field = 0; field < ui.elements.size(); ++field) {
+        const ofRectangle b = ui.elements[field].bounds;
+        const ofVec2f spots[] = {{b.x + 1, b.y + 10},  {b.getRight() - 1, b.y + 10}, {b.getCenter().x, b.y + 10},
+                                 {b.getCenter().x, b.y + 1}, {b.getCenter().x, b.getBottom() - 1}};
+        for (const ofVec2f& spot : spots) {
+            dialogs->pushNo();
+            ASSERT_TRUE(ui.handleTouchDown(spot, preview)) << spot.x << "," << spot.y;
+            EXPECT_EQ(dialogs->prompts.back().focus, int(field)) << "click at " << spot.x << "," << spot.y;
+        }
+    }
+}
+
+// Texts with characters that no font can draw are refused with their names
+// while the form stays open; Cyrillic and Chinese are taken.
+TEST_F(DealerFields, TheFormRefusesCharactersNoFontCanDraw) {
+    testing_support::TestWindow window{64, 64};
+    ASSERT_TRUE(window.ok());
+    kui_init();
+    startWith(nullptr);
+    auto dialogs = std::make_shared<ofxDeskhost::ScriptedDialogBackend>();
+    ofxDeskhost::setDialogBackend(dialogs);
+    VelmarLogoRendererUi ui = drawnFields();
+    ui.elements[0].bold = ui.elements[4].bold = true;
+    const ofRectangle preview(0, 0, 640, 480);
+
+    // U+13000, an Egyptian hieroglyph, and U+E000 (private use) are in no
+    // installed font.
+    dialogs->push({true, {}, {"Pharao \xF0\x93\x80\x80", "", "Ulm \xEE\x80\x80 \xF0\x93\x80\x80"}});
+    dialogs->push({true, {}, {"Автосалон Север", "北京路 8号", "Ulm"}});
+    EXPECT_TRUE(ui.handleTouchDown(ofVec2f(30, 310), preview));
+    ASSERT_EQ(dialogs->prompts.size(), 1u);
+    EXPECT_EQ(dialogs->prompts[0].refusals,
+              (std::vector<std::string>{"These characters cannot be drawn in the picture:\n"
+                                        "Dealer Name: \xF0\x93\x80\x80\n"
+                                        "City: \xEE\x80\x80 \xF0\x93\x80\x80"}));
+    EXPECT_EQ(getCachedSetting("dealership.name", "Dealer Name"), "Автосалон Север");
+    EXPECT_EQ(getCachedSetting("dealership.street", "1234 Street Here"), "北京路 8号");
+    EXPECT_EQ(getCachedSetting("dealership.city", "Anycity"), "Ulm");
+
+    // Given up after a refusal: nothing changes.
+    dialogs->push({true, {}, {"\xF0\x93\x80\x80"}});
+    dialogs->pushNo();
+    EXPECT_TRUE(ui.handleTouchDown(ofVec2f(30, 310), preview));
+    EXPECT_EQ(getCachedSetting("dealership.name", "Dealer Name"), "Автосалон Север");
 }
 
 TEST_F(DealerFields, ClicksOffTheFieldsOrOutsideThePreviewOpenNothing) {

@@ -51,6 +51,8 @@ const DealerTexts kTexts[] = {
      {"Velmar Automobile Süd-West Vertriebsgesellschaft mbH & Co. KG",
       "Gewerbegebiet Am Industriepark Nord-Ost, Kleinfeld 123-125", "78050 Villingen-Schwenningen im Schwarzwald",
       "+49 (0)7721 / 123 456 789 - Zentrale", "https://www.velmar-automobile-sued-west.example.com/"}},
+    {"Cyrillic and Chinese, from the system's fonts",
+     {"Автосалон Север", "北京路 8号", "Новосибирск 630099", "+7 383 123-45-67", "www.北京车行.example"}},
     {"short phone, long website",
      {"Velmar Händler", "Große Straße 1", "Köln-Süd", "0800 123 45",
       "www.velmar-haendler-mit-sehr-langem-namen-im-netz.example"}},
@@ -153,11 +155,12 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
                 const MaskMetrics m = MaskMetrics::forRenderer(r, shape.width, shape.height, false);
                 const float x0 = velmar_claim::claimLeftEdge(type, m.radius);
                 const float w = -2 * x0;
-                const float rowSize = velmar_claim::dealerFontSize(x0);
-                float descender = 0, lineHeight = 0;
-                velmar_frame::toolkitDealerFontMetrics(rowSize, descender, lineHeight);
+                // The rows as the frame places them below the claim.
+                logo_test::fillClaim(r);
                 const velmar_claim::DealerTextLayout layout =
-                    velmar_claim::dealerTextLayout(type, x0, float(shape.height), descender, lineHeight);
+                    velmar_frame::planClaim(type, m, r.claimSvg, true, 3.0, velmar_frame::toolkitDealerFontMetrics)
+                        .textLayout;
+                const float rowSize = layout.fontSize;
                 const float baseline = layout.rows[3].baseline;
                 // Frame coordinates (origin at its centre) to window and to picture pixels.
                 const float cx = kSide / 2.0f, cy = kSide / 2.0f;
@@ -212,8 +215,7 @@ TEST_F(DealerTextFit, PhoneAndWebsiteStayApartInsideTheClaimInEveryShape) {
 
                     // The click boxes follow the drawn size (their top a font size
                     // above the baseline) and hold their texts apart.
-                    float d = 0, lh = 0;
-                    velmar_frame::toolkitDealerFontMetrics(size, d, lh);
+                    const float d = velmar_frame::toolkitDealerFontMetrics(size).descender;
                     for (const auto* field : {&phoneField, &siteField}) {
                         EXPECT_NEAR(field->bounds.y, cy + baseline - size + 1, 1e-2);
                         EXPECT_NEAR(field->bounds.height, size - d - 1, 1e-2);

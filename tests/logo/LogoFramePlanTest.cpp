@@ -16,9 +16,13 @@ namespace {
 constexpr float kW = 480, kH = 270;
 
 // Dealer rows without the toolkit's fonts.
-void fixedFontMetrics(float, float& descender, float& lineHeight) {
-    descender = -2;
-    lineHeight = 10;
+velmar_claim::RowFontMetrics fixedFontMetrics(float) {
+    velmar_claim::RowFontMetrics m;
+    m.ascender = 8;
+    m.descender = -2;
+    m.lineHeight = 10;
+    m.capHeight = 7;
+    return m;
 }
 
 FramePlan planAt(R& renderer, double time, double clipDuration, double fps) {

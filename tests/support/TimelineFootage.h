@@ -15,6 +15,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <vector>
 
 #include "TestWindow.h"
@@ -131,33 +133,47 @@ inline std::string lowBitRateMpeg1() {
                                                     "-maxrate", "20k", "-bufsize", "1000k", "-f", "mpeg1video"}}));
 }
 
-// `copies` copies of a stream back to back, as a recording cut and joined
-// holds them (once per build, appearing whole).
-inline std::string concatenated(const std::string& part, const std::string& name, int copies) {
-    const std::string path = part + "." + std::to_string(copies) + "x-" + name;
+// Streams back to back, each part its number of times, as a recording cut
+// and joined holds them (once per build, appearing whole).
+inline std::string joinedStreams(const std::vector<std::pair<std::string, int>>& parts, const std::string& path) {
     if (std::filesystem::exists(path)) return path;
     const std::string aside = path + "." + std::to_string(getpid()) + "-partial";
     {
-        std::ifstream in(part, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream out(aside, std::ios::binary);
-        for (int i = 0; i < copies; ++i) out << bytes;
+        for (const auto& [part, copies] : parts) {
+            std::ifstream in(part, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (int i = 0; i < copies; ++i) out << bytes;
+        }
     }
     std::filesystem::rename(aside, path);
     return path;
 }
+// `copies` copies of a stream back to back.
+inline std::string concatenated(const std::string& part, const std::string& name, int copies) {
+    return joinedStreams({{part, copies}}, part + "." + std::to_string(copies) + "x-" + name);
+}
 
+// 2 s of 160x120 at 25 fps in raw H.264, padded with filler data to a
+// constant bit rate ("24M").
+inline std::string filledRawH264(const std::string& bitRate) {
+    const std::string name = bitRate == "24M" ? "filled.h264" : "filled-" + bitRate + ".h264";
+    return make(name, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-c:v", "libx264", "-pix_fmt",
+                       "yuv420p", "-g", "25", "-b:v", bitRate, "-minrate", bitRate, "-maxrate", bitRate, "-bufsize",
+                       bitRate, "-x264-params", "nal-hrd=cbr:filler=1", "-f", "h264"});
+}
 // Raw streams larger than a load reads (32 MiB), made in seconds: a short
 // stream copied back to back. H.264: 160x120 at 25 fps, 2 s padded with
 // filler data to 24 Mbit/s (cheap to decode), 8 copies: 45.6 MB, 400
 // pictures. MPEG-2: 320x240 of noise at the finest quantiser, 2 s, 10
 // copies: about 40 MB, 500 pictures.
-inline std::string largeRawH264() {
-    const std::string part =
-        make("filled.h264", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-c:v", "libx264",
-                             "-pix_fmt", "yuv420p", "-g", "25", "-b:v", "24M", "-minrate", "24M", "-maxrate", "24M",
-                             "-bufsize", "24M", "-x264-params", "nal-hrd=cbr:filler=1", "-f", "h264"});
-    return concatenated(part, "large.h264", 8);
+inline std::string largeRawH264() { return concatenated(filledRawH264("24M"), "large.h264", 8); }
+// Raw H.264 whose first 32 MiB hold more pictures a byte than the rest, so a
+// load guesses an end past the footage's: 12 s at 24 Mbit/s (36 MB), then
+// 2 s at 96 Mbit/s (23 MB); 350 pictures, 14 s.
+inline std::string rawH264GuessedPastItsEnd() {
+    return joinedStreams({{filledRawH264("24M"), 6}, {filledRawH264("96M"), 1}},
+                         folder() + "/guessed-past-its-end.h264");
 }
 inline std::string largeRawMpeg2() {
     const std::string part = make("noise.m2v", {"-f", "lavfi", "-i",

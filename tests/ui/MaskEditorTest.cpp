@@ -106,8 +106,9 @@ TEST_F(MaskEditorTest, DraggingTheWindowMovesTheOffsetByMinusTwoZoomDeltaOverWid
 // arrives while it is up, before it returns.
 class ReleasingDialogs : public ofxDeskhost::ScriptedDialogBackend {
 public:
-    bool askFields(const std::string& title, std::vector<ofxDeskhost::DialogField>& fields) override {
-        const bool answer = ScriptedDialogBackend::askFields(title, fields);
+    bool askFields(const std::string& title, std::vector<ofxDeskhost::DialogField>& fields, int focus,
+                   const ofxDeskhost::FieldsCheck& check) override {
+        const bool answer = ScriptedDialogBackend::askFields(title, fields, focus, check);
         if (releaseDuringDialog) releaseDuringDialog();
         return answer;
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -280,20 +281,20 @@ TEST_F(RenderPanelTest, EachScreenHasItsOwnTitleAndText) {
 TEST_F(RenderPanelTest, WhileARenderWaitsForItsClaimTheDialogSaysItIsPreparingIt) {
     const std::string preparing = "Preparing the claim...";
     const std::string format = "Choose your output format";
-    panel->setPreparingClaim(true);
+    panel->setWaiting(RenderWait::claim);
     EXPECT_TRUE(panel->formatScreen->visible);
     EXPECT_EQ(panel->screenTexts().title, preparing);
     EXPECT_EQ(panel->screenTexts().text, "The render starts as soon as the claim is ready. ");
-    panel->setPreparingClaim(false);
+    panel->setWaiting(RenderWait::nothing);
     EXPECT_EQ(panel->screenTexts().title, format);
 
-    panel->setPreparingClaim(true);
+    panel->setWaiting(RenderWait::claim);
     panel->setProgress(0);
     EXPECT_EQ(panel->screenTexts().title, "Rendering...");
     panel->reset();
     EXPECT_EQ(panel->screenTexts().title, format) << "the render that started no longer waits";
 
-    panel->setPreparingClaim(true);
+    panel->setWaiting(RenderWait::claim);
     panel->reset();
     EXPECT_EQ(panel->screenTexts().title, format) << "a cancelled wait is over";
 }
@@ -341,3 +342,45 @@ TEST_F(RenderPanelTest, ResultButtonRevealsItsFileAndDoneOnlyCloses) {
 }
 
 }  // namespace
+
+// Whatever a request waits for, the dialog says it, hides its choices and
+// "Render" so no second request can be asked, keeps Cancel and the close
+// button and lies over the overlay; once the wait ends the choices are back,
+// the bitrate with the MP4 format only.
+TEST_F(RenderPanelTest, AWaitingRequestShowsWhatItWaitsForWithOnlyCancel) {
+    struct Case {
+        RenderWait wait;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {RenderWait::claim, "Preparing the claim...", "The render starts as soon as the claim is ready. "},
+        {RenderWait::footageEnd, "Reading the footage's end...",
+         "The render starts as soon as the end of the footage is known: it is read from the whole file, which takes "
+         "a while on a large file or a slow disk. "},
+    };
+    for (const Case& c : cases) {
+        for (bool mp4 : {false, true}) {
+            (mp4 ? panel->mp4Button : panel->movButton)->clickAndNotify();
+            panel->setWaiting(c.wait);
+            EXPECT_EQ(panel->screenTexts().title, c.title);
+            EXPECT_EQ(panel->screenTexts().text, c.text);
+            for (kui::Container* hidden : std::initializer_list<kui::Container*>{
+                     panel->tiffButton, panel->movButton, panel->mp4Button, panel->clipOnlyCheckbox,
+                     panel->bitrateSlider, panel->bitrateLabel, panel->startButton})
+                EXPECT_FALSE(hidden->visible) << c.title;
+            EXPECT_TRUE(panel->cancelButton->visible);
+            EXPECT_TRUE(panel->closeButton->visible);
+            EXPECT_EQ(overlaysInRoot(), 1) << c.title << ": the window stays open to changes";
+
+            panel->setWaiting(RenderWait::nothing);
+            EXPECT_EQ(panel->screenTexts().title, "Choose your output format");
+            for (kui::Container* shown : std::initializer_list<kui::Container*>{
+                     panel->tiffButton, panel->movButton, panel->mp4Button, panel->clipOnlyCheckbox, panel->startButton})
+                EXPECT_TRUE(shown->visible) << c.title;
+            EXPECT_EQ(panel->bitrateSlider->visible, mp4);
+            EXPECT_EQ(panel->bitrateLabel->visible, mp4);
+            EXPECT_EQ(panel->overlay->parent, nullptr) << c.title << ": the overlay outlived the wait";
+        }
+    }
+}

@@ -200,7 +200,8 @@ bool GtkDialogBackend::askYesNo(const std::string& message, const std::string& t
     return runModal(dialog) == GTK_RESPONSE_YES;
 }
 
-bool GtkDialogBackend::askFields(const std::string& title, std::vector<DialogField>& fields) {
+bool GtkDialogBackend::askFields(const std::string& title, std::vector<DialogField>& fields, int focus,
+                                 const FieldsCheck& check) {
     if (!startGtk()) {
         logHeadless("form", title, "Cancel");
         return false;
@@ -225,17 +226,51 @@ bool GtkDialogBackend::askFields(const std::string& title, std::vector<DialogFie
         gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
         entries.push_back(entry);
     }
+    // Where a refused "OK" says why; empty and hidden until then.
+    GtkWidget* refusal = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(refusal), 0.0f);
+    gtk_label_set_line_wrap(GTK_LABEL(refusal), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(refusal), 40);
+    gtk_box_pack_start(GTK_BOX(box), refusal, FALSE, FALSE, 0);
     gtk_widget_show_all(box);
+    gtk_widget_hide(refusal);
+    if (!entries.empty()) {
+        // The field the user pointed at takes the keys, its text selected to
+        // be typed over; set once the form is on screen, where showing it
+        // would otherwise move the focus or the cursor.
+        GtkWidget* first = entries[focus >= 0 && size_t(focus) < entries.size() ? size_t(focus) : 0];
+        gtk_window_set_focus(GTK_WINDOW(dialog), first);
+        g_signal_connect_after(dialog, "map", G_CALLBACK(+[](GtkWidget* d, gpointer entry) {
+                                   gtk_window_set_focus(GTK_WINDOW(d), GTK_WIDGET(entry));
+                                   gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+                               }),
+                               first);
+    }
     // The texts are taken when the dialog answers, before it is destroyed.
     struct Answer {
         std::vector<GtkWidget*>* entries;
+        const std::vector<DialogField>* fields;
+        const FieldsCheck* check;
+        GtkWidget* refusal;
         std::vector<std::string> texts;
-    } answer{&entries, {}};
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer data) {
+    } answer{&entries, &fields, &check, refusal, {}};
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer data) {
                          auto* a = static_cast<Answer*>(data);
                          if (response != GTK_RESPONSE_OK) return;
+                         std::vector<DialogField> typed = *a->fields;
+                         for (size_t i = 0; i < typed.size() && i < a->entries->size(); ++i) {
+                             typed[i].value = gtk_entry_get_text(GTK_ENTRY((*a->entries)[i]));
+                         }
+                         const std::string why = *a->check ? (*a->check)(typed) : std::string();
+                         if (!why.empty()) {
+                             // Refused: the form stays open and says why.
+                             gtk_label_set_text(GTK_LABEL(a->refusal), why.c_str());
+                             gtk_widget_show(a->refusal);
+                             g_signal_stop_emission_by_name(d, "response");
+                             return;
+                         }
                          a->texts.clear();
-                         for (GtkWidget* e : *a->entries) a->texts.emplace_back(gtk_entry_get_text(GTK_ENTRY(e)));
+                         for (const DialogField& f : typed) a->texts.push_back(f.value);
                      }),
                      &answer);
     bool ok = runModal(dialog) == GTK_RESPONSE_OK && answer.texts.size() == fields.size();

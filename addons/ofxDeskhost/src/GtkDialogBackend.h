@@ -12,7 +12,8 @@ public:
                                 const std::string& defaultPath) override;
     void alert(const std::string& message) override;
     bool askYesNo(const std::string& message, const std::string& text) override;
-    bool askFields(const std::string& title, std::vector<DialogField>& fields) override;
+    bool askFields(const std::string& title, std::vector<DialogField>& fields, int focus,
+                   const FieldsCheck& check) override;
 
     // GTK started on a display (it is started once, on first use).
     static bool available();

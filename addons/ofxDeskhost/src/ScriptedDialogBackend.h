@@ -1,6 +1,7 @@
 #pragma once
 // A dialog backend that answers from a queue and records every prompt, for
-// tests and unattended runs. An empty queue answers No/Cancel. As the native
+// tests and unattended runs. An empty queue answers No/Cancel. A form whose
+// check refuses an "OK" stays open and takes the next answer. As the native
 // dialogs do, a dialog that is open when the program is told to end (a
 // termination signal) answers Cancel, whatever its script says.
 #include <deque>
@@ -24,6 +25,8 @@ public:
         std::string message;
         std::string text;  // second text: the yes/no detail, the save proposal
         std::vector<DialogField> fields;
+        int focus = -1;                     // a form: the field it opened on
+        std::vector<std::string> refusals;  // a form: what it said to each refused "OK"
     };
 
     void push(Answer answer) { answers.push_back(std::move(answer)); }
@@ -35,7 +38,8 @@ public:
                                 const std::string& defaultPath) override;
     void alert(const std::string& message) override;
     bool askYesNo(const std::string& message, const std::string& text) override;
-    bool askFields(const std::string& title, std::vector<DialogField>& fields) override;
+    bool askFields(const std::string& title, std::vector<DialogField>& fields, int focus,
+                   const FieldsCheck& check) override;
 
     std::deque<Answer> answers;
     std::vector<Prompt> prompts;

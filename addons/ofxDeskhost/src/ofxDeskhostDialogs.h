@@ -2,6 +2,7 @@
 // The application's modal dialogs behind one replaceable backend: native GTK
 // dialogs by default, a scripted backend in tests. Installing a backend also
 // routes the platform's ofSystem*Dialog calls to it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +16,21 @@ struct DialogField {
     std::string value;
 };
 
+// Looks at a form's texts when "OK" is pressed: empty takes them; any other
+// text says why they cannot be taken, and the form shows it and stays open.
+using FieldsCheck = std::function<std::string(const std::vector<DialogField>& fields)>;
+
 class DialogBackend : public ofSystemDialogs {
 public:
     // A question with the buttons "Yes" and "No"; true for "Yes".
     virtual bool askYesNo(const std::string& message, const std::string& text) = 0;
     // Label and entry rows with "OK" and "Cancel"; true for "OK", and then the
-    // fields hold the edited texts. On "Cancel" the fields are untouched.
-    virtual bool askFields(const std::string& title, std::vector<DialogField>& fields) = 0;
+    // fields hold the edited texts. On "Cancel" the fields are untouched. The
+    // form opens with the entry of field `focus` focused and its text selected
+    // (the first one for an index out of range); check, when given, may refuse
+    // the texts of an "OK".
+    virtual bool askFields(const std::string& title, std::vector<DialogField>& fields, int focus,
+                           const FieldsCheck& check) = 0;
 };
 
 // Null brings back the native dialogs.

@@ -53,11 +53,21 @@ bool ofxShowYesNoDialog(std::string message, std::string text) {
     return yes;
 }
 
-bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std::string&>> fields, int) {
+bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std::string&>> fields, int index,
+                      const std::function<std::string(const std::vector<std::string>&)>& refuse) {
     std::vector<ofxDeskhost::DialogField> rows;
     rows.reserve(fields.size());
     for (const auto& f : fields) rows.push_back({f.first, f.second});
-    if (ofxDeskhost::getDialogBackend()->askFields(title, rows)) {
+    ofxDeskhost::FieldsCheck check;
+    if (refuse) {
+        check = [&refuse](const std::vector<ofxDeskhost::DialogField>& typed) {
+            std::vector<std::string> texts;
+            texts.reserve(typed.size());
+            for (const auto& f : typed) texts.push_back(f.value);
+            return refuse(texts);
+        };
+    }
+    if (ofxDeskhost::getDialogBackend()->askFields(title, rows, index, check)) {
         for (size_t i = 0; i < fields.size(); ++i) fields[i].second = rows[i].value;
     }
     ofNotifyDialogClosed();

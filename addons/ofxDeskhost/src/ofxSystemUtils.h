@@ -1,6 +1,7 @@
 #pragma once
 // The application's system utilities: dialogs, the writable data path and the
 // mouse cursor. Dialogs are modal and run on the main thread.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,10 +14,13 @@ ofFileDialogResult ofxSystemLoadDialog(std::string windowTitle);
 // True when "Yes" was pressed.
 bool ofxShowYesNoDialog(std::string message, std::string text);
 
-// Label and value rows with "OK" and "Cancel". On "OK" every referenced value
-// takes its field's text; on "Cancel" nothing changes. Always returns true;
-// the index is accepted for callers' convenience and has no effect.
-bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std::string&>> fields, int index);
+// Label and value rows with "OK" and "Cancel", opened on the row `index` with
+// its text selected. On "OK" every referenced value takes its field's text;
+// on "Cancel" nothing changes. refuse, when given, sees the typed texts of an
+// "OK" in row order and may answer why they cannot be taken: the form shows
+// that and stays open. Always returns true.
+bool showMultiTextBox(std::string title, std::vector<std::pair<std::string, std::string&>> fields, int index,
+                      const std::function<std::string(const std::vector<std::string>&)>& refuse = {});
 
 // $XDG_CONFIG_HOME (default ~/.config) / the application id / name. Nothing is created.
 std::string ofxToWritableDataPath(std::string name);
