@@ -208,6 +208,9 @@ int main(int argc, char** argv) {
                     ofLogError() << "the application's render failed: " << transcoder.getError();
                     return 1;
                 }
+                // The footage plays on after the render, with nobody looking:
+                // paused, so its decoder takes nothing from the command line's turn.
+                driver.application().footage.setPaused(true);
             } else {
                 if (!transcoder.load(clip, ours, kind.video, kind.pixels, kind.mbps, kind.audio)) {
                     ofLogError() << "load failed: " << transcoder.getError();
