@@ -59,9 +59,14 @@ function(velmar_add_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  # A parameterised case keeps the name its suite gives it: the printed value
+  # (often a pointer's bytes, new at each build) would make ctest's names,
+  # and so the test times it keeps to start the longest tests first, change
+  # with every build; a name with spaces does not even read back from them.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 LABELS ${name} COST ${T_COST})
 endfunction()

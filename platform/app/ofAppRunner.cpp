@@ -43,8 +43,17 @@ struct LoopSettings {
 std::atomic<int> exitSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "stored from a signal handler");
 
-// When the program was first told to end (a termination signal, or the loop's
-// own end), on the monotonic clock in microseconds; 0 while it was not.
+// clock_gettime may be called from a signal handler.
+int64_t monotonicMicros() {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// When the application's exit began (the loop ended, by a signal, ofExit or
+// the window closed), on the monotonic clock in microseconds; 0 before. A
+// signal only asks the loop to end: a frame held long after it is not yet
+// the exit, and the exit's first step, keeping the choices, is still to come.
 std::atomic<int64_t> exitBeganMicros{0};
 static_assert(std::atomic<int64_t>::is_always_lock_free, "stored from a signal handler");
 
@@ -52,11 +61,9 @@ static_assert(std::atomic<int64_t>::is_always_lock_free, "stored from a signal h
 // choices were saved at its start, so only an exit that hangs is cut.
 constexpr int64_t kForcedQuitAfterMicros = 3000000;
 
-// clock_gettime may be called from a signal handler.
-int64_t monotonicMicros() {
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+bool exitHasRunLong() {
+    const int64_t began = exitBeganMicros.load();
+    return began != 0 && monotonicMicros() - began >= kForcedQuitAfterMicros;
 }
 
 void markExitBegun() {
@@ -66,15 +73,12 @@ void markExitBegun() {
 
 // The first signal is the one the process ends by once the exit has run. Any
 // number of SIGTERM, SIGINT and SIGHUP, in any mix, are one request to end;
-// only a SIGINT after the exit has run for a while forces the end.
+// only a SIGINT after the exit has run for a while forces the end, also the
+// first one, when the exit was begun by closing the window or by ofExit.
 extern "C" void askLoopToExit(int signal) {
     int none = 0;
-    if (exitSignal.compare_exchange_strong(none, signal)) {
-        markExitBegun();
-        return;
-    }
-    const int64_t began = exitBeganMicros.load();
-    if (signal != SIGINT || began == 0 || monotonicMicros() - began < kForcedQuitAfterMicros) return;
+    exitSignal.compare_exchange_strong(none, signal);
+    if (signal != SIGINT || !exitHasRunLong()) return;
     struct sigaction end {};
     end.sa_handler = SIG_DFL;
     sigemptyset(&end.sa_mask);

@@ -54,8 +54,10 @@ std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& sett
 // SIGHUP meanwhile ends the loop as ofExit does; once the application's exit
 // has run, the first such signal takes its default action. Further ones, in
 // any mix, are the same request and let the exit run whole; only a SIGINT
-// once the program has been ending for 3 s ends the process at once (an exit
-// that hangs). A signal the process was started ignoring stays ignored. From
+// once the application's exit has been running for 3 s ends the process at
+// once (an exit that hangs), the first SIGINT too when the exit was begun by
+// closing the window or ofExit. The 3 s count from the exit's start, not from
+// a signal: a frame held after a signal is not the exit yet. A signal the process was started ignoring stays ignored. From
 // here on a write to a closed pipe fails with EPIPE instead of ending the
 // process; the programs it starts get the default SIGPIPE action.
 int ofRunApp(ofBaseApp* app);

@@ -136,10 +136,13 @@ private:
                 if (wanted(event)) return true;
             }
             if (ofExitPending()) return stop(ofClipboardOutcome::exitPending);
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return stop(ofClipboardOutcome::timedOut);
+            // Compared at the clock's own resolution: a wait cut to whole
+            // milliseconds would give up up to one before the deadline.
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) return stop(ofClipboardOutcome::timedOut);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
             pollfd readable{ConnectionNumber(d), POLLIN, 0};
-            poll(&readable, 1, int(std::min(left, kExitCheckInterval).count()) + 1);
+            poll(&readable, 1, int(std::min(left, kExitCheckInterval).count()));
         }
     }
 

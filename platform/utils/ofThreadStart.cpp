@@ -1,8 +1,10 @@
 #include "ofThreadStart.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,31 @@ bool ofStartThread(std::thread& thread, const std::string& purpose, std::functio
     }
     failure = messages::kCannotStart + purpose + messages::kThread + reason;
     return false;
+}
+
+bool ofThreadsToSpare(int count, const std::string& purpose, std::string& failure) {
+    // Each waits until all have been tried, so they are alive at the same time.
+    std::mutex mutex;
+    std::condition_variable tried;
+    bool allTried = false;
+    std::vector<std::thread> threads(size_t(count > 0 ? count : 0));
+    bool spare = true;
+    for (std::thread& thread : threads) {
+        spare = ofStartThread(thread, purpose, [&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            tried.wait(lock, [&] { return allTried; });
+        }, failure);
+        if (!spare) break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        allTried = true;
+    }
+    tried.notify_all();
+    for (std::thread& thread : threads) {
+        if (thread.joinable()) thread.join();
+    }
+    return spare;
 }
 
 void ofSetThreadStartFault(ofThreadStartFault newFault) {

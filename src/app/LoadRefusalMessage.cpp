@@ -19,6 +19,9 @@ const ReasonText kReasons[] = {
     {FootageRefusal::StillCoverPicture, "The file's only picture is a still cover picture, not a video."},
     {FootageRefusal::PicturesUnreadable, "The file's pictures are of a kind or size the program cannot show."},
     {FootageRefusal::NoDuration, "No picture times could be read from the file."},
+    {FootageRefusal::TimesStepBack,
+     "The file's picture times start again part way, as when recordings are joined end to end, so its pictures "
+     "have no one order in time. Load each recording on its own, or join them with a video editor first."},
     {FootageRefusal::NoDecoderThread,
      "The program could not start a thread to play it: this user runs as many processes as the system allows. "
      "Close other programs, then load the file again."},

@@ -1,6 +1,7 @@
 #include "ofApp.h"
 
 #include "ofSystemUtils.h"
+#include "ofxDeskhostDialogs.h"
 #include "ofURLFileLoader.h"
 
 // Members are destroyed in reverse order of declaration: the sound stream
@@ -16,6 +17,9 @@ ofApp::~ofApp() {
     ofRemoveListener(ofURLResponseEvent(), this, &ofApp::urlResponse, 200);
     delete helpPanel;
     helpPanel = nullptr;
+    ofxDeskhost::setUnshownMessageHandler(nullptr);
+    delete noticeBar;
+    noticeBar = nullptr;
 }
 
 // The toolkit's root receives pointer input on its own.

@@ -31,6 +31,7 @@
 #include "HelpPanel.h"
 #include "LookSave.h"
 #include "MaskEditor.h"
+#include "NoticeBar.h"
 #include "RenderConfig.h"
 #include "RenderJobPlan.h"
 #include "RenderPace.h"
@@ -61,13 +62,21 @@ public:
     void restore_settings();
     // The look's saved choices as the panels show them now.
     look_save::Look shownLook();
+    // The look's keys as the settings file held them at the start (empty: none).
+    look_save::Look lookInFile();
     // Writes the look's choices that changed since the last write, when one
-    // is due; from every frame's update.
+    // is due, and what the settings store still owes; from every frame's update.
     void saveChangedLook();
-    // The look as last written (or tried) in this run, and when (seconds of
-    // ofGetElapsedTimef; negative: not yet).
+    // The look as last handed to the settings store in this run (which writes
+    // it, or owes it until it can), and when (seconds of ofGetElapsedTimef;
+    // negative: not yet).
     look_save::Look lookWritten;
     double lookWrittenAt = -1;
+    // Tells the user in the side panel when the choices cannot be saved, and
+    // when they are saved again.
+    void showSettingsState();
+    bool settingsFailing = false;
+    double settingsSavedAgainAt = -1;
 
     // The frame loop.
     void update() override;
@@ -161,6 +170,8 @@ public:
     int timeDisplayMode = 0;
     RenderPanel* renderPanel = nullptr;
     HelpPanel* helpPanel = nullptr;
+    // What no dialog could show (the process limit), across the window's top.
+    NoticeBar* noticeBar = nullptr;
     // Null when no welcome dialog is shown or after it was closed.
     WelcomePanel* welcomePanel = nullptr;
     // Inside the side panel; not owned.

@@ -106,7 +106,10 @@ bool ofApp::restartAudioStream() {
         const std::string text = audio_stream_plan::messages::noThreadBefore + noThread +
                                  audio_stream_plan::messages::noThreadAfter;
         ofLogError("ofApp") << text;
-        ofSystemAlertDialog(text);
+        // No thread for the sound means none for a dialog's library either:
+        // the window itself says it.
+        if (noticeBar) noticeBar->tell(text);
+        else ofSystemAlertDialog(text);
         return false;
     }
 

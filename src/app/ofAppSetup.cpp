@@ -1,6 +1,8 @@
 // Start-up, shut-down and the saved choices: setup builds every panel, wires
 // it to the application and restores what the user chose last time; exit
 // saves those choices.
+#include <chrono>
+
 #include "AppConfig.h"
 #include "AppSettings.h"
 #include "AppSettingsKeys.h"
@@ -8,6 +10,7 @@
 #include "KuiConfig.h"
 #include "ofApp.h"
 #include "ofURLFileLoader.h"
+#include "ofxDeskhostDialogs.h"
 #include "ofxSystemUtils.h"
 
 namespace {
@@ -49,9 +52,30 @@ const MenuEntry kPrinciplesEntries[] = {
 constexpr int kDefaultRingColor = 0;     // "White rings"
 constexpr int kDefaultRingPosition = 1;  // "Center"
 
+// What the side panel says about saving the choices; users see these texts unchanged.
+namespace messages {
+std::string cannotSave(const std::string& why) {
+    return "Your choices cannot be saved (" + why +
+           "). They are kept, and saved as soon as the settings file can be written again.";
+}
+const char* const savedAgain = "Your choices are saved again.";
+}  // namespace messages
+// How long the side panel says that the choices are saved again.
+constexpr double kSavedAgainShownFor = 10;
+// How long the exit waits for another program that is writing the settings file.
+constexpr std::chrono::milliseconds kExitWaitsForAnotherWriter{2500};
+
 // Centred both ways.
 constexpr int kCentred = FONS_ALIGN_CENTER | FONS_ALIGN_MIDDLE;
 constexpr int kListenerPriority = 200;
+
+// Hands the look's writes to the shared store, which writes them now or owes them.
+void handToStore(const std::vector<look_save::Write>& writes) {
+    for (const look_save::Write& w : writes) {
+        if (w.onlyIfMissing) appSettings().setStringIfMissing(w.key, w.value);
+        else appSettings().setString(w.key, w.value);
+    }
+}
 
 template <size_t N>
 void fillMenu(FExpanderDropdown<std::string>* menu, const MenuEntry (&entries)[N]) {
@@ -200,8 +224,13 @@ void ofApp::setup() {
         welcomePanel->handleLayout();
     }
 
+    // Alerts no dialog can show for want of threads are told in the window.
+    noticeBar = new NoticeBar();
+    root->add(noticeBar);
+    ofxDeskhost::setUnshownMessageHandler([this](const std::string& message) { noticeBar->tell(message); });
+
     restore_settings();
-    lookWritten = shownLook();
+    lookWritten = look_save::asRead(lookInFile(), shownLook());
     // Decoding the sounds takes FFmpeg, which the program loads on first use:
     // the window shows its first frame without waiting for it.
     soundStartPending = true;
@@ -232,24 +261,60 @@ look_save::Look ofApp::shownLook() {
             selectedValue(sidePanel->ringColorDropdown)};
 }
 
+look_save::Look ofApp::lookInFile() {
+    using namespace settings_keys;
+    const auto text = [](const char* key) {
+        const auto& keys = appSettings().keys;
+        const auto found = keys.find(key);
+        return found == keys.end() ? std::string() : found->second;
+    };
+    return {text(maskZoom), text(logoSize), text(logoVerticalPosition), text(logoVertical), text(logoColor)};
+}
+
 void ofApp::saveChangedLook() {
+    appSettings().writeOwed();
     const look_save::Look shown = shownLook();
-    const auto changed = look_save::changedSettings(shown, lookWritten);
+    const auto changed = look_save::changedWrites(shown, lookWritten);
     const double now = ofGetElapsedTimef();
-    if (!look_save::writeDue(!changed.empty(), lookWrittenAt < 0 ? -1 : now - lookWrittenAt)) return;
-    // A write that fails has said so; it is tried again with the next change or at exit.
-    for (const auto& setting : changed) appSettings().setString(setting.first, setting.second);
-    lookWritten = shown;
-    lookWrittenAt = now;
+    if (look_save::writeDue(!changed.empty(), lookWrittenAt < 0 ? -1 : now - lookWrittenAt)) {
+        // A write that fails leaves its keys owed in the store, which writes
+        // them with the next write or on its own once the file can be written.
+        handToStore(changed);
+        lookWritten = shown;
+        lookWrittenAt = now;
+    }
+    showSettingsState();
+}
+
+void ofApp::showSettingsState() {
+    const std::string& failure = appSettings().writeFailure();
+    const bool failing = !failure.empty() && appSettings().owes();
+    if (failing != settingsFailing) {
+        settingsFailing = failing;
+        if (failing) {
+            ofLogWarning("ofApp") << messages::cannotSave(failure);
+        } else {
+            ofLogNotice("ofApp") << messages::savedAgain;
+            settingsSavedAgainAt = ofGetElapsedTimef();
+        }
+    }
+    // Said once, and kept in view while it holds; the footage's own warning comes first.
+    const auto add = [](std::string& text, const std::string& line) { text += (text.empty() ? "" : "\n\n") + line; };
+    if (settingsFailing) {
+        add(sidePanel->warningText, messages::cannotSave(failure));
+    } else if (settingsSavedAgainAt >= 0 && ofGetElapsedTimef() - settingsSavedAgainAt < kSavedAgainShownFor) {
+        add(sidePanel->warningText.empty() ? sidePanel->infoText : sidePanel->warningText, messages::savedAgain);
+    }
 }
 
 // The choices are written first: whatever comes after (the sound server,
 // the footage player's threads) may wait, and a program killed meanwhile
-// has them saved.
+// has them saved. Only what this run changed is written; the other keys only
+// where the file has none, so another instance's choices stay.
 void ofApp::exit() {
     ofSetDialogClosedListener(nullptr);
-    for (const auto& setting : look_save::allSettings(shownLook()))
-        appSettings().setString(setting.first, setting.second);
+    handToStore(look_save::exitWrites(shownLook(), lookWritten));
+    appSettings().writeOwedNow(kExitWaitsForAnotherWriter);
 
     soundStream.close();
     footage.unload();

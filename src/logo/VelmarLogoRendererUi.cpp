@@ -38,7 +38,10 @@ const std::string& getCachedSetting(std::string key, const std::string& defaultV
     const bool unset = stored == store.keys.end() || stored->second == kUnsetSettingMarker;
     std::string& value = settingsCache[key];
     value = unset ? defaultValue : stored->second;
-    store.set(key, value);
+    // A text read from the file is never written back: another instance or a
+    // hand edit may have changed it since. A key the file lacked gets its
+    // default, but only where the file still lacks it.
+    if (stored == store.keys.end()) store.setStringIfMissing(key, value);
     return value;
 }
 
@@ -137,10 +140,14 @@ bool VelmarLogoRendererUi::handleTouchDown(ofVec2f touch, ofRectangle previewAre
         }
         return undrawableCharactersMessage(labels, missing);
     };
+    const std::vector<std::string> shown = values;
     if (showMultiTextBox("Edit", fields, selected, refuse)) {
+        // Only the texts changed in the form are written, so a field another
+        // instance changed meanwhile keeps that instance's text.
         for (size_t i = 0; i < elements.size(); ++i) {
+            if (values[i] == shown[i]) continue;
             settingsCache[elements[i].key] = values[i];
-            appSettings().set(elements[i].key, values[i]);
+            appSettings().setString(elements[i].key, values[i]);
         }
     }
     return true;

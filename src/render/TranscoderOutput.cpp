@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "StageTimer.h"
@@ -572,6 +573,14 @@ bool TranscoderOutput::finish() {
                                  ")");
     }
     return ok;
+}
+
+void TranscoderOutput::abandon() {
+    const bool begunFile = output && output->pb && !(output->oformat->flags & AVFMT_NOFILE);
+    close();
+    if (!begunFile) return;
+    std::error_code ignored;
+    std::filesystem::remove(outputPath, ignored);
 }
 
 void TranscoderOutput::close() {

@@ -84,6 +84,9 @@ public:
     bool finish();
     // Stops the worker and closes the file without a trailer.
     void close();
+    // Closes a render that never started, and removes the file it had begun
+    // (a header alone, which no player plays). An image folder stays.
+    void abandon();
 
     // Seconds the worker's stages took (read while it runs), and the caller waited for it.
     double conversionSeconds() const;

@@ -115,9 +115,9 @@ std::string TranscoderSource::shortfall() const {
     const double asked = footageEnd >= 0 ? std::min(askedEnd, footageEnd) : askedEnd;
     double reached = -1;
     if (windowPassed()) {
-        // The footage went on past the window: its pictures inside the window
-        // must reach its end (or the footage's, when the window asks past it).
-        reached = lastFrameEnd;
+        // The footage went on past the window: a picture after it was read,
+        // so a gap in the picture times at the window's end is no end.
+        reached = std::max(lastFrameEnd, lastDecodedTime);
     } else {
         // Pictures may well stop short of an end that is a guess; they were
         // cut short only when the file shrank under the render.

@@ -64,13 +64,13 @@ bool VideoTranscoder::load(const std::string& inputPath, const std::string& outp
     settings.wanted = output.preferredReadBack();
     settings.colorSpace = footage.colorSpace;
     if (!outputOpen || !capture.allocate(settings)) {
-        output.close();
+        output.abandon();
         unload();
         return false;
     }
     source.setSoundFormat(output.soundFormat());
     if (!output.startWorker(capture.layout())) {
-        output.close();
+        output.abandon();
         unload();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "AudioConfig.h"
 
+#include "AppSettings.h"
 #include "AppSettingsKeys.h"
 #include "KuiConfig.h"
 #include "WidgetFactories.h"
@@ -208,7 +209,14 @@ void AudioConfig::saveToFile(const std::string& path) {
         ofLogWarning(logModule) << "cannot create " << path;
         return;
     }
-    ofxIniSettings settings(path);
+    // The program's own file goes through its shared store, which owes a
+    // write that fails and makes it once the file can be written again; a
+    // store of the panel's own would forget it.
+    ofxIniSettings own;
+    const bool shared =
+        !appSettings().outputFilename.empty() && ofToDataPath(appSettings().outputFilename) == ofToDataPath(path);
+    if (!shared) own = ofxIniSettings(path);
+    ofxIniSettings& settings = shared ? appSettings() : own;
     settings.set(settings_keys::bufferSize, bufferSizeSelect->getSelectedValueOr(kDefaultBufferSize));
     settings.set(settings_keys::sampleRate, sampleRateSelect->getSelectedValueOr(kDefaultSampleRate));
     settings.set(settings_keys::numBuffers, numBuffersSelect->getSelectedValueOr(kDefaultNumBuffers));

@@ -1,5 +1,6 @@
 #include "SectionFactories.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -179,6 +180,10 @@ void tieBoxToSlider(kui::Container* dropdown, kui::TextArea* box, ExpanderSlider
         ofDrawRectangle(-4, 0, box->width + 4, box->height);
         ofFill();
     });
+    box->onPaste.add([box, slider](std::string& pasted) -> bool {
+        take_pasted_number(box, slider, pasted);
+        return true;
+    });
     box->onTextChange.add([box, slider] { from_text_to_slider(box, slider); });
     box->onEditEnd.add([box, slider] { finish_box_edit(box, slider); });
     slider->onValueChange.add([box, slider, alive = std::weak_ptr<const void>(token)] {
@@ -197,8 +202,33 @@ std::optional<double> readPercentText(std::string text) {
     double value = 0;
     // from_chars ignores the C locale, so "12.5" means 12.5 everywhere.
     const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+    if (text.empty() || result.ptr != end) return std::nullopt;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Wholly a number, too large or too small for a double: 1e400 lies
+        // past any range, 1e-400 is 0.
+        const size_t exponent = text.find_first_of("eE");
+        const bool tiny = exponent != std::string::npos && text.compare(exponent + 1, 1, "-") == 0;
+        const double magnitude = tiny ? 0 : HUGE_VAL;
+        return text[0] == '-' ? -magnitude : magnitude;
+    }
+    if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+std::optional<double> readPastedNumber(const std::string& pasted) {
+    const char* const space = " \t\r\n\f\v";
+    const size_t first = pasted.find_first_not_of(space);
+    if (first == std::string::npos) return std::nullopt;
+    std::string number = pasted.substr(first, pasted.find_last_not_of(space) + 1 - first);
+    if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.erase(0, 1);
+    return readPercentText(std::move(number));
+}
+
+void take_pasted_number(kui::TextArea* box, ExpanderSlider* slider, const std::string& pasted) {
+    const std::optional<double> percent = readPastedNumber(pasted);
+    if (!percent) return;
+    slider->value = ofMap(float(std::clamp(*percent, 0.0, 100.0)), 0, 100, slider->min, slider->max, true);
+    from_slider_to_text(slider, box);
 }
 
 void from_slider_to_text(ExpanderSlider* slider, kui::TextArea* box) {
@@ -213,7 +243,8 @@ void from_text_to_slider(kui::TextArea* box, ExpanderSlider* slider) {
 }
 
 void finish_box_edit(kui::TextArea* box, ExpanderSlider* slider) {
-    if (!readPercentText(box->text)) from_slider_to_text(slider, box);
+    const std::optional<double> percent = readPercentText(box->text);
+    if (!percent || *percent < 0 || *percent > 100) from_slider_to_text(slider, box);
 }
 
 template <class T>

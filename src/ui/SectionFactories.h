@@ -43,8 +43,16 @@ void from_slider_to_text(ExpanderSlider* slider, kui::TextArea* box);
 // the user typed changes the value.
 void from_text_to_slider(kui::TextArea* box, ExpanderSlider* slider);
 // The user is done with the box (Return, Tab, a click elsewhere): one left
-// empty or holding no number shows the slider's value again.
+// empty, holding no number or a number past the range shows the slider's
+// value again.
 void finish_box_edit(kui::TextArea* box, ExpanderSlider* slider);
+// A paste into the box is one number, taken whole or not at all: text that is
+// wholly a number (either decimal mark, a sign, an exponent, blanks around it)
+// sets the slider, a number past the range its end, and the box then shows the
+// slider's value; any other text changes nothing.
+void take_pasted_number(kui::TextArea* box, ExpanderSlider* slider, const std::string& pasted);
+// The number pasted text is, blanks around it and a leading "+" allowed.
+std::optional<double> readPastedNumber(const std::string& pasted);
 
 // The number the box's text is, either decimal mark accepted; nothing when
 // the text is empty or not wholly a number.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "IniReferenceExpander.h"
@@ -67,6 +69,14 @@ std::string referencesTooTangled(const std::string& id, const std::string& file)
     return "ofxIniSettings: '" + id + "' in '" + file +
            "' forms its $(...) references out of one another too many times over to follow; it is kept as written";
 }
+std::string stillCutShort(const std::string& file) {
+    return "ofxIniSettings: '" + file + "' is empty or cut short, as in the middle of another program's write; " +
+           "it is written once it is whole again";
+}
+std::string takenAsIs(const std::string& file) {
+    return "ofxIniSettings: '" + file + "' has stayed empty or cut short; it is taken as it is";
+}
+std::string savedAgain(const std::string& file) { return "ofxIniSettings: '" + file + "' is written again"; }
 std::string removedLeftTemporary(const std::string& file) {
     return "ofxIniSettings: removed '" + file + "', left by a write that did not finish";
 }
@@ -107,13 +117,46 @@ std::string singleLine(std::string value) {
 // Some editors save UTF-8 with this mark first; it is no part of the first key.
 const std::string utf8ByteOrderMark = "\xEF\xBB\xBF";
 
+using FileIdentity = ofxIniSettings::FileIdentity;
+
+FileIdentity identityOf(const struct stat& st) {
+    FileIdentity id;
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modifiedNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    return id;
+}
+
+// The file at path now (links followed); `exists` false when there is none.
+FileIdentity identityAt(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? identityOf(st) : FileIdentity{};
+}
+
 // What reading a settings file found.
 struct FileText {
     enum Outcome { Read, Missing, Unreadable } outcome = Missing;
     std::string text;            // the whole file after any byte-order mark, when Read
     bool byteOrderMark = false;  // the file began with one; a rewrite keeps it
     std::string why;             // the cause, when Unreadable
+    FileIdentity identity;       // the file as it was before the read began, when Read
 };
+
+bool isBlank(const std::string& text) {
+    for (char c : text)
+        if (!isLineEndBlank(c)) return false;
+    return true;
+}
+
+// Whether text is what another program leaves while it writes the file in
+// place: empty, or the beginning of what the file held before.
+bool looksCutShort(const std::string& text, const std::string& known) {
+    if (isBlank(known)) return false;
+    if (isBlank(text)) return true;
+    return text.size() < known.size() && known.compare(0, text.size(), text) == 0;
+}
 
 // Where a path leads once its symbolic links are followed: the file a write
 // must replace, so that a link (say, into a folder of dotfiles) stays a link
@@ -184,6 +227,7 @@ FileText readRegularFile(const std::string& path) {
         ::close(fd);
         return file;
     }
+    file.identity = identityOf(st);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -241,10 +285,14 @@ mode_t newFileMode() {
 }
 
 // A write goes through a temporary file beside the file it replaces, named
-// "." + the file's name + "." + six letters or digits (mkstemp's). The writer
-// holds a lock on it until it is renamed or removed, so a temporary file of
-// that name that nobody holds was left by a writer that was killed.
-std::string temporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
+// "." + the file's name + ".velmar-save-" + six letters or digits (mkstemp's):
+// a name nobody gives a copy kept by hand. The writer holds a lock on it until
+// it is renamed or removed, so a temporary file of that name that nobody holds,
+// and that belongs to the user running the program, was left by a writer of
+// ours that was killed.
+std::string temporaryPrefix(const std::filesystem::path& file) {
+    return "." + file.filename().string() + ".velmar-save-";
+}
 constexpr size_t kTemporarySuffixLength = 6;
 
 bool isLeftTemporaryName(const std::string& name, const std::string& prefix) {
@@ -277,11 +325,24 @@ int createLockedTemporary(const std::filesystem::path& target, std::string& tmp)
     return -1;
 }
 
+std::function<void()>& beforeReplaceHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// What replacing a file came to: done, an error text, or the file at the
+// path was no longer the one the contents were made from.
+struct Replaced {
+    std::string error;
+    bool changedMeanwhile = false;
+};
+
 // Writes contents to path through a temporary file in the same folder, so the
-// old file stays whole until the new one is complete. The caller follows a
-// link to its file first, which is then replaced in its own folder. Returns
-// an error text or "". The temporary file never outlives the call.
-std::string replaceFileAtomically(const std::string& path, const std::string& contents) {
+// old file stays whole until the new one is complete, and only while path
+// still holds the file `read` (the one the contents were made from). The
+// caller follows a link to its file first, which is then replaced in its own
+// folder. The temporary file never outlives the call.
+Replaced replaceFileAtomically(const std::string& path, const std::string& contents, const FileIdentity& read) {
     namespace fs = std::filesystem;
     fs::path target(path);
     fs::path folder = target.parent_path();
@@ -289,13 +350,13 @@ std::string replaceFileAtomically(const std::string& path, const std::string& co
     if (!folder.empty()) fs::create_directories(folder, ec);
     std::string tmp;
     const int fd = createLockedTemporary(target, tmp);
-    if (fd < 0) return messages::cannotCreateTemporary(std::strerror(errno));
+    if (fd < 0) return {messages::cannotCreateTemporary(std::strerror(errno))};
     // Removes the temporary file, closes it and names the cause.
     auto fail = [&](std::string (*what)(const std::string&)) {
         const int err = errno;
         ::unlink(tmp.c_str());
         ::close(fd);
-        return what(std::strerror(err));
+        return Replaced{what(std::strerror(err))};
     };
     const char* data = contents.data();
     size_t left = contents.size();
@@ -314,12 +375,20 @@ std::string replaceFileAtomically(const std::string& path, const std::string& co
     struct stat st {};
     const mode_t mode = ::stat(path.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : newFileMode();
     ::fchmod(fd, mode);
+    if (beforeReplaceHook()) beforeReplaceHook()();
+    // Another program may have written the file since it was read: its text
+    // is read again rather than replaced.
+    if (identityAt(path) != read) {
+        ::unlink(tmp.c_str());
+        ::close(fd);
+        return {"", true};
+    }
     // Renamed while still open and locked, so no start-up takes it for a left one.
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(messages::cannotReplace);
     // The fsync above has already reported any error of the write: a close
     // after it has nothing left to lose.
     ::close(fd);
-    return "";
+    return {};
 }
 
 }  // namespace
@@ -344,6 +413,7 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
         refuseWrites(filename, file.why);
         return false;
     }
+    if (setAsOutputFile) knownText = file.text;
     if (clearFirst) keys.clear();
     IniReferenceExpander expander(keys);
     bool fileSpentSaid = false;
@@ -384,6 +454,7 @@ bool ofxIniSettings::load(std::string filename, bool clearFirst, bool setAsOutpu
 void ofxIniSettings::refuseWrites(const std::string& filename, const std::string& why) {
     if (!writesRefused) ofLogError() << messages::cannotRead(filename, why);
     writesRefused = true;
+    failure = why;
 }
 
 std::string ofxIniSettings::replaceVariables(std::string value) {
@@ -414,76 +485,172 @@ bool ofxIniSettings::get(const std::string& key, bool defaultValue) {
     return v.empty() ? defaultValue : ofxToBoolean(v);
 }
 
-void ofxIniSettings::setString(const std::string& key, const std::string& rawValue) {
-    const std::string value = singleLine(rawValue);
+bool ofxIniSettings::setString(const std::string& key, const std::string& value) {
+    return owe(key, singleLine(value), false);
+}
+
+bool ofxIniSettings::setStringIfMissing(const std::string& key, const std::string& value) {
+    return owe(key, singleLine(value), true);
+}
+
+bool ofxIniSettings::owe(const std::string& key, const std::string& value, bool onlyIfMissing) {
     if (outputFilename.empty()) {
         // Nowhere to write: the run goes on, and this store at least answers with the value.
         ofLogError() << messages::noOutputFile(key);
-        keys[key] = value;
-        return;
+        if (!onlyIfMissing || keys.find(key) == keys.end()) keys[key] = value;
+        return false;
     }
     outputFilename = ofToDataPath(outputFilename);
+    if (writesRefused) return false;  // already said: this file is never written over
 
-    if (writesRefused) return;  // already said: this file is never written over
-    const FileText file = readRegularFile(outputFilename);
-    if (file.outcome == FileText::Unreadable) {
-        // Rewriting a file that could not be read would drop every other key in it.
-        refuseWrites(outputFilename, file.why);
-        return;
+    auto it = std::find_if(owed.begin(), owed.end(), [&](const Owed& o) { return o.key == key; });
+    if (it == owed.end()) {
+        owed.push_back({key, value, onlyIfMissing});
+    } else {
+        // A value set outright stays set outright.
+        it->value = value;
+        it->onlyIfMissing = it->onlyIfMissing && onlyIfMissing;
     }
+    return writeOwed();
+}
 
-    // Each line with its own line end; a line the store writes gets the
-    // file's, so a file saved with CRLF (as Windows editors do) stays CRLF.
-    std::vector<std::string> lines;
-    const std::string fileEnd = fileLineEnd(file.text);
-    bool found = false;
-    if (file.outcome == FileText::Read) {
-        std::string section;
-        forEachLine(file.text, [&](std::string line) {
-            if (!isComment(line)) {
-                if (line[0] == '[') {
-                    // Read the header as the reader does, so a stray blank or CR
-                    // after "]" does not hide the section's keys from the writer.
-                    section = sectionName(trimLineEnd(line));
-                } else {
-                    size_t eq = line.find('=');
-                    if (eq != std::string::npos && qualifiedId(section, line.substr(0, eq)) == key) {
-                        const bool endsInCarriageReturn = line.back() == '\r';
-                        line = line.substr(0, eq) + "=" + value + (endsInCarriageReturn ? "\r" : "");
-                        found = true;
+bool ofxIniSettings::writeOwed() {
+    if (owed.empty()) return true;
+    if (writesRefused || Clock::now() < retryAt) return false;
+    return attemptWrite() == Attempt::Done;
+}
+
+bool ofxIniSettings::writeOwedNow(std::chrono::milliseconds wait) {
+    const Clock::time_point deadline = Clock::now() + wait;
+    for (;;) {
+        if (owed.empty()) return true;
+        if (writesRefused) return false;
+        const Attempt attempt = attemptWrite();
+        if (attempt != Attempt::Waits) return attempt == Attempt::Done;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+ofxIniSettings::Attempt ofxIniSettings::attemptWrite() {
+    // A file that changes between every read and replace is left for the next attempt.
+    constexpr int kReadsPerAttempt = 5;
+    const LinkTarget target = followLinks(outputFilename);
+    for (int reads = 0; reads < kReadsPerAttempt; ++reads) {
+        const Clock::time_point now = Clock::now();
+        const FileText file = readRegularFile(outputFilename);
+        if (file.outcome == FileText::Unreadable) {
+            // Rewriting a file that could not be read would drop every other key in it.
+            refuseWrites(outputFilename, file.why);
+            return Attempt::Failed;
+        }
+        if (file.outcome == FileText::Read && looksCutShort(file.text, knownText)) {
+            if (file.identity != cutShort) {
+                if (!cutShort.exists) ofLogNotice() << messages::stillCutShort(outputFilename);
+                cutShort = file.identity;
+                cutShortSince = now;
+            }
+            if (now - cutShortSince < kCutShortSettles) {
+                retryAt = now + kWaitSpacing;
+                return Attempt::Waits;
+            }
+            // Left so for a while: the user's own file now.
+            ofLogNotice() << messages::takenAsIs(outputFilename);
+        }
+        cutShort = {};
+
+        // Each line with its own line end; a line the store writes gets the
+        // file's, so a file saved with CRLF (as Windows editors do) stays CRLF.
+        std::vector<std::string> lines;
+        const std::string fileEnd = fileLineEnd(file.text);
+        std::vector<bool> found(owed.size(), false);
+        bool changesAnything = false;
+        if (file.outcome == FileText::Read) {
+            std::string section;
+            forEachLine(file.text, [&](std::string line) {
+                if (!isComment(line)) {
+                    if (line[0] == '[') {
+                        // Read the header as the reader does, so a stray blank or CR
+                        // after "]" does not hide the section's keys from the writer.
+                        section = sectionName(trimLineEnd(line));
+                    } else {
+                        size_t eq = line.find('=');
+                        if (eq != std::string::npos) {
+                            const std::string id = qualifiedId(section, line.substr(0, eq));
+                            for (size_t i = 0; i < owed.size(); ++i) {
+                                if (owed[i].key != id) continue;
+                                found[i] = true;
+                                if (owed[i].onlyIfMissing) break;
+                                const bool endsInCarriageReturn = line.back() == '\r';
+                                line = line.substr(0, eq) + "=" + owed[i].value + (endsInCarriageReturn ? "\r" : "");
+                                changesAnything = true;
+                                break;
+                            }
+                        }
                     }
                 }
+                lines.push_back(std::move(line) + "\n");
+            });
+            // A last line without a line end gets the file's.
+            if (!file.text.empty() && file.text.back() != '\n') {
+                std::string& last = lines.back();
+                last.pop_back();
+                if (last.empty() || last.back() != '\r') last += fileEnd;
+                else last += "\n";
             }
-            lines.push_back(std::move(line) + "\n");
-        });
-        // A last line without a line end gets the file's.
-        if (!file.text.empty() && file.text.back() != '\n') {
-            std::string& last = lines.back();
-            last.pop_back();
-            if (last.empty() || last.back() != '\r') last += fileEnd;
-            else last += "\n";
+        } else {
+            // Deleted while running: start a fresh file rather than lose the write.
+            ofLogWarning() << messages::recreating(outputFilename);
         }
-    } else {
-        // Deleted while running: start a fresh file rather than lose the write.
-        ofLogWarning() << messages::recreating(outputFilename);
-    }
 
-    if (!found) {
-        lines.insert(lines.begin(), key + "=" + value + fileEnd);
-        ofLogWarning("") << messages::newKey(key, outputFilename);
-    }
+        // New keys go on top, each above the one given before it.
+        for (size_t i = 0; i < owed.size(); ++i) {
+            if (found[i]) continue;
+            lines.insert(lines.begin(), owed[i].key + "=" + owed[i].value + fileEnd);
+            ofLogWarning("") << messages::newKey(owed[i].key, outputFilename);
+            changesAnything = true;
+        }
+        if (!changesAnything) {
+            // Every key was there already and is to be left as it is.
+            owed.clear();
+            knownText = file.text;
+            return Attempt::Done;
+        }
 
-    std::string contents = file.byteOrderMark ? utf8ByteOrderMark : "";
-    for (const auto& l : lines) contents += l;
-    const LinkTarget target = followLinks(outputFilename);
-    const std::string error =
-        target.why.empty() ? replaceFileAtomically(target.path, contents) : messages::cannotReplace(target.why);
-    if (error.empty()) return;
-    if (target.path == outputFilename)
-        ofLogWarning() << messages::notSaved(key, outputFilename, error);
-    else
-        ofLogWarning() << messages::notSavedThroughLink(key, outputFilename, target.path, error);
+        std::string text;
+        for (const auto& l : lines) text += l;
+        const std::string contents = (file.byteOrderMark ? utf8ByteOrderMark : "") + text;
+        const Replaced replaced = target.why.empty()
+                                      ? replaceFileAtomically(target.path, contents, file.identity)
+                                      : Replaced{messages::cannotReplace(target.why)};
+        if (replaced.changedMeanwhile) continue;
+        if (!replaced.error.empty()) {
+            // The first failure of its kind is a warning; the same one again, a
+            // second later and every second after, only a note.
+            const bool again = replaced.error == failure;
+            const std::string key = owed.back().key;
+            if (target.path == outputFilename) {
+                ofLog(again ? OF_LOG_VERBOSE : OF_LOG_WARNING) << messages::notSaved(key, outputFilename, replaced.error);
+            } else {
+                ofLog(again ? OF_LOG_VERBOSE : OF_LOG_WARNING)
+                    << messages::notSavedThroughLink(key, outputFilename, target.path, replaced.error);
+            }
+            failure = replaced.error;
+            retryAt = now + kRetrySpacing;
+            return Attempt::Failed;
+        }
+        if (!failure.empty()) ofLogNotice() << messages::savedAgain(outputFilename);
+        failure.clear();
+        retryAt = {};
+        owed.clear();
+        knownText = text;
+        return Attempt::Done;
+    }
+    retryAt = Clock::now() + kWaitSpacing;
+    return Attempt::Waits;
 }
+
+void ofxSetIniBeforeReplaceHook(std::function<void()> hook) { beforeReplaceHook() = std::move(hook); }
 
 void ofxRemoveLeftTemporaryFiles(const std::string& path) {
     namespace fs = std::filesystem;
@@ -503,7 +670,7 @@ void ofxRemoveLeftTemporaryFiles(const std::string& path) {
             const int fd = ::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) continue;
             struct stat opened {}, there {};
-            const bool ours = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            const bool ours = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
                               ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(left.c_str(), &there) == 0 &&
                               there.st_ino == opened.st_ino && there.st_dev == opened.st_dev;
             if (ours && ::unlink(left.c_str()) == 0) ofLogNotice() << messages::removedLeftTemporary(left);

@@ -30,10 +30,9 @@ TEST(LookSave, WritesAChangeAtOnceAndThenAtMostOnceASecond) {
 // writes all five with their keys as the settings file names them.
 TEST(LookSave, WritesOnlyTheChangedKeysInTheFilesOrder) {
     const look_save::Look before{"1", "0.5", "0.5", "middle", "black"};
-    using Settings = std::vector<look_save::Setting>;
-    const auto keysOf = [](const Settings& settings) {
+    const auto keysOf = [](const std::vector<look_save::Write>& writes) {
         std::string keys;
-        for (const auto& s : settings) keys += std::string(s.first) + "=" + s.second + "\n";
+        for (const auto& w : writes) keys += std::string(w.key) + "=" + w.value + "\n";
         return keys;
     };
     struct Case {
@@ -49,8 +48,66 @@ TEST(LookSave, WritesOnlyTheChangedKeysInTheFilesOrder) {
         {{"1", "0.5", "0.5", "", "black"}, "logo_vertical=\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(keysOf(look_save::changedSettings(c.shown, before)), c.written);
+        EXPECT_EQ(keysOf(look_save::changedWrites(c.shown, before)), c.written);
     }
-    EXPECT_EQ(keysOf(look_save::allSettings(before)),
+    EXPECT_EQ(keysOf(look_save::exitWrites(before, before)),
               "mask_zoom=1\nlogo_size=0.5\nlogo_vertical_position=0.5\nlogo_vertical=middle\nlogo_color=black\n");
+}
+
+// A change is written outright, a key the file did not hold only where it is
+// still missing; the exit hands over every key, those it did not change only
+// where missing, so that a value another instance wrote meanwhile stays.
+TEST(LookSave, ChangedKeysAreWrittenOutrightAndTheOthersOnlyWhereMissing) {
+    const look_save::Look written{"1", "0.5", "0.5", "middle", "black"};
+    const auto planOf = [](const std::vector<look_save::Write>& writes) {
+        std::string plan;
+        for (const auto& w : writes) plan += std::string(w.key) + (w.onlyIfMissing ? "?=" : "=") + w.value + "\n";
+        return plan;
+    };
+    struct Case {
+        look_save::Look written;
+        look_save::Look shown;
+        const char* changed;
+        const char* atExit;
+    };
+    const look_save::Look firstStart{"", "", "", "", ""};
+    const Case cases[] = {
+        {written, written, "",
+         "mask_zoom?=1\nlogo_size?=0.5\nlogo_vertical_position?=0.5\nlogo_vertical?=middle\nlogo_color?=black\n"},
+        {written, {"1", "0.44", "0.5", "middle", "black"}, "logo_size=0.44\n",
+         "mask_zoom?=1\nlogo_size=0.44\nlogo_vertical_position?=0.5\nlogo_vertical?=middle\nlogo_color?=black\n"},
+        {written, {"1.5", "0.5", "0.5", "top", "grey"}, "mask_zoom=1.5\nlogo_vertical=top\nlogo_color=grey\n",
+         "mask_zoom=1.5\nlogo_size?=0.5\nlogo_vertical_position?=0.5\nlogo_vertical=top\nlogo_color=grey\n"},
+        // A first start: nothing in the file, every key only where still missing.
+        {firstStart, written,
+         "mask_zoom?=1\nlogo_size?=0.5\nlogo_vertical_position?=0.5\nlogo_vertical?=middle\nlogo_color?=black\n",
+         "mask_zoom?=1\nlogo_size?=0.5\nlogo_vertical_position?=0.5\nlogo_vertical?=middle\nlogo_color?=black\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(planOf(look_save::changedWrites(c.shown, c.written)), c.changed);
+        EXPECT_EQ(planOf(look_save::exitWrites(c.shown, c.written)), c.atExit);
+    }
+}
+
+// The look as the file held it at the start: a key that reads as the value
+// shown counts as unchanged, one missing, out of range or unknown keeps the
+// file's text, so the value shown is written.
+TEST(LookSave, AKeyReadAsTheValueShownIsUnchangedAnythingElseIsAChange) {
+    struct Case {
+        look_save::Look inFile;
+        look_save::Look shown;
+        look_save::Look asRead;
+    };
+    const look_save::Look shown{"1", "0.5", "0.25", "middle", "black"};
+    const Case cases[] = {
+        {shown, shown, shown},
+        {{"1.0", "0.50", "2.5e-1", "middle", "black"}, shown, shown},
+        {{"", "", "", "", ""}, shown, {"", "", "", "", ""}},
+        {{"-3", "2", "0.25x", "sideways", "purple"}, shown, {"-3", "2", "0.25x", "sideways", "purple"}},
+        {{"1", "0.5", "0.25", "Middle", "black"}, shown, {"1", "0.5", "0.25", "Middle", "black"}},
+    };
+    const auto text = [](const look_save::Look& l) {
+        return l.maskZoom + "|" + l.logoSize + "|" + l.logoVerticalPosition + "|" + l.logoVertical + "|" + l.logoColor;
+    };
+    for (const Case& c : cases) EXPECT_EQ(text(look_save::asRead(c.inFile, c.shown)), text(c.asRead)) << text(c.inFile);
 }

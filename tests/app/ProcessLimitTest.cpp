@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ProcessLimit.h"
 #include "RealProgram.h"
 #include "TestWindow.h"
 #include "WaitUntil.h"
@@ -24,9 +25,9 @@ using namespace real_program;
 
 namespace {
 
-// The limit is held against every user but root, so the program runs as nobody.
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
+// The limit is held against every user but root, so the program runs as a
+// user of its own: one that no other process has, whose count the limit is.
+const uid_t kUser = testing_support::unusedUserId();
 
 // The program's own thread and Mesa's two rasterizer threads (LP_NUM_THREADS
 // below), and one more: too few for the sound stream's two threads, its
@@ -41,12 +42,12 @@ std::string describe(int status) {
     return "status " + std::to_string(status);
 }
 
-bool giveToNobody(const std::string& path) { return chown(path.c_str(), kNobody, kNoGroup) == 0; }
+bool giveToTheUser(const std::string& path) { return chown(path.c_str(), kUser, gid_t(kUser)) == 0; }
 
 }  // namespace
 
 TEST(ProcessLimit, AtTheLimitTheProgramRunsWithoutSoundAndEndsThroughItsExit) {
-    if (geteuid() != 0) GTEST_SKIP() << "run as root: the test starts the program as nobody, whom the limit holds";
+    if (geteuid() != 0) GTEST_SKIP() << "run as root: the test starts the program as a user of its own, whom the limit holds";
     const std::string exe = executable();
     testing_support::TempDir home;
     const std::string config = home.file("config"), runtime = home.file("runtime");
@@ -58,10 +59,10 @@ TEST(ProcessLimit, AtTheLimitTheProgramRunsWithoutSoundAndEndsThroughItsExit) {
     const std::string cookieCopy = home.file("Xauthority");
     if (cookie) std::filesystem::copy_file(cookie, cookieCopy);
     for (const std::string& path : {home.path(), config, runtime}) {
-        ASSERT_TRUE(giveToNobody(path)) << path;
+        ASSERT_TRUE(giveToTheUser(path)) << path;
     }
     if (cookie) {
-        ASSERT_TRUE(giveToNobody(cookieCopy));
+        ASSERT_TRUE(giveToTheUser(cookieCopy));
     }
     const std::string outputFile = home.file("output.txt");
     const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -72,9 +73,7 @@ TEST(ProcessLimit, AtTheLimitTheProgramRunsWithoutSoundAndEndsThroughItsExit) {
     if (pid == 0) {
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
-        if (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0) _exit(125);
-        const rlimit limit{kProcessLimit, kProcessLimit};
-        if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(126);
+        if (!testing_support::becomeUserWithProcessLimit(kUser, kProcessLimit)) _exit(125);
         setenv("HOME", home.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         // No way to the test run's sound server: the program finds no output
@@ -93,12 +92,17 @@ TEST(ProcessLimit, AtTheLimitTheProgramRunsWithoutSoundAndEndsThroughItsExit) {
     };
     const std::string noSound = "The program runs without sound: cannot start the ";
     std::string said;
+    const auto startedAt = std::chrono::steady_clock::now();
+    const auto secondsSinceStart = [&] {
+        return std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count()) + " s";
+    };
     waitUntil(
         [&] {
             said = fileText(outputFile);
             return said.find(noSound) != std::string::npos || ended;
         },
         kPatience, reap, std::chrono::milliseconds(50));
+    const std::string saidAfter = secondsSinceStart();
     if (!ended) kill(pid, SIGTERM);
     const bool stopped = waitUntil([&] { return ended; }, kPatience, reap, std::chrono::milliseconds(20));
     if (!stopped) {
@@ -106,8 +110,9 @@ TEST(ProcessLimit, AtTheLimitTheProgramRunsWithoutSoundAndEndsThroughItsExit) {
         waitpid(pid, &status, 0);
     }
     said = fileText(outputFile);
-    ASSERT_TRUE(stopped) << "the program did not end after SIGTERM; it said:\n" << said;
-    EXPECT_NE(said.find(noSound), std::string::npos) << "it did not say it runs without sound; it said:\n" << said;
+    ASSERT_TRUE(stopped) << "the program did not end in " << secondsSinceStart() << " after SIGTERM; it said:\n" << said;
+    EXPECT_NE(said.find(noSound), std::string::npos) << "it did not say it runs without sound in " << saidAfter
+                                                     << " (" << describe(status) << "); it said:\n" << said;
     EXPECT_EQ(said.find("terminate called"), std::string::npos) << said;
     // Ended by the signal through its exit, as without the limit.
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describe(status) << "; it said:\n" << said;

@@ -13,8 +13,16 @@
 #include <cstdlib>
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
 #include "AppSettingsKeys.h"
 #include "LaterStart.h"
+#include "LogCapture.h"
+#include "ScopedImmutable.h"
+#include "ofNullSoundOutput.h"
 
 namespace core_test {
 namespace {
@@ -159,6 +167,118 @@ LATER_START(ChoiceKeptAfterTheKill) {
     startApp();
     frame(2);
     EXPECT_NEAR(app->sidePanel->ringSizeSlider->value, kRingSize, 0.02);
+}
+
+// The sound output the application opens in these tests, which also notes
+// what the settings file holds each time a stream of it closes: the moment a
+// forced end could come while the exit waits for the sound and the footage.
+std::vector<std::string>* settingsAtSoundClose = nullptr;
+std::string settingsPathAtSoundClose;
+
+class SettingsNotingSoundOutput : public ofNullSoundOutput {
+public:
+    void close() override {
+        if (settingsAtSoundClose) {
+            std::ifstream in(settingsPathAtSoundClose);
+            std::stringstream text;
+            text << in.rdbuf();
+            settingsAtSoundClose->push_back(text.str());
+        }
+        ofNullSoundOutput::close();
+    }
+};
+
+// A change is made and the exit comes before its write was due: the exit
+// writes it before it closes the sound (or unloads the footage), both of which
+// may wait on a server or a thread; a program killed while they wait has it.
+TEST_F(ChoicesOnDisk, TheExitWritesTheLastChangeBeforeItClosesTheSound) {
+    std::vector<std::string> atClose;
+    settingsPathAtSoundClose = settingsPath();
+    ofSetSoundBackendFactory([] { return std::make_unique<SettingsNotingSoundOutput>(); });
+    startWithFootage();
+    ASSERT_TRUE(framesUntil([&] { return app->soundStream.isRunning(); }));
+    auto* panel = app->sidePanel;
+    openSection(panel->ringSizeDropdown);
+    setSlider(panel->ringSizeSlider, kRingSize);
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(savedRingSize() - kRingSize) < 0.02f; })) << settingsText();
+    // Within the second after that write: not written before the exit.
+    setSlider(panel->ringSizeSlider, 0.3f);
+    const std::string lastChange = "logo_size=" + ofxToString(panel->ringSizeSlider->value) + "\n";
+    ASSERT_NEAR(savedRingSize(), kRingSize, 0.02f);
+
+    settingsAtSoundClose = &atClose;
+    finishApp();
+    settingsAtSoundClose = nullptr;
+    ASSERT_FALSE(atClose.empty()) << "the exit closed no sound stream";
+    EXPECT_NE(atClose.front().find(lastChange), std::string::npos)
+        << "when the sound closed, the file held:\n"
+        << atClose.front();
+}
+
+// Another instance of the program on the same file changes what this one did
+// not: this one's exit keeps those values and its own change, and puts back
+// nothing.
+TEST_F(ChoicesOnDisk, TheExitPutsBackNoChoiceAnotherInstanceMade) {
+    startWithFootage();
+    auto* panel = app->sidePanel;
+    openSection(panel->ringSizeDropdown);
+    setSlider(panel->ringSizeSlider, kRingSize);
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(savedRingSize() - kRingSize) < 0.02f; })) << settingsText();
+    frame(3);
+
+    // The other instance, in a process of its own, picks Black rings and a background scale.
+    const pid_t other = fork();
+    if (other == 0) {
+        ofxIniSettings store(settingsPath());
+        const bool written = store.setString(settings_keys::logoColor, "grey") &&
+                             store.setString(settings_keys::maskZoom, "1.5");
+        _exit(written ? 0 : 1);
+    }
+    ASSERT_GT(other, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << settingsText();
+
+    frame(3);
+    finishApp();
+    ofxIniSettings saved(settingsPath());
+    EXPECT_EQ(saved.get(settings_keys::logoColor, std::string()), "grey") << settingsText();
+    EXPECT_EQ(saved.get(settings_keys::maskZoom, std::string()), "1.5") << settingsText();
+    EXPECT_NEAR(saved.get(settings_keys::logoSize, -1.f), kRingSize, 0.02f) << settingsText();
+}
+
+// The settings folder cannot take a new file for a while (immutable: as a
+// full disk, it stops the superuser too). The side panel says once, in words,
+// that the choices cannot be saved and why; once the folder can be written
+// again the choice reaches the file without being made again, and the panel
+// says they are saved again.
+TEST_F(ChoicesOnDisk, AChoiceThatCannotBeSavedIsSaidOnceAndSavedWhenItCanBe) {
+    startWithFootage();
+    const std::string folder = std::filesystem::path(settingsPath()).parent_path().string();
+    testing_support::ScopedImmutable readOnly(folder);
+    if (!readOnly.made) GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+    testing_support::LogCapture log;
+    const std::string cannot = "Your choices cannot be saved";
+    choose(app->sidePanel->ringColorDropdown, "Black rings");
+    ASSERT_TRUE(framesUntil([&] { return app->sidePanel->warningText.find(cannot) != std::string::npos; }))
+        << "the panel says: " << app->sidePanel->warningText << "\n" << log.text();
+    EXPECT_NE(app->sidePanel->warningText.find("Operation not permitted"), std::string::npos)
+        << app->sidePanel->warningText;
+    framesFor(2500ms);
+    EXPECT_NE(app->sidePanel->warningText.find(cannot), std::string::npos) << app->sidePanel->warningText;
+    EXPECT_EQ(log.count(cannot), 1) << log.text();
+    EXPECT_NE(savedRingColor(), "grey");
+
+    readOnly.release();
+    const auto writable = std::chrono::steady_clock::now();
+    EXPECT_TRUE(framesUntil([&] { return savedRingColor() == "grey"; })) << settingsText();
+    std::printf("written %.2f s after the folder could be written again\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - writable).count());
+    frame();
+    const std::string shown = app->sidePanel->warningText + app->sidePanel->infoText;
+    EXPECT_NE(shown.find("Your choices are saved again."), std::string::npos) << shown;
+    EXPECT_EQ(app->sidePanel->warningText.find(cannot), std::string::npos) << app->sidePanel->warningText;
+    EXPECT_EQ(log.count("Your choices are saved again."), 1) << log.text();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // modal loop, as a user would.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "GtkDialogBackend.h"
+#include "ProcessLimit.h"
 #include "TestWindow.h"
 #include "ofxSystemUtils.h"
 
@@ -296,4 +298,26 @@ TEST(GtkDialogs, MainWindowGetsItsInputBackAfterADialog) {
     EXPECT_FALSE(ofGetMousePressed());
     EXPECT_EQ(releases.count, 1);
     ofRemoveListener(ofEvents().mouseReleased, &releases, &Releases::onReleased);
+}
+
+// At the process limit GLib ends the process when it cannot start a thread of
+// its own, so no dialog is opened: an alert's text and the reason a file
+// chooser did not open go to the program's window, the chooser answers Cancel,
+// and the process goes on. Run in a child process under a real limit.
+TEST(GtkDialogsAtTheProcessLimit, NoDialogOpensAndTheWindowIsToldWhy) {
+    const std::string said = testing_support::atTheProcessLimit([] {
+        alarm(30);  // a dialog that opened would wait for its answer
+        std::string told;
+        ofxDeskhost::setUnshownMessageHandler([&told](const std::string& message) { told += message + "\n"; });
+        ofxDeskhost::GtkDialogBackend backend;
+        backend.alert("The program runs without sound: cannot start the null sound output thread");
+        const ofFileDialogResult chosen = backend.loadFile("Load content", false, "");
+        ofxDeskhost::setUnshownMessageHandler(nullptr);
+        return told + (chosen.bSuccess ? "a file chosen" : "Cancel");
+    }, 4);
+    EXPECT_EQ(said,
+              "The program runs without sound: cannot start the null sound output thread\n"
+              "The file chooser cannot open: the system starts no more threads for the program (its process limit, "
+              "ulimit -u): cannot start the dialog thread: Resource temporarily unavailable\n"
+              "Cancel");
 }

@@ -17,6 +17,7 @@
 #include "TestWindow.h"
 #include "VelmarLogoRendererUi.h"
 #include "kui.h"
+#include "ofxIniSettings.h"
 #include "ofxSystemUtils.h"
 
 using testing_support::TempDir;
@@ -132,6 +133,53 @@ TEST_F(DealerFields, EditDialogPersistsTheNewTexts) {
     dialogs->pushNo();
     EXPECT_TRUE(ui.handleTouchDown(ofVec2f(20, 305), preview));
     EXPECT_EQ(getCachedSetting("dealership.city", "Anycity"), "Ulm");
+}
+
+// The settings file is shared with another instance and with hand edits: a
+// text read from it is never written back, and the form writes only the
+// fields the user changed, so the other writer's texts stay.
+TEST_F(DealerFields, TextsAnotherWriterChangedStayWhenTheFormSavesOne) {
+    startWith(
+        "dealership.name=Autohaus Nord\n"
+        "dealership.street=Am Markt 1\n"
+        "dealership.city=Kiel\n"
+        "dealership.phone=0431-1\n");
+    const std::string path = ofxToWritableDataPath("settings.txt");
+
+    // Another instance changes the street before this one first shows it,
+    // and adds the website this one's file lacked.
+    ofxIniSettings other(path);
+    ASSERT_TRUE(other.setString("dealership.street", "Hafenstraße 5"));
+    ASSERT_TRUE(other.setString("dealership.url", "nord.example"));
+    for (const DealerField& f : dealerFields()) getCachedSetting(f.key, f.defaultValue);
+    // ...and the city after this one showed it, by a hand edit of the file.
+    std::string text = settingsText();
+    const std::string city = "dealership.city=Kiel";
+    ASSERT_NE(text.find(city), std::string::npos) << text;
+    text.replace(text.find(city), city.size(), "dealership.city=Lübeck");
+    std::ofstream(path) << text;
+
+    // The user changes the name only; the form still shows this run's texts.
+    auto dialogs = std::make_shared<ofxDeskhost::ScriptedDialogBackend>();
+    ofxDeskhost::setDialogBackend(dialogs);
+    dialogs->push({true, {}, {"Autohaus Süd"}});
+    VelmarLogoRendererUi ui = drawnFields();
+    EXPECT_TRUE(ui.handleTouchDown(ofVec2f(30, 310), ofRectangle(0, 0, 640, 480)));
+    ASSERT_EQ(dialogs->prompts.size(), 1u);
+    ASSERT_EQ(dialogs->prompts[0].fields.size(), 5u);
+    EXPECT_EQ(dialogs->prompts[0].fields[1].value, "Am Markt 1");
+
+    text = settingsText();
+    for (const char* line : {"dealership.name=Autohaus Süd\n", "dealership.street=Hafenstraße 5\n",
+                             "dealership.city=Lübeck\n", "dealership.phone=0431-1\n", "dealership.url=nord.example\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << "no " << line << "in:\n" << text;
+    }
+
+    // Confirming the form without a change writes nothing.
+    std::ofstream(path) << "dealership.street=Kaistraße 9\n";
+    dialogs->push({true, {}, {}});
+    EXPECT_TRUE(ui.handleTouchDown(ofVec2f(30, 310), ofRectangle(0, 0, 640, 480)));
+    EXPECT_EQ(settingsText(), "dealership.street=Kaistraße 9\n");
 }
 
 // A click anywhere on a line (its ends, middle, top and bottom) opens the

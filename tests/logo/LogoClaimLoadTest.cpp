@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "LogCapture.h"
 #include "TestWindow.h"
 #include "ThreadStartFault.h"
@@ -287,6 +289,18 @@ void expectFilledAsInProcess(const VelmarLogoClaim& claim) {
         }
 }
 
+// The processor time this process and its children that ended have used, s.
+double processorSeconds() {
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
 // One path of `count` shapes: unit squares, or triangles of area 1/2, two
 // units apart in a row along x or on a square grid.
 std::string shapesPath(int count, bool triangles, bool grid) {
@@ -349,17 +363,23 @@ TEST(LogoClaimLoad, ClaimsNotFilledInTimeAreRefusedWhateverTheirShapes) {
         claim.timeLimit = c.refused ? shortLimit : generousLimit;
         testing_support::LogCapture log;
         const auto start = std::chrono::steady_clock::now();
+        const double processorStart = processorSeconds();
         claim.load(path);
         claim.finishFill();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double processor = processorSeconds() - processorStart;
+        std::printf("%s: %.2f s, %.2f s of processor time in this process and its fills\n", c.name, seconds,
+                    processor);
         if (c.refused) {
             EXPECT_TRUE(log.has(OF_LOG_ERROR, tooSlow(path, shortLimit))) << log.text();
             for (int d = 0; d < 3; ++d) {
                 EXPECT_TRUE(claim.paths[d].empty());
                 EXPECT_EQ(claim.bounds[d], ofRectangle(0, 0, 0, 0));
             }
-            // Reading the file takes a little; a fill run to its end, ten seconds and more.
-            EXPECT_LT(seconds, 5.0);
+            // Reading the file takes a little; a fill run to its end, ten
+            // seconds of processor time and more. Counted in processor time,
+            // which a busy machine does not stretch as it stretches the wait.
+            EXPECT_LT(processor, 5.0) << "in " << seconds << " s";
             continue;
         }
         EXPECT_TRUE(log.linesAtLeast(OF_LOG_WARNING).empty()) << log.text();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "LogCapture.h"
 #include "LoopbackListener.h"
 #include "MediaFixtures.h"
+#include "ProcessLimit.h"
 #include "ofxFlimAudioPlayer.h"
 #include "ofxFlimUtils.h"
 
@@ -68,6 +70,47 @@ TEST(FlimUtils, OpenCodecContextOpensTheBestStreamOfAKind) {
     EXPECT_EQ(index, -7);
     EXPECT_EQ(decoder, nullptr);
     avformat_close_input(&input);
+}
+
+// At the process limit a video decoder gets none of its threads: it opens
+// without them, on the caller's thread, and decodes the pictures there,
+// instead of the footage being refused as having no video stream. Run in a
+// child process under a real limit.
+TEST(FlimUtils, AVideoDecoderWithoutThreadsOpensOnTheCallersThread) {
+    // Where the child's own user can read it.
+    testing_support::TempDir readable;
+    const std::string footage = readable.file("video-only.mkv");
+    std::filesystem::copy_file(media_fixtures::videoOnly(), footage);
+    std::filesystem::permissions(readable.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(footage, std::filesystem::perms(0644));
+    const std::string said = testing_support::atTheProcessLimit([&footage] {
+        AVFormatContext* input = nullptr;
+        if (ofxFlimUtils::openAndProbeInput(&input, footage, nullptr) < 0) return std::string("not probed");
+        int index = -1;
+        AVCodecContext* decoder = nullptr;
+        const int opened = ofxFlimUtils::openCodecContext(&index, &decoder, input, AVMEDIA_TYPE_VIDEO, 4);
+        std::string result = "opened " + std::to_string(opened);
+        int pictures = 0;
+        if (opened == 0) {
+            result += ", threads " + std::to_string(decoder->thread_count);
+            AVPacket* packet = av_packet_alloc();
+            AVFrame* frame = av_frame_alloc();
+            while (av_read_frame(input, packet) >= 0) {
+                if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) {
+                    while (avcodec_receive_frame(decoder, frame) >= 0) ++pictures;
+                }
+                av_packet_unref(packet);
+            }
+            avcodec_send_packet(decoder, nullptr);
+            while (avcodec_receive_frame(decoder, frame) >= 0) ++pictures;
+            av_frame_free(&frame);
+            av_packet_free(&packet);
+            avcodec_free_context(&decoder);
+        }
+        avformat_close_input(&input);
+        return result + ", pictures " + std::to_string(pictures);
+    });
+    EXPECT_EQ(said, "opened 0, threads 1, pictures 5");  // 0.2 s at 25 per second
 }
 
 TEST(FlimUtils, OpenInputFailsCleanlyOnMissingAndForeignInput) {

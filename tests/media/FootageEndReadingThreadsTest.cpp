@@ -4,15 +4,18 @@
 // unload stops the reading at once. Held to the pictures ffprobe counts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "FootageEndReading.h"
 #include "FootageProber.h"
+#include "SystemCallFaults.h"
 #include "ThreadStartFault.h"
 #include "TimelineFootage.h"
 #include "VideoPlayerSupport.h"
+#include "WaitUntil.h"
 #include "ofxFlimUtils.h"
 
 namespace {
@@ -115,9 +118,15 @@ TEST_P(FootageEndReadingThreads, AReadingFindsTheEndAndStopsAtOnceWhenCancelled)
     const double cancelSeconds = secondsSince(cancelling);
     EXPECT_EQ(reading.state(), FootageEndReading::State::Idle);
     EXPECT_FALSE(reading.takeEnd().has_value());
+    EXPECT_LT(cancelSeconds, 0.2) << "the whole reading took " << readSeconds << " s";
+    // The reading let go of ends within a packet's read too.
+    EXPECT_TRUE(testing_support::waitUntil([] { return FootageEndReading::threadsRunning() == 0; },
+                                           std::chrono::seconds(60)));
+    const double endSeconds = secondsSince(cancelling);
     // About 50 ms is the goal; the bound leaves room for a loaded machine.
-    EXPECT_LT(cancelSeconds, 0.5) << "the whole reading took " << readSeconds << " s";
-    std::cout << "whole reading " << readSeconds << " s, cancel " << cancelSeconds << " s" << std::endl;
+    EXPECT_LT(endSeconds, 0.5) << "the whole reading took " << readSeconds << " s";
+    std::cout << "whole reading " << readSeconds << " s, cancel " << cancelSeconds << " s, ended after "
+              << endSeconds << " s" << std::endl;
 }
 
 // An unload while the end is read returns at once, and a new load starts afresh.
@@ -176,5 +185,91 @@ TEST_P(FootageEndReadingThreads, WithoutAThreadToReadOnTheGuessStaysAndNothingWa
 
 INSTANTIATE_TEST_SUITE_P(Files, FootageEndReadingThreads, testing::ValuesIn(largeRaws),
                          [](const testing::TestParamInfo<LargeRaw>& info) { return std::string(info.param.name); });
+
+// The end of a file as ffprobe finds it: its first picture and the pictures counted.
+double probedEnd(const std::string& path) {
+    return tl::decodedPictures(path).first + tl::videoPackets(path) / 25.0;
+}
+
+// A disk that stops answering part way into the file (a network share gone,
+// a drive spinning up): a cancel lets go of the reading sitting in the read
+// at once, another file's reading runs meanwhile undisturbed, and once the
+// read returns, the reading left in it asks whether to stop and ends,
+// though the disk stays slow (10 ms a read, seconds for the rest of the file).
+TEST(FootageEndReadingHeldThreads, ACancelLetsGoOfAReadingInAReadTheDiskHoldsAndItEndsWhenTheReadReturns) {
+    using namespace std::chrono_literals;
+    const std::string held = tl::largeRawMpeg2();
+    const std::string next = tl::largeRawH264();
+    const FootagePictureStream heldStream = pictureStreamOf(held);
+    const FootagePictureStream nextStream = pictureStreamOf(next);
+    const double nextEnd = probedEnd(next);
+    ASSERT_TRUE(testing_support::waitUntil([] { return FootageEndReading::threadsRunning() == 0; }, 30s))
+        << "readings of earlier tests still run";
+
+    // Held for 5 s at most, so a cancel that waits for the read shows as 5 s.
+    system_call_faults::HeldReads disk(held, off_t(1) << 20, 10ms, 5s);
+    FootageEndReading reading;
+    reading.start(heldStream);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return disk.holding() > 0; }, 60s)) << "no read was held";
+
+    const Clock::time_point cancelling = Clock::now();
+    reading.cancel();
+    const double cancelSeconds = secondsSince(cancelling);
+    EXPECT_LT(cancelSeconds, 0.2) << "the cancel waited for the held read";
+    EXPECT_EQ(reading.state(), FootageEndReading::State::Idle);
+    EXPECT_EQ(FootageEndReading::threadsRunning(), 1);
+
+    // The next file's reading runs while the old one still sits in its read.
+    reading.start(nextStream);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return reading.state() == FootageEndReading::State::Finished; }, 120s));
+    EXPECT_GT(disk.holding(), 0) << "the held read returned before the next reading was done";
+    const std::optional<double> end = reading.takeEnd();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_NEAR(*end, nextEnd, 0.5 / 25);
+
+    disk.release();
+    const Clock::time_point released = Clock::now();
+    EXPECT_TRUE(testing_support::waitUntil([] { return FootageEndReading::threadsRunning() == 0; }, 60s));
+    const double endSeconds = secondsSince(released);
+    // A read or two at 10 ms; reading on to the end would take seconds.
+    EXPECT_LT(endSeconds, 1.0) << "the reading went on after its read returned";
+    std::cout << "cancel " << cancelSeconds << " s, the held reading ended " << endSeconds
+              << " s after its read returned" << std::endl;
+}
+
+// Another load while the end of the first file is read: the first reading
+// is given up, and the second file's timeline gets its own end.
+TEST(FootageEndReadingHeldThreads, ALoadWhileTheEndIsReadGivesTheNewFileItsOwnEnd) {
+    using namespace std::chrono_literals;
+    const std::string first = tl::largeRawMpeg2();
+    const std::string second = tl::largeRawH264();
+    // Lengths from the first picture, as the timeline counts them.
+    const double firstEnd = tl::videoPackets(first) / 25.0;
+    const double secondEnd = tl::videoPackets(second) / 25.0;
+    ASSERT_GT(std::abs(firstEnd - secondEnd), 1.0);
+
+    player_support::glWindow();
+    ofxFlimVideoPlayer player;
+    // The first reading waits, as on a slow disk, until the second file is loaded.
+    std::atomic<int> readings{0};
+    std::atomic<bool> secondLoaded{false};
+    player.onEndReading = [&] {
+        if (readings++ == 0) testing_support::waitUntil([&] { return secondLoaded.load(); }, 20s);
+    };
+    ASSERT_TRUE(player.load(first, true));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return readings > 0; }, 30s, [&] { player.update(); }))
+        << "the first file's end was never read";
+    ASSERT_TRUE(player.load(second, true));
+    secondLoaded = true;
+    EXPECT_TRUE(testing_support::waitUntil([&] { return player.getTimeline().endExact; }, 120s,
+                                           [&] { player.update(); }, 5ms))
+        << "the second file's end was never read";
+    EXPECT_NEAR(player.getTimeline().duration, secondEnd, 0.5 / 25)
+        << "ffprobe: the first file ends at " << firstEnd << " s, the second at " << secondEnd << " s";
+    EXPECT_NEAR(double(player.getDurationMs()), secondEnd * 1000, 20.0);
+    EXPECT_EQ(readings, 2);
+    player.unload();
+}
 
 }  // namespace

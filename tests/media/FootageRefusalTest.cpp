@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "FootageProber.h"
@@ -96,6 +97,80 @@ TEST(FootageRefusal, EachFileThePlayerCannotTakeGivesItsReason) {
         const std::string path = c.make(dir);
         const bool loaded = manual.load(path);
         EXPECT_EQ(loaded, c.reason == FootageRefusal::None);
+        EXPECT_EQ(int(manual.player.getRefusal()), int(c.reason)) << path;
+    }
+}
+
+// A 25-fps MPEG-TS recording of `seconds` with sound, timed from `offset`
+// s plus ffmpeg's own 1.4 s, written after the one at `first` byte for
+// byte, as `cat` joins two recordings.
+std::string joinedAfter(const std::string& first, double seconds, double offset) {
+    const std::string second = tf::make(
+        "part-" + std::to_string(offset) + ".ts",
+        tf::join({tf::pictures(seconds), tf::tone(seconds), tf::mpeg2Mp2, {"-output_ts_offset", std::to_string(offset)}}));
+    const std::string path = second + ".after-" + std::filesystem::path(first).filename().string();
+    if (std::filesystem::exists(path)) return path;
+    const std::string aside = path + "." + std::to_string(getpid()) + "-partial";
+    {
+        std::ofstream out(aside, std::ios::binary);
+        for (const std::string& part : {first, second}) {
+            std::ifstream in(part, std::ios::binary);
+            out << in.rdbuf();
+        }
+    }
+    std::filesystem::rename(aside, path);
+    return path;
+}
+
+std::string recordingTs(double seconds, double offset) {
+    return tf::make("recording-" + std::to_string(seconds) + "-" + std::to_string(offset) + ".ts",
+                    tf::join({tf::pictures(seconds), tf::tone(seconds), tf::mpeg2Mp2,
+                              {"-output_ts_offset", std::to_string(offset)}}));
+}
+
+// Whether ffprobe finds a video packet decoded before the one read before it.
+bool decodingTimesStepBack(const std::string& path) {
+    std::string out;
+    EXPECT_EQ(testing_support::runCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                           "packet=dts_time", "-of", "csv=p=0", path},
+                                          &out),
+              0);
+    std::istringstream lines(out);
+    double latest = -1e9;
+    bool stepsBack = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == 'N') continue;
+        const double t = std::atof(line.c_str());
+        stepsBack = stepsBack || t < latest;
+        latest = std::max(latest, t);
+    }
+    return stepsBack;
+}
+
+// Recordings joined end to end whose times start again part way have no one
+// timeline to show and render them by: refused, saying so, whether the
+// second lies before the first or overlaps it; joined with times that go on,
+// they load.
+TEST(FootageRefusal, RecordingsJoinedWithTimesThatStartAgainAreRefusedSayingSo) {
+    struct Case {
+        const char* name;
+        std::string (*make)();
+        FootageRefusal reason;
+    };
+    const Case cases[] = {
+        {"the second timed before the first", [] { return joinedAfter(recordingTs(2, 10), 2, 0); },
+         FootageRefusal::TimesStepBack},
+        {"the second overlapping the first", [] { return joinedAfter(recordingTs(4, 0), 2, 1); },
+         FootageRefusal::TimesStepBack},
+        {"the second timed after the first", [] { return joinedAfter(recordingTs(2, 0), 2, 2); },
+         FootageRefusal::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        EXPECT_EQ(decodingTimesStepBack(path), c.reason != FootageRefusal::None) << "as ffprobe reads " << path;
+        player_support::ManualPlayer manual;
+        EXPECT_EQ(manual.load(path), c.reason == FootageRefusal::None);
         EXPECT_EQ(int(manual.player.getRefusal()), int(c.reason)) << path;
     }
 }

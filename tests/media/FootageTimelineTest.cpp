@@ -257,4 +257,36 @@ TEST(FootageTimelineOfRawStream, ReadOnlyUpToTheLimitAndEstimatedBeyondIt) {
     EXPECT_GT(timeline.duration, 0);
 }
 
+// Its end, where the last picture shows, read at load and read after the
+// load alike: the last packets (a P-picture and two B-pictures, or a
+// P-picture whose B-pictures were cut off) end where ffprobe ends.
+TEST(FootageTimelineOfRawStream, EndsWhereItsLastPictureShowsWhicheverPictureComesLast) {
+    struct Case {
+        const char* name;
+        int pictures;
+    };
+    for (const Case& c : {Case{"ending with B-pictures", 43}, Case{"ending with a P-picture", 44},
+                          Case{"whole", 100}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tf::cutRawMpeg2(c.pictures);
+        const tf::DecodedPictures expected = tf::decodedPictures(path);
+        ASSERT_EQ(expected.count, c.pictures);
+        const FootageTimeline timeline = timelineOf(path);
+        EXPECT_TRUE(timeline.endExact);
+        EXPECT_NEAR(timeline.start, expected.first, 1e-3);
+        EXPECT_NEAR(timeline.duration, expected.end - expected.first, 1e-3)
+            << "ffprobe: " << expected.count << " pictures from " << expected.first << " to " << expected.end;
+
+        AVFormatContext* input = nullptr;
+        ASSERT_EQ(ofxFlimUtils::openAndProbeInput(&input, path), 0);
+        const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const FootagePictureStream stream =
+            FootageProber::pictureStream(input, video, path, FootageProber::probe(input, video, path));
+        avformat_close_input(&input);
+        const std::optional<double> end = FootageProber::readLastPictureEnd(stream, [] { return false; });
+        ASSERT_TRUE(end.has_value());
+        EXPECT_NEAR(*end, expected.end, 1e-3);
+    }
+}
+
 }  // namespace

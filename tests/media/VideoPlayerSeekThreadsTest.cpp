@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "SystemCallFaults.h"
+#include "TimelineFootage.h"
 #include "VideoPlayerSupport.h"
 #include "WaitUntil.h"
 
@@ -30,8 +32,17 @@ struct LongCase {
 
 void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
 
+// A minute of raw H.264 with a key picture each second: a far seek counts
+// the key pictures on from the second one, reading packet after packet.
+std::string longRawWithKeys() {
+    return footage_fixtures::make("minute-keys.h264",
+                                  {"-f", "lavfi", "-i", footage_fixtures::indexSource(25, 60, "64x48"), "-c:v",
+                                   "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-f", "h264"});
+}
+
 const LongCase longCases[] = {
     {"RawH264", [] { return longFootage(".h264", "h264"); }},
+    {"RawH264CountingKeyPictures", longRawWithKeys},
     {"TsWithOneKeyPicture", [] { return longFootage(".ts", ""); }},
     {"Mp4WithOneKeyPicture", [] { return longFootage(".mp4", ""); }},
 };
@@ -85,5 +96,40 @@ TEST_P(VideoPlayerSeekThreads, UnloadAndLoadDuringASeekReturnAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Footage, VideoPlayerSeekThreads, testing::ValuesIn(longCases),
                          [](const testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
+
+// 20 s of noise at 160x120 (about 20 kB a picture) in Matroska written to a
+// pipe, as a recorder leaves it: no index, so a seek reads its way through
+// the file inside FFmpeg's one seek call.
+std::string matroskaWithoutIndex() {
+    return timeline_footage::make(
+        "noise-no-index.mkv",
+        {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=20,noise=alls=40:allf=t", "-c:v", "libx264",
+         "-qp", "0", "-g", "25", "-pix_fmt", "yuv420p", "-f", "matroska"},
+        true);
+}
+
+// An unload during such a seek on a slow disk (20 ms a read: seconds for
+// the file) returns at once: the seek's reads ask whether to stop.
+TEST(VideoPlayerSeekWithoutIndexThreads, UnloadDuringASeekInsideOneReadingCallReturnsAtOnce) {
+    player_support::glWindow();
+    const std::string path = matroskaWithoutIndex();
+    ofxFlimVideoPlayer player;
+    ASSERT_TRUE(player.load(path));
+    player.setPaused(true);
+    ASSERT_TRUE(waitUntil([&] { return player.getShownTime() >= 0; }, 20s, [&] { player.update(); }));
+    // Every read held 20 ms.
+    system_call_faults::HeldReads slowDisk(path, 0, 0ms, 20ms);
+    player.setPositionMS(19000);
+    // Well into the seek: 20 reads (0.4 s) of the file's 300 or more.
+    ASSERT_TRUE(waitUntil([&] { return slowDisk.held() >= 20; }, 60s)) << "the seek never read";
+    const int readsBefore = slowDisk.held();
+    const auto start = std::chrono::steady_clock::now();
+    player.unload();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int readsAfter = slowDisk.held() - readsBefore;
+    std::printf("unload during a seek without an index: %.3f s, %d reads after the call\n", took, readsAfter);
+    EXPECT_LE(readsAfter, 2) << "the seek read on after the unload";
+    EXPECT_LT(took, 1.0) << "the seek held the unload";
+}
 
 }  // namespace

@@ -45,6 +45,10 @@ long long msSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+double fractionalMsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 std::string shown(const std::optional<std::string>& text) { return text ? "'" + *text + "'" : "nothing"; }
 
 // What each case's process starts with, in this order: its display, a log,
@@ -91,6 +95,20 @@ TEST_F(Clipboard, AnOwnerThatNeverAnswersGivesNothingAfterTheDeadlineAndIsLogged
                               "each paste asked the owner once: " + std::to_string(hung.requests()));
             run.checks.expect(run.log.countExactly(OF_LOG_WARNING, kNoAnswerWithin1s) == 1,
                               "logged once:\n" + run.log.text());
+            // The deadline holds to the clock's own resolution: a wait that
+            // wakes a fraction of a millisecond before it does not give up
+            // there. Short patiences land a wake-up just before the deadline
+            // (the read looks every 10 ms for the program's end).
+            for (int patience = 12; patience <= 23; ++patience) {
+                const auto start = Clock::now();
+                const ofClipboardReading reading =
+                    ofReadClipboard(glfwGetX11Display(), {}, std::chrono::milliseconds(patience));
+                const double ms = fractionalMsSince(start);
+                std::fprintf(stderr, "patience %d ms: gave up after %.3f ms\n", patience, ms);
+                run.checks.expect(reading.outcome == ofClipboardOutcome::timedOut && ms >= patience,
+                                  "with a patience of " + std::to_string(patience) + " ms it gave up after " +
+                                      std::to_string(ms) + " ms");
+            }
             run.checks.end();
         },
         ::testing::ExitedWithCode(0), "");

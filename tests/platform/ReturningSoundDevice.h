@@ -45,10 +45,13 @@ public:
     ReturningDevice(const ReturningDevice&) = delete;
     ReturningDevice& operator=(const ReturningDevice&) = delete;
 
-    // Standing in from the start; true once the device is listed and started.
-    bool standInThenListTheDevice() {
+    // Standing in from the start (with `numBuffers` of `blockFrames` frames);
+    // true once the device is listed and started.
+    bool standInThenListTheDevice(int numBuffers = 4, size_t blockFrames = kBlock) {
         ofSoundStreamFormat opened;
-        if (!failover.standInFor(testing_support::makeStreamSettings(kRate, int(kBlock)), opened)) return false;
+        ofSoundStreamSettings settings = testing_support::makeStreamSettings(kRate, int(blockFrames));
+        settings.numBuffers = numBuffers;
+        if (!failover.standInFor(settings, opened)) return false;
         {
             std::lock_guard<std::mutex> lock(sound->mutex);
             sound->devices = {testing_support::makeSoundDevice(0, "Speakers", 2, 0, true)};

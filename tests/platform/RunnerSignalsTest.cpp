@@ -204,6 +204,77 @@ TEST(RunnerSignals, OnlyAnInterruptForcesTheEndAndOnlyAfterAFewSeconds) {
 
 namespace {
 
+// Past the 3 s after which a Ctrl+C cuts an exit, by a margin that a loaded
+// machine's late wake-ups cannot take away: each wait is measured, not slept.
+constexpr double kPastTheForcedQuit = 3.4;
+SteadyClock::time_point exitBeganAt;
+
+double secondsSince(SteadyClock::time_point t) {
+    return std::chrono::duration<double>(SteadyClock::now() - t).count();
+}
+
+void waitSeconds(SteadyClock::time_point from, double seconds) {
+    while (secondsSince(from) < seconds) usleep(10000);
+}
+
+void quitOnFrameOne(int frame) {
+    if (frame == 1) ofExit();
+}
+
+// An exit begun by closing the window or ofExit that hangs: one Ctrl+C well
+// past 3 s into it, the first signal of all; then it would hang on as long again.
+void hangThenInterruptOnce() {
+    exitBeganAt = SteadyClock::now();
+    waitSeconds(exitBeganAt, kPastTheForcedQuit);
+    std::fprintf(stderr, "interrupted at %.2f s into the exit\n", secondsSince(exitBeganAt));
+    kill(getpid(), SIGINT);
+    const auto interrupted = SteadyClock::now();
+    waitSeconds(interrupted, kPastTheForcedQuit);
+    std::fprintf(stderr, "outlived the interrupt by %.2f s\n", secondsSince(interrupted));
+}
+
+// The loop held in one long frame: a Ctrl+C, and another well past 3 s later,
+// both before the exit has begun.
+void interruptTwiceInALongFrame(int frame) {
+    if (frame != 1) return;
+    const auto first = SteadyClock::now();
+    kill(getpid(), SIGINT);
+    waitSeconds(first, kPastTheForcedQuit);
+    kill(getpid(), SIGINT);
+    std::fprintf(stderr, "second interrupt %.2f s after the first; ", secondsSince(first));
+}
+
+}  // namespace
+
+// The exit hangs with no signal before it: the first Ctrl+C once it has run
+// for 3 s ends the process at once, before the exit ends by itself.
+TEST(RunnerSignals, OneInterruptEndsAnExitThatHasHungForAFewSeconds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            runScripted(quitOnFrameOne, hangThenInterruptOnce);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGINT),
+        testing::AllOf(testing::HasSubstr("interrupted at "), testing::Not(testing::HasSubstr("outlived")),
+                       testing::Not(testing::HasSubstr("exit ran"))));
+}
+
+// The 3 s count from the exit's start, not from the first signal: two Ctrl+Cs
+// while a frame is held are one request, and the exit (which keeps the
+// choices first) then runs whole.
+TEST(RunnerSignals, InterruptsBeforeTheExitBeganNeverCutIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            runScripted(interruptTwiceInALongFrame);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGINT), testing::ContainsRegex("^second interrupt [0-9.]+ s after the first; exit ran after 1 frames\n$"));
+}
+
+namespace {
+
 int ignoredAtStart = 0;
 
 void sendTheIgnoredSignalThenQuitOnFrameFive(int frame) {

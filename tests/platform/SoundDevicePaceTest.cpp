@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ReturningSoundDevice.h"
@@ -89,4 +91,79 @@ TEST(SoundDevicePaceThreads, AReturningDeviceFillingItsBuffersDoesNotTakeTheList
         return;
     }
     FAIL() << "no run came at once on this machine:\n" << runs;
+}
+
+namespace {
+
+// One second's blocks, asked for 10 ms apart: a hundred times faster than
+// they play. By the pace's rule (the four blocks before one span at least two
+// blocks' time, the one before it at least half a block's) none of them comes
+// at the device's pace unless a machine held the test's thread for a second
+// or more; `atPaceMaybe` says whether it might have, from each block's call
+// timed from before to after.
+constexpr size_t kSecondsBlock = 48000;
+
+struct FastRun {
+    bool tookOver = false;
+    bool atPaceMaybe = false;
+    double seconds = 0;
+};
+
+FastRun askFasterThanItPlays(returning_device::ReturningDevice& stream, std::chrono::milliseconds deadline) {
+    constexpr double block = double(kSecondsBlock) / returning_device::kRate;
+    std::vector<Clock::time_point> before, after;
+    FastRun run;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < deadline && !run.tookOver) {
+        before.push_back(Clock::now());
+        stream.sound->renderBlock(kSecondsBlock);
+        after.push_back(Clock::now());
+        const size_t n = after.size();
+        const auto longest = [&](size_t back) {
+            return std::chrono::duration<double>(after[n - 1] - before[n - 1 - back]).count();
+        };
+        if (n > 4 && longest(4) >= 2 * block && longest(1) >= 0.5 * block) run.atPaceMaybe = true;
+        run.tookOver = !stream.failover.isStandingIn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return run;
+}
+
+}  // namespace
+
+// A device that comes back but never asks at its pace (its one-second blocks
+// 10 ms apart; its buffers are large enough that it does not count as lost):
+// the null output plays on for the longest hand-over at most, then the
+// device is handed the listener all the same, and its blocks carry the sound
+// from then on. A run in which the machine held the test's thread so long
+// that a block may have come at the pace proves nothing of that and is made
+// again on a new stream.
+TEST(SoundDevicePaceThreads, ADeviceBackThatNeverAsksAtItsPaceGetsTheSoundAfterTheLongestHandOver) {
+    // 2000 s of blocks ahead of real time before it counts as lost; the
+    // blocks put it 100 s ahead each second.
+    constexpr int kLargeBuffers = 1000;
+    const auto deadline = ofSoundStreamFailover::longestHandOver + std::chrono::seconds(4);
+    std::string runs;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        returning_device::ReturningDevice stream;
+        ASSERT_TRUE(stream.standInThenListTheDevice(kLargeBuffers, kSecondsBlock)) << stream.log.text();
+        const FastRun run = askFasterThanItPlays(stream, deadline);
+        const std::string line = std::string(run.tookOver ? "taken over" : "still standing in") + " after " +
+                                 std::to_string(run.seconds) + " s" +
+                                 (run.atPaceMaybe ? ", a block may have come at its pace" : "") + "\n";
+        std::printf("%s", line.c_str());
+        runs += line;
+        if (run.tookOver && run.atPaceMaybe) continue;
+        ASSERT_TRUE(run.tookOver) << "the null output still plays:\n" << runs << stream.log.text();
+        EXPECT_EQ(stream.log.count("the audio device failed"), 0) << stream.log.text();
+        const int before = stream.callsFromTheDevice.load();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(returning_device::describeBlock(stream.sound->renderBlock(kSecondsBlock)),
+                      "the listener's sound");
+        }
+        EXPECT_EQ(stream.callsFromTheDevice.load(), before + 4);
+        return;
+    }
+    FAIL() << "in no run did the machine let every block come off the device's pace:\n" << runs;
 }

@@ -1,7 +1,7 @@
 // A stream that moves between its device and the null output standing in for
 // it, with a scripted device that plays on a thread of its own at real time
 // and, like the client of a sound server that has just come up, asks for four
-// blocks at once as it starts and then for none for 0.7 s. Everything clocked
+// blocks at once as it starts and then for none for 2 s. Everything clocked
 // by the blocks (the footage's pictures) stops while none come: across each
 // move the listener must go on being asked for blocks without a pause longer
 // than a few of them, and by one thread at a time. A loaded machine (and the
@@ -17,10 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "MachineClock.h"
 #include "RecordingSoundBackend.h"
 #include "WaitUntil.h"
 #include "ofSoundStreamFailover.h"
 
+using testing_support::MachineClock;
 using testing_support::makeSoundDevice;
 using testing_support::ScopedRecordingSound;
 
@@ -31,70 +33,17 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 48000;
 constexpr int kBlock = 480;  // 10 ms
 // What the client of a sound server that just came up asked for at once as
-// it started, and how long it then asked for nothing.
+// it started, and how long it then asked for nothing (a second or more).
 constexpr int kBlocksAtStart = 4;
-constexpr auto kPauseAfterStart = std::chrono::milliseconds(700);
+constexpr auto kPauseAfterStart = std::chrono::milliseconds(2000);
 // The longest pause between two blocks the listener may see at a move, less
-// what the machine stalled the test's own clock meanwhile: a few blocks, with
-// room for late wake-ups, and far below the device's pause after its start.
-constexpr double kLongestPauseAllowed = 0.3;
-
-// A thread of the test that wakes every block's time, as the null output
-// does, and keeps when it woke: what the machine let a thread like it do. A
-// stall of the whole process (a loaded machine, the thread checker's own
-// pauses) shows as a silence of this clock too.
-class MachineClock {
-public:
-    MachineClock() : ticks(20000), thread([this] { run(); }) {}
-    ~MachineClock() {
-        stopping = true;
-        thread.join();
-    }
-
-    // How long this clock was silent, beyond one period, at the longest
-    // between two of its ticks within the stretch from `from` to `to`: the
-    // part of a pause there that the machine, not the stream, made.
-    double longestStallWithin(Clock::time_point from, Clock::time_point to) const {
-        const size_t n = count.load(std::memory_order_acquire);
-        Clock::time_point previous = from;
-        double longest = 0;
-        const auto firstAfter = std::upper_bound(ticks.begin(), ticks.begin() + long(n), from);
-        for (size_t i = size_t(firstAfter - ticks.begin()); i <= n; ++i) {
-            // After its last tick, the clock has been silent up to the stretch's end.
-            const Clock::time_point tick = i < n ? ticks[i] : to;
-            const Clock::time_point until = std::min(tick, to);
-            longest = std::max(longest, std::chrono::duration<double>(until - previous).count());
-            if (tick >= to) break;
-            previous = tick;
-        }
-        return std::max(0.0, longest - period().count());
-    }
-
-private:
-    static std::chrono::duration<double> period() { return std::chrono::duration<double>(double(kBlock) / kRate); }
-
-    void run() {
-        const auto step = std::chrono::duration_cast<Clock::duration>(period());
-        auto next = Clock::now();
-        while (!stopping) {
-            std::this_thread::sleep_until(next);
-            const auto now = Clock::now();
-            const size_t i = count.load(std::memory_order_relaxed);
-            if (i < ticks.size()) {
-                ticks[i] = now;
-                count.store(i + 1, std::memory_order_release);
-            }
-            // Late by more than a period: the schedule restarts from now rather
-            // than making up the missed ticks, so a stall shows as one silence.
-            next = std::max(next + step, now);
-        }
-    }
-
-    std::vector<Clock::time_point> ticks;
-    std::atomic<size_t> count{0};
-    std::atomic<bool> stopping{false};
-    std::thread thread;
-};
+// what the machine stalled the test's own clock meanwhile. A move makes none
+// longer than a block or two, but a loaded machine (the sanitizers, beside
+// other work) has been seen to hold one thread of the process, the one that
+// starts the null output or the one it starts, for 0.6 s while the test's
+// clock ticked on: the bound lies between that and the device's pause after
+// its start, which a move that does not wait for the device to settle shows.
+constexpr double kLongestPauseAllowed = 1.0;
 
 // Every call's time and thread, and whether two threads were ever inside at once.
 class CallLog {
@@ -176,7 +125,7 @@ private:
 };
 
 // Plays the scripted system's running stream on a thread of its own: after
-// each start four blocks at once and none for 0.7 s, then a block every
+// each start four blocks at once and none for 2 s, then a block every
 // 10 ms; while `runaway` is set, blocks as fast as they can be made, as a lost
 // server's client asks.
 class PacedDevice {
@@ -279,7 +228,7 @@ protected:
         EXPECT_EQ(log.overlaps.load(), 0) << "two threads inside the listener at once";
     }
 
-    MachineClock machine;
+    MachineClock machine{std::chrono::duration<double>(double(kBlock) / kRate)};
     ScopedRecordingSound sound;
     const ofSoundDevice speakers = makeSoundDevice(0, "Speakers", 2, 0, true);
     CallLog log;

@@ -2,16 +2,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
+#include "MachineClock.h"
 #include "RecordingSoundBackend.h"
 #include "WaitUntil.h"
 #include "ofBaseApp.h"
 #include "ofRtAudioSoundBackend.h"
 #include "ofSoundStream.h"
 
+using testing_support::MachineClock;
 using testing_support::makeSoundDevice;
 using testing_support::ScopedRecordingSound;
 
@@ -30,6 +34,7 @@ public:
         lastChannels = channels;
         allSilent = allSilent && silent;
         threads.insert(std::this_thread::get_id());
+        times.push_back(std::chrono::steady_clock::now());
     }
     int callCount() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -42,6 +47,7 @@ public:
     int lastChannels = 0;
     bool allSilent = true;
     std::set<std::thread::id> threads;
+    std::vector<std::chrono::steady_clock::time_point> times;  // when each call came
 };
 
 bool listsNullOutput(const std::vector<ofSoundDevice>& devices) {
@@ -190,23 +196,58 @@ TEST(SoundStream, InvalidParametersAreRefusedWithoutTouchingTheDevice) {
     EXPECT_TRUE(sound->attempts.empty());
 }
 
-// Waits for a second's worth of blocks and checks they took about a second;
-// after closing, no block comes.
-static void expectNullOutputPaces(ofSoundStream& stream, CountingApp& app, int rate, int bufferSize) {
-    const int blocks = rate / bufferSize;
-    const auto begin = std::chrono::steady_clock::now();
-    const int before = app.callCount();
-    ASSERT_TRUE(waitUntil([&] { return app.callCount() >= before + blocks; }, std::chrono::seconds(5)));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_NEAR(seconds, double(blocks) * bufferSize / rate, 0.2);
+// A null output opened for a second's worth of blocks, beside a clock of the
+// test that wakes as often.
+struct PacedNullOutput {
+    PacedNullOutput(int rate, int bufferSize)
+        : rate(rate), bufferSize(bufferSize), machine(std::chrono::duration<double>(double(bufferSize) / rate)) {}
+    // Opens the stream; the time just before is what its blocks are timed from.
+    bool setup() {
+        opened = std::chrono::steady_clock::now();
+        return stream.setup(&app, 2, 0, rate, bufferSize, 4);
+    }
+    const int rate;
+    const int bufferSize;
+    MachineClock machine;
+    CountingApp app;
+    ofSoundStream stream;
+    std::chrono::steady_clock::time_point opened;
+};
 
-    stream.close();
+// The null output asks for a block every block's time from its start, so the
+// n-th block after it comes no sooner than n blocks' time after the stream
+// was opened, however busy the machine: that side of the bound is tight. A
+// busy machine only makes blocks late (and one held back over half a second
+// moves the schedule on), so the other side allows what the machine held
+// back the test's clock meanwhile. After closing, no block comes.
+static void expectNullOutputPaces(PacedNullOutput& out) {
+    CountingApp& app = out.app;
+    const int blocks = out.rate / out.bufferSize;
+    ASSERT_TRUE(waitUntil([&] { return app.callCount() > blocks; }, std::chrono::seconds(5)))
+        << app.callCount() << " blocks in 5 s";
+    std::chrono::steady_clock::time_point last;
+    {
+        std::lock_guard<std::mutex> lock(app.mutex);
+        last = app.times[size_t(blocks)];
+    }
+    const double seconds = std::chrono::duration<double>(last - out.opened).count();
+    const double planned = double(blocks) * out.bufferSize / out.rate;
+    const double stalled = out.machine.totalStallWithin(out.opened, last);
+    const double longest = out.machine.longestStallWithin(out.opened, last);
+    std::printf("%d blocks of %d frames at %d Hz: %.3f s after the stream was opened, %.3f s planned; the "
+                "machine held the test's clock back %.3f s in all, %.3f s at the longest\n",
+                blocks, out.bufferSize, out.rate, seconds, planned, stalled, longest);
+    EXPECT_GE(seconds, planned - 0.001) << "blocks came faster than the block rate";
+    EXPECT_LE(seconds, planned + 0.2 + stalled) << "blocks came slower than the block rate by more than the "
+                                                << stalled << " s the machine held the test's clock back";
+
+    out.stream.close();
     const int atClose = app.callCount();
     EXPECT_FALSE(waitUntil([&] { return app.callCount() != atClose; }, std::chrono::milliseconds(100)));
 
     std::lock_guard<std::mutex> lock(app.mutex);
     EXPECT_TRUE(app.allSilent);
-    EXPECT_EQ(app.lastFrames, bufferSize);
+    EXPECT_EQ(app.lastFrames, out.bufferSize);
     EXPECT_EQ(app.lastChannels, 2);
     ASSERT_EQ(app.threads.size(), 1u);
     EXPECT_NE(*app.threads.begin(), std::this_thread::get_id());
@@ -215,13 +256,12 @@ static void expectNullOutputPaces(ofSoundStream& stream, CountingApp& app, int r
 TEST(NullOutputThreads, RunsAtTheBlockRateWhenNoOutputExists) {
     ScopedRecordingSound sound;  // a machine with only a microphone
     sound->devices = {makeSoundDevice(0, "Mic", 0, 2)};
-    CountingApp app;
-    ofSoundStream stream;
-    ASSERT_TRUE(stream.setup(&app, 2, 0, 48000, 480, 4));
+    PacedNullOutput out(48000, 480);
+    ASSERT_TRUE(out.setup());
     EXPECT_TRUE(sound->attempts.empty());  // the real system was never asked to open
-    EXPECT_EQ(stream.getSampleRate(), 48000);
-    EXPECT_EQ(stream.getBufferSize(), 480);
-    expectNullOutputPaces(stream, app, 48000, 480);
+    EXPECT_EQ(out.stream.getSampleRate(), 48000);
+    EXPECT_EQ(out.stream.getBufferSize(), 480);
+    expectNullOutputPaces(out);
 }
 
 TEST(NullOutputThreads, ChosenFromTheListRuns) {
@@ -232,11 +272,10 @@ TEST(NullOutputThreads, ChosenFromTheListRuns) {
     ASSERT_NE(settings.getOutDevice(), nullptr);
     ASSERT_EQ(settings.getOutDevice()->name, "Null output");
 
-    CountingApp app;
-    ofSoundStream stream;
-    stream.setDeviceID(settings.getOutDevice()->deviceID);
-    ASSERT_TRUE(stream.setup(&app, 2, 0, 44100, 512, 4));
-    expectNullOutputPaces(stream, app, 44100, 512);
+    PacedNullOutput out(44100, 512);
+    out.stream.setDeviceID(settings.getOutDevice()->deviceID);
+    ASSERT_TRUE(out.setup());
+    expectNullOutputPaces(out);
 }
 
 // The machine's own audio system: the null output appears exactly when it has no output device.

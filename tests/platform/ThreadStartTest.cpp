@@ -1,55 +1,16 @@
 // Starting a thread where the system has none to give: a failure in words,
 // never an exception that ends the program.
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <thread>
 
+#include "ProcessLimit.h"
 #include "ThreadStartFault.h"
 #include "ofThreadStart.h"
 
-namespace {
-
-constexpr uid_t kNobody = 65534;
-
-// Runs `probe` in a child process of its own user (nobody, when the tests
-// run as root, who is not held to the process limit) allowed one process:
-// itself. Returns what the probe wrote, or how the child ended.
-std::string atTheProcessLimit(const std::function<std::string()>& probe) {
-    int ends[2];
-    if (pipe(ends) != 0) return std::string("no pipe: ") + std::strerror(errno);
-    const pid_t child = fork();
-    if (child < 0) return std::string("no child: ") + std::strerror(errno);
-    if (child == 0) {
-        close(ends[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
-        const rlimit one{1, 1};
-        if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(4);
-        const std::string said = probe();
-        if (write(ends[1], said.data(), said.size()) < 0) _exit(5);
-        _exit(0);
-    }
-    close(ends[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) return said + "[the child ended by signal " + std::to_string(WTERMSIG(status)) + "]";
-    if (WEXITSTATUS(status) != 0) return said + "[the child ended with " + std::to_string(WEXITSTATUS(status)) + "]";
-    return said;
-}
-
-}  // namespace
+using testing_support::atTheProcessLimit;
 
 // Under a real process limit the start fails with the system's reason and
 // the process goes on; the thread is left as it was.
@@ -66,6 +27,23 @@ TEST(ThreadStart, AtTheProcessLimitTheStartFailsInWords) {
         return failure + (thread.joinable() ? " [joinable]" : "");
     });
     EXPECT_EQ(said, "cannot start the probe thread: Resource temporarily unavailable");
+}
+
+// Threads to spare are those that run at the same time: under a real limit
+// the count that does not fit is refused in words, one that fits is granted,
+// and none of the probe's threads is left running.
+TEST(ThreadStart, ThreadsToSpareAreCountedAtOnceUnderARealLimit) {
+    const std::string said = atTheProcessLimit([] {
+        std::string result;
+        for (int count : {3, 4, 3}) {
+            std::string failure;
+            const bool spare = ofThreadsToSpare(count, "spare", failure);
+            result += std::to_string(count) + ": " + (spare ? "spare" : failure) + "; ";
+        }
+        return result;
+    }, 4);  // the probe and three threads
+    EXPECT_EQ(said,
+              "3: spare; 4: cannot start the spare thread: Resource temporarily unavailable; 3: spare; ");
 }
 
 // A start made to fail fails only for the purposes named; the others start

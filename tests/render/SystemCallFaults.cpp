@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +44,27 @@ struct Fault {
 
 Fault readFault;
 Fault closeFault;
+
+// Held reads: the file and offset as a Fault, the delay in `errorNumber`
+// (milliseconds), and the reads waiting on `released`.
+Fault holdFault;
+std::atomic<long> holdLongestMs{0};
+std::atomic<int> holdingNow{0};
+std::mutex holdMutex;
+std::condition_variable holdReleased;
+bool released = false;  // guarded by holdMutex
+
+void holdRead(int fd) {
+    if (const int delay = holdFault.errorNumber.load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < holdFault.from.load()) return;
+    std::unique_lock<std::mutex> lock(holdMutex);
+    if (released) return;
+    ++holdFault.refused;
+    ++holdingNow;
+    holdReleased.wait_for(lock, std::chrono::milliseconds(holdLongestMs.load()), [] { return released; });
+    --holdingNow;
+}
 
 // A fault on a file by its path: the file may be created after it was armed.
 struct PathFault {
@@ -83,6 +107,7 @@ Function next(const char* name) {
 
 extern "C" ssize_t read(int fd, void* buffer, size_t bytes) {
     static const auto libraryRead = next<ssize_t (*)(int, void*, size_t)>("read");
+    if (holdFault.matches(fd)) holdRead(fd);
     if (readFault.matches(fd)) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
         const off_t from = readFault.from.load();
@@ -145,6 +170,29 @@ int FailingReads::refused() const { return readFault.refused.load(); }
 FailingClose::FailingClose(const std::string& path, int errorNumber) { closeFault.arm(path, 0, errorNumber); }
 FailingClose::~FailingClose() { closeFault.armed = false; }
 int FailingClose::refused() const { return closeFault.refused.load(); }
+
+HeldReads::HeldReads(const std::string& path, off_t bytes, std::chrono::milliseconds delay,
+                     std::chrono::milliseconds longest) {
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        released = false;
+    }
+    holdLongestMs = long(longest.count());
+    holdFault.arm(path, bytes, int(delay.count()));
+}
+HeldReads::~HeldReads() {
+    release();
+    holdFault.armed = false;
+}
+void HeldReads::release() {
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        released = true;
+    }
+    holdReleased.notify_all();
+}
+int HeldReads::held() const { return holdFault.refused.load(); }
+int HeldReads::holding() const { return holdingNow.load(); }
 
 WatchedSyncs::WatchedSyncs(const std::string& path, int errorNumber) { syncFault.arm(path, errorNumber); }
 WatchedSyncs::~WatchedSyncs() { syncFault.armed = false; }

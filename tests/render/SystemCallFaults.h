@@ -1,18 +1,22 @@
 #pragma once
 // Real failing system calls for one file, without root, mounts or a second
-// process: this test executable defines read(), close(), fsync() and
+// process: the test executables that link this file (render_tests,
+// media_tests) define read(), close(), fsync() and
 // fdatasync() itself (and exports them, see tests/CMakeLists.txt), so every
 // library's calls come here first; they pass through untouched unless a
 // fault is armed for the file they are made on. That is a drive pulled out
 // half-way through the footage (reads past a byte offset fail with EIO), a
 // file system that reports its failure only at close (a quota, a network
 // share: close fails with EDQUOT after closing the descriptor), or a drive
-// that fails as it writes its cache back (the sync fails with EIO).
+// that fails as it writes its cache back (the sync fails with EIO); or a
+// disk that stops answering (reads past an offset wait until released) and
+// a slow one (every read waits a while first).
 //
 // Arm a fault from the test's thread; the calls it catches may come from
 // any thread. One fault of each kind at a time.
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 namespace system_call_faults {
@@ -52,6 +56,24 @@ public:
     WatchedSyncs& operator=(const WatchedSyncs&) = delete;
     // Syncs of the file so far, failed or not.
     int seen() const;
+};
+
+// Reads of the file at path (it must exist) wait `delay` first, and those
+// from byte offset `bytes` on are held, inside read(), until release(), the
+// object's end, or `longest` after the read began (so a test that fails
+// never hangs), while the object lives.
+class HeldReads {
+public:
+    HeldReads(const std::string& path, off_t bytes, std::chrono::milliseconds delay,
+              std::chrono::milliseconds longest = std::chrono::seconds(20));
+    ~HeldReads();
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+    // Lets the held reads and every later one through (still after the delay).
+    void release();
+    // Reads that began holding so far, and reads still held now.
+    int held() const;
+    int holding() const;
 };
 
 }  // namespace system_call_faults

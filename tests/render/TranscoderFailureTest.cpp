@@ -125,8 +125,12 @@ TEST_F(TranscoderFailure, WithoutAnEncodingThreadTheRenderStopsSayingWhy) {
         SCOPED_TRACE(kindName(kind));
         testing_support::FailingThreadStarts failing({"encoder"});
         testing_support::LogCapture logged;
-        EXPECT_FALSE(loadAs(kind, transcoder, indexed(), file(std::string("no-thread.") + kindName(kind))));
+        const std::string refused = file(std::string("no-thread.") + kindName(kind));
+        EXPECT_FALSE(loadAs(kind, transcoder, indexed(), refused));
         EXPECT_EQ(failing.count(), 1);
+        // Nothing left behind: a header alone is a file no player plays.
+        EXPECT_FALSE(std::filesystem::exists(refused))
+            << refused << " left behind, " << std::filesystem::file_size(refused) << " bytes";
         EXPECT_FALSE(transcoder.isLoaded());
         EXPECT_EQ(transcoder.getError(), why);
         EXPECT_TRUE(logged.has(OF_LOG_ERROR, why)) << logged.text(OF_LOG_ERROR);

@@ -6,15 +6,19 @@
 // good file whose guessed end lies past its pictures is one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "FootageProber.h"
 #include "LogCapture.h"
 #include "SystemCallFaults.h"
 #include "TimelineFootage.h"
 #include "TranscoderFixtures.h"
+#include "ofxFlimUtils.h"
 
 using namespace transcoder_fixtures;
 
@@ -221,3 +225,82 @@ TEST_F(TranscoderFootageEnd, FootageWithAGuessedEndCutShortWhileRenderingSaysWhe
 }
 
 }  // namespace
+
+namespace {
+
+// 160x120 at 30 fps for 6 s in Matroska (which gives its pictures no
+// duration of their own), with the pictures from 2.0 to 2.7 s and from 4.1
+// to 4.3 s left out, as a screen recorder writes a still screen: the file
+// is whole, its pictures end at 6 s.
+std::string footageWithGaps() {
+    return make("gaps.mkv", {"-f", "lavfi", "-i",
+                             "testsrc=size=160x120:rate=30:duration=6,"
+                             "select='not(between(t\\,2.0\\,2.7)+between(t\\,4.1\\,4.3))'",
+                             "-fps_mode", "passthrough", "-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-an"});
+}
+
+}  // namespace
+
+// A window that ends inside a gap in the picture times is no shortfall: the
+// footage goes on past it, and the render gets every picture of the window.
+TEST_F(TranscoderFootageEnd, AWindowEndingInAGapOfThePictureTimesFinishes) {
+    const std::string footage = footageWithGaps();
+    const std::vector<std::string> times = perItem(footage, "v:0", "frame", "best_effort_timestamp_time");
+    struct Window {
+        const char* name;
+        double start, end;
+    };
+    for (const Window& w : {Window{"ending in the gap at 4.1 s", 3.0, 4.2}, Window{"ending in the gap at 2.0 s", 1.0, 2.5}}) {
+        SCOPED_TRACE(w.name);
+        size_t inside = 0;
+        double lastBefore = -1;
+        for (const std::string& time : times) {
+            const double t = toDouble(time);
+            if (t >= w.start - 1e-6 && t <= w.end + 1e-6) ++inside;
+            if (t <= w.end) lastBefore = std::max(lastBefore, t);
+        }
+        // The window's last picture ends in the gap, well short of its end.
+        ASSERT_LT(lastBefore + 1.0 / 30, w.end - 0.05);
+        RenderSettings settings;
+        settings.startTime = w.start;
+        settings.endTime = w.end;
+        const Rendered rendered = render(OutputKind::Mp4, footage, std::string("gaps-") + w.name + ".mp4", settings);
+        ASSERT_TRUE(rendered.loaded) << rendered.loadError;
+        EXPECT_EQ(rendered.error, "") << "ffprobe: the window's last picture starts at " << lastBefore << " s";
+        EXPECT_EQ(rendered.log.frames.size(), inside);
+        EXPECT_EQ(perItem(rendered.path, "v:0", "packet", "pts").size(), inside);
+    }
+}
+
+// A raw MPEG-2 stream cut after a P-picture and its two B-pictures (43
+// pictures): the P-picture, which carries no timestamp, shows last. A whole
+// render, and one over the length the preview showed, write all of them.
+TEST_F(TranscoderFootageEnd, ARawStreamEndingWithBPicturesRendersItsLastPicture) {
+    const std::string footage = tl::cutRawMpeg2(43);
+    const tl::DecodedPictures decoded = tl::decodedPictures(footage);
+    ASSERT_EQ(decoded.count, 43);
+    // The length the preview shows, as the player reads it at load.
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(ofxFlimUtils::openAndProbeInput(&input, footage), 0);
+    const FootageTimeline shown =
+        FootageProber::timeline(input, av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0), footage);
+    avformat_close_input(&input);
+    EXPECT_NEAR(shown.duration, decoded.end - decoded.first, 1e-3)
+        << "ffprobe: " << decoded.count << " pictures from " << decoded.first << " to " << decoded.end;
+    struct Window {
+        const char* name;
+        double start, end;
+    };
+    for (const Window& w : {Window{"whole", -1, -1}, Window{"the length shown", 0, shown.duration}}) {
+        SCOPED_TRACE(w.name);
+        RenderSettings settings;
+        settings.startTime = w.start;
+        settings.endTime = w.end;
+        settings.shownDuration = shown.duration;
+        settings.shownDurationExact = shown.endExact;
+        const Rendered rendered = render(OutputKind::Mp4, footage, std::string("cut-43-") + w.name + ".mp4", settings);
+        ASSERT_TRUE(rendered.loaded) << rendered.loadError;
+        EXPECT_EQ(rendered.error, "");
+        EXPECT_EQ(perItem(rendered.path, "v:0", "packet", "pts").size(), 43u);
+    }
+}

@@ -151,8 +151,10 @@ std::string footageWithAGap() {
                             "passthrough", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
-// A window that yields no picture, or fewer than it asks for, is never a
-// finished render, whether the footage goes on past it or ends in it.
+// A window that yields no picture is never a finished render, whether the
+// footage goes on past it or ends in it; one whose last picture shows on
+// through a gap in the picture times to a picture past the window has all
+// its pictures, and is.
 TEST_F(TranscoderTest, AWindowWithoutItsPicturesIsNoFinishedRender) {
     struct Case {
         const char* name;
@@ -162,8 +164,7 @@ TEST_F(TranscoderTest, AWindowWithoutItsPicturesIsNoFinishedRender) {
     const Case cases[] = {
         {"in the gap", 1.5, 2.5, "The footage has no picture from 1.50 s to 2.50 s of the part asked for"},
         {"past the end", 6.0, 8.0, "The footage has no picture from 6.00 s to 8.00 s of the part asked for"},
-        {"into the gap",  0.5, 2.5,
-         "The footage ended at 1.00 s of the 2.50 s asked: the file may have been cut short or gone while it was read"},
+        {"into the gap", 0.5, 2.5, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

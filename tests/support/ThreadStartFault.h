@@ -3,7 +3,7 @@
 // at the process limit (EAGAIN), while the object lives, and counts them.
 // The purposes are the ones the starters give ofStartThread ("sound
 // supervisor", "null sound output", "child fill", "encoder", "footage
-// decoder", "footage end reading", "URL loader").
+// decoder", "footage end reading", "URL loader", "picture decoder").
 #include <algorithm>
 #include <atomic>
 #include <cerrno>

@@ -183,6 +183,18 @@ inline std::string largeRawMpeg2() {
     return concatenated(part, "large.m2v", 10);
 }
 
+// A raw MPEG-2 stream (160x120, 25 fps) with two B-pictures between its I-
+// and P-pictures, cut after `pictures` packets: its I- and P-pictures carry
+// no timestamp, and each shows after the B-pictures that follow it (43 ends
+// with a P-picture and its two B-pictures, 44 with a P-picture whose
+// B-pictures were cut off).
+inline std::string cutRawMpeg2(int pictures) {
+    const std::string whole = make("gop12-bf2.m2v", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4",
+                                                     "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f", "mpeg2video"});
+    return make("cut-" + std::to_string(pictures) + ".m2v",
+                {"-i", whole, "-c", "copy", "-frames:v", std::to_string(pictures), "-f", "mpeg2video"});
+}
+
 // The video packets ffprobe reads from a file: one per picture in a raw stream.
 inline int videoPackets(const std::string& path) {
     std::string out;

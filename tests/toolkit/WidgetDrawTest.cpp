@@ -12,6 +12,7 @@
 #include "SegmentedSelect.h"
 #include "Slider.h"
 #include "TestWindow.h"
+#include "ThreadStartFault.h"
 #include "WaitUntil.h"
 #include "WindowRootFixture.h"
 #include "ofMain.h"
@@ -19,6 +20,16 @@
 namespace {
 
 using toolkit_test::EmptyApp;
+
+// A 40 x 20 picture file, its left half one colour and its right half another.
+bool saveHalves(const std::string& path, const ofColor& left, const ofColor& right) {
+    ofPixels picture;
+    picture.allocate(40, 20, 3);
+    for (size_t y = 0; y < 20; ++y) {
+        for (size_t x = 0; x < 40; ++x) picture.setColor(x, y, x < 20 ? left : right);
+    }
+    return ofSaveImage(picture, path);
+}
 
 class WidgetDrawTest : public toolkit_test::WindowRootFixture {
 protected:
@@ -124,13 +135,8 @@ TEST_F(WidgetDrawTest, SegmentsDrawSelectedDimmedAndSeparated) {
 // later. A file that cannot be read fails at once, as a direct load does.
 TEST_F(WidgetDrawTest, ImageDecodedInTheBackgroundHasItsSizeAtOnceAndItsPixelsLater) {
     testing_support::TempDir dir;
-    ofPixels picture;
-    picture.allocate(40, 20, 3);
-    for (size_t y = 0; y < 20; ++y) {
-        for (size_t x = 0; x < 40; ++x) picture.setColor(x, y, x < 20 ? ofColor(220, 30, 30) : ofColor(30, 30, 220));
-    }
     const std::string path = dir.file("picture.png");
-    ASSERT_TRUE(ofSaveImage(picture, path));
+    ASSERT_TRUE(saveHalves(path, ofColor(220, 30, 30), ofColor(30, 30, 220)));
 
     auto* image = make<kui::Image>(path, 10, 10, 80, 40, kui::Image::Loading::InBackground);
     EXPECT_EQ(image->pictureWidth(), 40);
@@ -148,6 +154,26 @@ TEST_F(WidgetDrawTest, ImageDecodedInTheBackgroundHasItsSizeAtOnceAndItsPixelsLa
     EXPECT_EQ(window.pixel(30, 30), ofColor(220, 30, 30));  // the left half, scaled to the view
     EXPECT_EQ(window.pixel(70, 30), ofColor(30, 30, 220));
     EXPECT_EQ(window.pixel(140, 30), kBackground);          // the missing file draws nothing
+}
+
+// No thread to decode a picture on (the process limit): the picture is read
+// at once, as a direct load does, and its pixels show on the first frame.
+TEST_F(WidgetDrawTest, APictureWithoutADecoderThreadIsReadAtOnce) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("picture.png");
+    ASSERT_TRUE(saveHalves(path, ofColor(30, 200, 30), ofColor(200, 200, 30)));
+
+    testing_support::FailingThreadStarts noThreads({"picture decoder"});
+    auto* image = make<kui::Image>(path, 10, 10, 80, 40, kui::Image::Loading::InBackground);
+    EXPECT_EQ(noThreads.count(), 1) << "the decode did not ask for a thread where a failure can reach it";
+    EXPECT_FALSE(image->isLoading());
+    ASSERT_TRUE(image->texture.isAllocated()) << "the picture stays empty";
+    EXPECT_EQ(image->pictureWidth(), 40);
+
+    window.start(new EmptyApp);
+    window.step();
+    EXPECT_EQ(window.pixel(30, 30), ofColor(30, 200, 30));
+    EXPECT_EQ(window.pixel(70, 30), ofColor(200, 200, 30));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "RecordingSoundBackend.h"
 #include "ScriptedDialogBackend.h"
 #include "TestWindow.h"
+#include "ThreadStartFault.h"
 #include "UiFixture.h"
 #include "WaitUntil.h"
 #include "ofApp.h"
@@ -186,6 +187,28 @@ TEST_F(AppAudioRestart, NoRateOpensShowsTheAlertAndKeepsThePreviousRate) {
     EXPECT_EQ(app->renderDoneSound.getOutSampleRate(), 44100);
     EXPECT_EQ(app->previewRenderer.sampleRate, 44100);
     // The stream stays closed.
+    EXPECT_FALSE(app->soundStream.isRunning());
+}
+
+// No thread for the sound (the process limit): no rate is tried after the
+// first, no dialog is asked for (its library would need threads too), and the
+// window's notice bar says what the program cannot do and why.
+TEST_F(AppAudioRestart, WithoutAThreadForTheSoundTheWindowSaysSoAndNoDialogOpens) {
+    panel({makeSoundDevice(1, "Speakers", 2, 0, true)}, "", 44100);
+    sound->watchedForFailure = true;  // the stream then starts its supervisor thread
+    app->noticeBar = new NoticeBar();  // the application deletes it
+    root->add(app->noticeBar);
+    testing_support::FailingThreadStarts noThreads({"sound supervisor", "null sound output"});
+    EXPECT_FALSE(app->restartAudioStream());
+    EXPECT_GE(noThreads.count(), 1);
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->prompts.size() << " dialogs, the first: "
+                                          << (dialogs->prompts.empty() ? "" : dialogs->prompts[0].message);
+    const std::vector<std::string> shown = app->noticeBar->shownLines();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The program runs without sound: cannot start the sound supervisor thread: "
+                             "Resource temporarily unavailable", 0),
+              0u)
+        << shown[0];
     EXPECT_FALSE(app->soundStream.isRunning());
 }
 

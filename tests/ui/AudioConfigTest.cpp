@@ -1,18 +1,22 @@
 // The audio settings panel against a scripted device list, a temporary
 // settings file and a small application that records the restart message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "AppSettings.h"
 #include "AudioConfig.h"
 #include "LogCapture.h"
 #include "RecordingSoundBackend.h"
+#include "ScopedImmutable.h"
 #include "SectionFactories.h"
 #include "UiFixture.h"
 #include "ofNullSoundOutput.h"
 #include "ofAppRunner.h"
+#include "WaitUntil.h"
 #include "ofxIniSettings.h"
 
 namespace {
@@ -27,6 +31,8 @@ ofSoundDevice device(int id, const std::string& name, unsigned outputs, bool isD
 }
 
 // Records each message with what the panel held at that moment.
+using namespace std::chrono_literals;
+
 class RestartRecordingApp : public ofBaseApp {
 public:
     explicit RestartRecordingApp(AudioConfig** panel) : panel(panel) {}
@@ -69,6 +75,12 @@ protected:
         return panel;
     }
     void writeSettings(const std::string& text) { std::ofstream(settingsPath) << text; }
+    std::string settingsText() const {
+        std::ifstream in(settingsPath);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
     std::string selectedRows() {
         std::string rows;
         for (kui::ToggleButton* b : panel->deviceButtons)
@@ -260,3 +272,31 @@ TEST_F(AudioConfigTest, ApplyClosesThePopupItSitsInFromItsOwnPressHandler) {
 }
 
 }  // namespace
+
+// "Apply" while the settings folder cannot take a file (immutable, as a full
+// disk): the panel's choices stay owed in the program's store and reach the
+// file once it can be written, without another Apply.
+TEST_F(AudioConfigTest, ChoicesAppliedWhileTheFileCannotBeWrittenAreWrittenOnceItCan) {
+    build({device(2, "Speakers", 2, true), device(5, "Interface", 8)});
+    writeSettings("# audio\nautoDetect=true\nclaim=Kept\n");
+    initAppSettingsAt(settingsPath, ::stat);
+    panel->loadFromFile(settingsPath);
+    panel->systemDefaultCheckbox->selected = false;
+    panel->sampleRateSelect->setSelected(48000);
+    {
+        testing_support::ScopedImmutable readOnly(folder.string());
+        if (!readOnly.made) {
+            appSettings() = ofxIniSettings();
+            GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+        }
+        panel->saveToFile(settingsPath);
+        EXPECT_EQ(settingsText(), "# audio\nautoDetect=true\nclaim=Kept\n");
+    }
+    const bool written = waitUntil([] { return appSettings().writeOwed(); }, 10s, {}, 10ms);
+    appSettings() = ofxIniSettings();
+    ASSERT_TRUE(written) << settingsText();
+    ofxIniSettings saved(settingsPath);
+    EXPECT_EQ(saved.get("sampleRate", 0), 48000) << settingsText();
+    EXPECT_FALSE(saved.get("autoDetect", true)) << settingsText();
+    EXPECT_EQ(saved.get("claim", std::string()), "Kept") << settingsText();
+}

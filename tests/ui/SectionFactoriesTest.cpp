@@ -32,6 +32,20 @@ public:
     float top = 0;
 };
 
+// The text areas paste from `clipboard` while it lives.
+class ClipboardSwap {
+public:
+    explicit ClipboardSwap(const std::string& clipboard) {
+        kui::TextArea::getClipboard = [&clipboard] { return clipboard; };
+    }
+    ~ClipboardSwap() { kui::TextArea::getClipboard = saved; }
+    ClipboardSwap(const ClipboardSwap&) = delete;
+    ClipboardSwap& operator=(const ClipboardSwap&) = delete;
+
+private:
+    decltype(kui::TextArea::getClipboard) saved = kui::TextArea::getClipboard;
+};
+
 class SectionFactoriesTest : public ui_test::UiFixture {
 protected:
     void SetUp() override {
@@ -215,12 +229,12 @@ TEST_F(SectionFactoriesTest, TypingFiltersCharactersAndMovesTheSliderSilently) {
 
 // Each numeric box of the side panel, with its slider's range: select-all then
 // Return or a refused key keeps what the box shows, and 15 MiB of digits from
-// the clipboard leave the box its four characters.
+// the clipboard are one number past the range: its end, shown in four characters.
 TEST_F(SectionFactoriesTest, NumericBoxesKeepTheSelectedValueOnReturnAndTakeInFourCharacters) {
     struct Case {
         const char* title;
         float min, max, value;
-        float pastedValue;  // 9876 % clamped to the range
+        float pastedValue;  // a number past 100 %: the range's end
     };
     const Case cases[] = {
         {"Ring Size", 0, 1, 0.5f, 1},
@@ -228,11 +242,7 @@ TEST_F(SectionFactoriesTest, NumericBoxesKeepTheSelectedValueOnReturnAndTakeInFo
         {"Ring Position", 0, 1, 0.5f, 1},
     };
     std::string clipboard;
-    struct ClipboardSwap {
-        decltype(kui::TextArea::getClipboard) saved = kui::TextArea::getClipboard;
-        ~ClipboardSwap() { kui::TextArea::getClipboard = saved; }
-    } swap;
-    kui::TextArea::getClipboard = [&clipboard] { return clipboard; };
+    const ClipboardSwap swap(clipboard);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         ExpanderSlider* s = slider(c.min, c.max, c.value);
@@ -258,13 +268,108 @@ TEST_F(SectionFactoriesTest, NumericBoxesKeepTheSelectedValueOnReturnAndTakeInFo
         tap('a', 'A', GLFW_MOD_CONTROL);
         tap('v', 'V', GLFW_MOD_CONTROL);
         clipboard.clear();
-        EXPECT_TRUE(box->text == "9876") << box->text.size() << " bytes, starting '" << box->text.substr(0, 20) << "'";
+        EXPECT_TRUE(box->text == "100") << box->text.size() << " bytes, starting '" << box->text.substr(0, 20) << "'";
         EXPECT_FLOAT_EQ(s->value, c.pastedValue);
         tap(OF_KEY_RETURN, GLFW_KEY_ENTER);
-        EXPECT_TRUE(box->text == "9876") << box->text.size() << " bytes";
+        EXPECT_TRUE(box->text == "100") << box->text.size() << " bytes";
         EXPECT_EQ(notified, 0);
         section->visible = false;
     }
+}
+
+// A paste into a numeric box is one number, taken whole or refused whole,
+// through real keys in each box with its slider's range: a number past the
+// range gives the range's end, and the box then shows the value the slider
+// holds; text that is not wholly a number changes neither.
+TEST_F(SectionFactoriesTest, APasteIsOneNumberTakenWholeOrRefusedWhole) {
+    struct Box {
+        const char* title;
+        float min, max;
+    };
+    const Box boxes[] = {{"Ring Size", 0, 1}, {"Ring Position", 0, 1}, {"Background Scale", 1.25f, 0.75f}};
+    constexpr double kRefused = -1;
+    struct Case {
+        const char* pasted;
+        double percent;  // of the range, or kRefused
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"-5", 0, "0"},
+        {"1e9", 100, "100"},
+        {"99999999999999999999", 100, "100"},
+        {"1e400", 100, "100"},
+        {"-1e400", 0, "0"},
+        {"1e-400", 0, "0"},
+        {"150", 100, "100"},
+        {"37.4", 37, "37"},
+        {"12,7", 13, "13"},
+        {" 42\n", 42, "42"},
+        {"+8", 8, "8"},
+        {"0", 0, "0"},
+        {"5a", kRefused, nullptr},
+        {"1e", kRefused, nullptr},
+        {"--5", kRefused, nullptr},
+        {"abc", kRefused, nullptr},
+        {"inf", kRefused, nullptr},
+        {"nan", kRefused, nullptr},
+        {"", kRefused, nullptr},
+        {"5 5", kRefused, nullptr},
+    };
+    std::string clipboard;
+    const ClipboardSwap swap(clipboard);
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.title);
+        const float start = ofMap(60, 0, 100, b.min, b.max);
+        ExpanderSlider* s = slider(b.min, b.max, start);
+        auto* section = own(makeExpanderDropdown<std::string>(b.title, "", "", true, s));
+        kui::TextArea* box = boxOf(section);
+        clickIn(section, 50, 5);
+        layoutAll();
+        ASSERT_TRUE(box->visible);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("pasted \"") + c.pasted + "\"");
+            s->setValueAndNotify(start);
+            ASSERT_EQ(box->text, "60");
+            if (!box->hasKeyboardFocus()) clickCentre(box);
+            ASSERT_TRUE(box->hasKeyboardFocus());
+            // The caret after the last digit, nothing selected: a paste still
+            // replaces the value, never adds to it.
+            tap(OF_KEY_END, GLFW_KEY_END);
+            clipboard = c.pasted;
+            tap('v', 'V', GLFW_MOD_CONTROL);
+            if (c.percent == kRefused) {
+                EXPECT_EQ(box->text, "60");
+                EXPECT_FLOAT_EQ(s->value, start);
+            } else {
+                EXPECT_EQ(box->text, c.shown);
+                EXPECT_NEAR(s->value, ofMap(float(c.percent), 0, 100, b.min, b.max), 1e-6);
+            }
+            tap(OF_KEY_RETURN, GLFW_KEY_ENTER);
+            update();
+            EXPECT_EQ(box->text, c.shown ? c.shown : "60") << "after Return";
+        }
+        section->visible = false;
+    }
+}
+
+// A number typed past the range moves the slider to the range's end and,
+// once the box is left, the box shows that end.
+TEST_F(SectionFactoriesTest, ANumberTypedPastTheRangeShowsTheRangesEndOnceLeft) {
+    ExpanderSlider* s = slider(1.25f, 0.75f, 1);
+    auto* section = own(makeExpanderDropdown<std::string>("Background Scale", "", "", true, s));
+    kui::TextArea* box = boxOf(section);
+    clickIn(section, 50, 5);
+    layoutAll();
+    clickCentre(box);
+    ASSERT_TRUE(box->hasKeyboardFocus());
+    tap('a', 'A', GLFW_MOD_CONTROL);
+    for (unsigned int c : {'1', '5', '0'}) typeChar(c);
+    EXPECT_EQ(box->text, "150");
+    EXPECT_FLOAT_EQ(s->value, 0.75f);
+    tap(OF_KEY_RETURN, GLFW_KEY_ENTER);
+    update();
+    EXPECT_EQ(box->text, "100");
+    EXPECT_FLOAT_EQ(s->value, 0.75f);
 }
 
 TEST_F(SectionFactoriesTest, HeaderPlacesSelectionBoxAndArrowFromTheRightEdge) {

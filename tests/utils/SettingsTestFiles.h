@@ -1,11 +1,14 @@
 #pragma once
-// Whole-file reads and writes, and a file's permission bits, for the settings tests.
+// Whole-file reads and writes, a file's permission bits, and a file or folder
+// made immutable, for the settings tests.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "ScopedImmutable.h"
 
 namespace settings_test {
 
@@ -26,5 +29,7 @@ inline mode_t modeOf(const std::string& path) {
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
+
+using testing_support::ScopedImmutable;
 
 }  // namespace settings_test

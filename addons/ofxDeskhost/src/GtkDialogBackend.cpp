@@ -9,6 +9,7 @@
 #include "ofAppRunner.h"
 #include "ofDisplayErrors.h"
 #include "ofLog.h"
+#include "ofThreadStart.h"
 
 namespace ofxDeskhost {
 
@@ -21,9 +22,24 @@ namespace messages {
 constexpr const char* logModule = "ofxDeskhost";
 constexpr const char* kHeadlessBefore = "[dialog] ";
 constexpr const char* kHeadlessKindEnd = ": ";
-constexpr const char* kHeadlessAnswered = " (no display; answered ";
+constexpr const char* kHeadlessAnswered = "; answered ";
 constexpr const char* kHeadlessAfter = ")";
+constexpr const char* kNoDisplay = " (no display";
+constexpr const char* kNoThreads = " (no thread for it: ";  // the failure
+// Told in the program's window when a file chooser cannot open for want of threads.
+constexpr const char* kChooserNotOpened = "The file chooser cannot open: the system starts no more threads for "
+                                          "the program (its process limit, ulimit -u): ";  // the failure
 }  // namespace messages
+
+// GTK and GLib start threads of their own as they go (the main context's,
+// D-Bus's, fontconfig's through Pango, a file chooser's pool), several at once,
+// and end the process when one cannot start. A dialog is opened only while
+// this many threads could run beside the program's own.
+constexpr int kDialogThreads = 16;
+
+// Why the last dialog could not be shown for want of threads; empty when
+// threads were to be had.
+std::string threadFailure;
 
 // GDK's own X connection. GDK comes loaded with GTK, on demand, so its
 // functions are looked up once it is there rather than linked.
@@ -37,6 +53,9 @@ _XDisplay* gdkXDisplay() {
 }
 
 bool startGtk() {
+    threadFailure.clear();
+    if (!ofThreadsToSpare(kDialogThreads, "dialog", threadFailure)) return false;
+    threadFailure.clear();
     static const bool started = [] {
         // Numbers must keep "." as the decimal point everywhere in the program.
         gtk_disable_setlocale();
@@ -51,8 +70,15 @@ bool startGtk() {
 
 void logHeadless(const std::string& kind, const std::string& text, const std::string& answer) {
     using namespace messages;
-    ofLogPlain(OF_LOG_WARNING, logModule) << kHeadlessBefore << kind << kHeadlessKindEnd << text << kHeadlessAnswered
-                                           << answer << kHeadlessAfter;
+    ofLogPlain(OF_LOG_WARNING, logModule) << kHeadlessBefore << kind << kHeadlessKindEnd << text
+                                           << (threadFailure.empty() ? kNoDisplay : kNoThreads + threadFailure)
+                                           << kHeadlessAnswered << answer << kHeadlessAfter;
+}
+
+// A message the user would have seen in a dialog, or the reason a chooser he
+// asked for did not open, goes to the program's window instead.
+void tellInWindowIfThreadsWanted(const std::string& message) {
+    if (!threadFailure.empty()) tellUnshownMessage(message);
 }
 
 void drainEvents() {
@@ -144,6 +170,7 @@ bool GtkDialogBackend::available() { return startGtk(); }
 ofFileDialogResult GtkDialogBackend::saveFile(const std::string& defaultName, const std::string& message) {
     if (!startGtk()) {
         logHeadless("save", defaultName, "Cancel");
+        tellInWindowIfThreadsWanted(messages::kChooserNotOpened + threadFailure);
         return {};
     }
     GtkWidget* dialog = gtk_file_chooser_dialog_new(message.empty() ? "Save" : message.c_str(), nullptr,
@@ -165,6 +192,7 @@ ofFileDialogResult GtkDialogBackend::loadFile(const std::string& title, bool fol
                                               const std::string& defaultPath) {
     if (!startGtk()) {
         logHeadless("open", title, "Cancel");
+        tellInWindowIfThreadsWanted(messages::kChooserNotOpened + threadFailure);
         return {};
     }
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
@@ -180,6 +208,7 @@ ofFileDialogResult GtkDialogBackend::loadFile(const std::string& title, bool fol
 void GtkDialogBackend::alert(const std::string& message) {
     if (!startGtk()) {
         logHeadless("alert", message, "OK");
+        tellInWindowIfThreadsWanted(message);
         return;
     }
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",

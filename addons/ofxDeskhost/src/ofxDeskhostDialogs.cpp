@@ -15,6 +15,19 @@ std::mutex backendMutex;
 std::shared_ptr<DialogBackend> backend;
 }  // namespace
 
+namespace {
+// Main thread only.
+std::function<void(const std::string&)> unshownMessageHandler;
+}  // namespace
+
+void setUnshownMessageHandler(std::function<void(const std::string&)> handler) {
+    unshownMessageHandler = std::move(handler);
+}
+
+void tellUnshownMessage(const std::string& message) {
+    if (unshownMessageHandler) unshownMessageHandler(message);
+}
+
 void setDialogBackend(std::shared_ptr<DialogBackend> b) {
     {
         std::lock_guard<std::mutex> lock(backendMutex);

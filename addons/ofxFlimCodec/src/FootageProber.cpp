@@ -25,19 +25,29 @@ struct PictureScan {
     int64_t bytes = 0;  // of every packet read
     std::optional<double> first;  // the first picture's time
     std::optional<double> end;    // the latest end of a picture
+    // A decoding time well before an earlier one: the times start again
+    // (recordings joined end to end). MPEG-PS timestamps guessed between
+    // its stamped packets may step back a few pictures.
+    bool timesStepBack = false;
+    std::optional<double> latestDecoding;
 };
 
 // Reads every packet from where the input stands to its end, or until its
 // packets came to more than byteLimit; says whether it reached the end of
 // the file (a read error is no end: what came before it proves nothing). A
 // packet without a presentation time is placed by its decoding time, shown
-// the decoder's reorder delay later.
+// the decoder's reorder delay later; in a raw stream, where only the
+// B-pictures carry one (shown as they are decoded), such a picture (an I- or
+// P-picture) shows after the B-pictures that follow it.
 // The video stream is known by its id (a track number, a PID), as streams
 // of some formats appear only with their first packets.
 bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int reorderDelay, PictureScan& scan,
                int64_t byteLimit = INT64_MAX, const std::function<bool()>& stop = nullptr) {
     ofxFlimPacketPtr packet(av_packet_alloc());
     if (!packet) return false;
+    const bool rawStream = input->iformat && input->iformat->name && isElementaryStream(input->iformat->name);
+    // Where the last picture without a presentation time shows, so far.
+    std::optional<double> unstamped;
     int result = 0;
     while ((result = av_read_frame(input, packet.get())) >= 0) {
         if (stop && stop()) {
@@ -53,10 +63,20 @@ bool scanToEnd(AVFormatContext* input, int streamId, double frameDuration, int r
         if (stream->id == streamId && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             const AVRational timeBase = stream->time_base;
             ++scan.count;
+            if (const std::optional<double> decoding = seconds(packet->dts, timeBase)) {
+                if (scan.latestDecoding && *decoding < *scan.latestDecoding - std::max(0.5, 4 * frameDuration))
+                    scan.timesStepBack = true;
+                scan.latestDecoding = std::max(scan.latestDecoding.value_or(*decoding), *decoding);
+            }
             std::optional<double> time = seconds(packet->pts, timeBase);
             if (!time) {
                 time = seconds(packet->dts, timeBase);
                 if (time) *time += reorderDelay * frameDuration;
+                if (rawStream) unstamped = time;
+            } else if (rawStream && unstamped && packet->dts == packet->pts && *time >= *unstamped - 1e-6) {
+                // A B-picture shown where the one without a time stood: that one shows after it.
+                *unstamped = *time + frameDuration;
+                scan.end = std::max(scan.end.value_or(*unstamped + frameDuration), *unstamped + frameDuration);
             }
             if (time) {
                 if (!scan.first) scan.first = *time;
@@ -84,12 +104,16 @@ constexpr int64_t kTailBytes = int64_t(32) << 20;
 // A second input on the file, its header read. Only a regular file is
 // opened again: a second reader of a pipe would take the bytes the caller's
 // input is waiting for.
-ofxFlimInputPtr openReader(const std::string& path) {
+ofxFlimInputPtr openReader(const std::string& path, const AVIOInterruptCB* interrupt = nullptr) {
     if (!isRegularFile(path)) return nullptr;
     AVFormatContext* opened = nullptr;
-    if (ofxFlimUtils::openInput(&opened, path) < 0) return nullptr;
+    if (ofxFlimUtils::openInput(&opened, path, interrupt) < 0) return nullptr;
     return ofxFlimInputPtr(opened);
 }
+
+// The reader's reads ask stop() too, so a stop ends a read under way at
+// its next buffer, not only between packets.
+int askStop(void* stop) { return (*static_cast<const std::function<bool()>*>(stop))() ? 1 : 0; }
 
 }  // namespace
 
@@ -150,6 +174,19 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
         }
         if (found) {
             probe.lastPictureEndRead = scan.end;
+            // Where times may start again part way (MPEG-TS, -PS), files
+            // joined end to end are read from the start, as far as what is
+            // left of readBytes goes; the end lying before the start says so
+            // for the rest.
+            if (reader->iformat->flags & AVFMT_TS_DISCONT) {
+                const std::optional<double> start = probe.streamStart ? probe.streamStart : probe.containerStart;
+                probe.timesStepBack = start && *scan.end < *start;
+                ofxFlimInputPtr fromStart = openReader(path);
+                PictureScan joined;
+                if (fromStart && !probe.timesStepBack)
+                    scanToEnd(fromStart.get(), streamId, frameDuration, reorderDelay, joined, unread);
+                probe.timesStepBack = probe.timesStepBack || joined.timesStepBack;
+            }
             return;
         }
         reader = openReader(path);
@@ -157,6 +194,7 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
     }
     scan = PictureScan();
     const bool whole = scanToEnd(reader.get(), streamId, frameDuration, reorderDelay, scan, unread);
+    probe.timesStepBack = scan.timesStepBack;
     if (scan.count == 0) return;
     probe.firstPictureRead = scan.first.value_or(0.0);
     const double endFound = endOf(scan, frameDuration);
@@ -185,7 +223,8 @@ std::optional<double> FootageProber::readLastPictureEnd(const FootagePictureStre
                                                         const std::function<bool()>& stop) {
     if (!(stream.frameRate > 0)) return std::nullopt;
     const double frameDuration = 1.0 / stream.frameRate;
-    ofxFlimInputPtr reader = openReader(stream.path);
+    const AVIOInterruptCB interrupt{askStop, const_cast<std::function<bool()>*>(&stop)};
+    ofxFlimInputPtr reader = openReader(stream.path, stop ? &interrupt : nullptr);
     if (!reader) return std::nullopt;
     PictureScan scan;
     if (!scanToEnd(reader.get(), stream.id, frameDuration, stream.reorderDelay, scan, INT64_MAX, stop) ||

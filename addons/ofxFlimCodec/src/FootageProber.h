@@ -47,7 +47,8 @@ public:
     // The end of the last picture, read from the file's start to its end with
     // no limit (where endReadAfterLoad says the load's reading fell short);
     // none when the file could not be read to its end or stop() said so. Asks
-    // stop() between packets, so it ends within one packet's read.
+    // stop() between packets and before each read of the file, so it ends
+    // within one packet's read, or as soon as a read the disk holds returns.
     static std::optional<double> readLastPictureEnd(const FootagePictureStream& stream,
                                                     const std::function<bool()>& stop);
 

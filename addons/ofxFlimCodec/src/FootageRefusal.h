@@ -17,6 +17,7 @@ enum class FootageRefusal {
     StillCoverPicture, // the only picture is a cover picture (an MP3's album art)
     PicturesUnreadable,// no decoder for its pictures, or a size no texture holds
     NoDuration,        // no picture time could be found
+    TimesStepBack,     // the picture times step back part way (recordings joined end to end)
     NoDecoderThread,   // the file is fine, but no thread could be started to decode it (the process limit)
 };
 

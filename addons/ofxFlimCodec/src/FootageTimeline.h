@@ -31,6 +31,9 @@ struct FootageProbe {
     // A file read from its start but too large to read whole at load: the
     // end guessed from the pictures found per byte read (no promise).
     std::optional<double> lastPictureEndEstimated;
+    // The pictures' times step back part way (recordings joined end to end,
+    // each timed from its own start): no one timeline places every picture.
+    bool timesStepBack = false;
     double frameRate = 25;  // pictures a second, always positive
     int rotation = 0;       // clockwise degrees the pictures are shown turned by
 };

@@ -54,6 +54,7 @@ constexpr const char* noCodec = "Failed to find %s codec";
 constexpr const char* noContext = "Failed to allocate the %s codec context";
 constexpr const char* noParameters = "Failed to copy %s codec parameters to decoder context";
 constexpr const char* codecNotOpened = "Failed to open %s codec";
+constexpr const char* decoderWithoutThreads = "The video decoder runs without threads of its own: ";  // FFmpeg's reason
 }  // namespace messages
 
 }  // namespace
@@ -71,8 +72,14 @@ std::string ofxFlimUtils::errorString(int error) {
     return text;
 }
 
-int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path) {
+int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path, const AVIOInterruptCB* interrupt) {
     *input = nullptr;
+    if (interrupt) {
+        // Set before the opening, so the file's I/O context asks it too.
+        *input = avformat_alloc_context();
+        if (!*input) return AVERROR(ENOMEM);
+        (*input)->interrupt_callback = *interrupt;
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     // The explicit scheme keeps a name with a colon in it from being read as a URL.
@@ -83,8 +90,9 @@ int ofxFlimUtils::openInput(AVFormatContext** input, const std::string& path) {
     return result;
 }
 
-int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& path, ProbeStep* failedStep) {
-    int result = openInput(input, path);
+int ofxFlimUtils::openAndProbeInput(AVFormatContext** input, const std::string& path, ProbeStep* failedStep,
+                                    const AVIOInterruptCB* interrupt) {
+    int result = openInput(input, path, interrupt);
     if (result < 0) {
         if (failedStep) *failedStep = ProbeStep::Open;
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::couldNotOpenFile;
@@ -137,6 +145,16 @@ int ofxFlimUtils::openCodecContext(int* streamIndex, AVCodecContext** codecConte
     }
 
     result = avcodec_open2(context.get(), decoder, nullptr);
+    if (result < 0 && type == AVMEDIA_TYPE_VIDEO && videoThreads != 1) {
+        // No threads to be had for the decoder (the process limit): the
+        // pictures are decoded on the caller's thread alone, more slowly.
+        ofLogPlain(OF_LOG_NOTICE, logModule) << messages::decoderWithoutThreads << errorString(result);
+        context.reset(avcodec_alloc_context3(decoder));
+        if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return AVERROR(ENOMEM);
+        context->pkt_timebase = stream->time_base;
+        context->thread_count = 1;
+        result = avcodec_open2(context.get(), decoder, nullptr);
+    }
     if (result < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule, messages::codecNotOpened, typeName);
         return result;

@@ -29,8 +29,13 @@ public:
     // Opens path as a media input that may only use the file protocol, so a
     // playlist or concat file can't make FFmpeg reach the network. Returns 0
     // with the opened input stored through input, else a negative FFmpeg error
-    // code with *input left null.
-    static int openInput(AVFormatContext** input, const std::string& path);
+    // code with *input left null. With an interrupt, every read of the
+    // input (its opening, its packets, its seeks) asks it first and stops
+    // with AVERROR_EXIT once it answers non-zero: how a thread asked to stop
+    // ends a long read (a seek through a file without an index) within one
+    // buffer's read. A read the disk does not answer ends only when it returns.
+    static int openInput(AVFormatContext** input, const std::string& path,
+                         const AVIOInterruptCB* interrupt = nullptr);
 
     // Which step of openAndProbeInput failed.
     enum class ProbeStep { Open, StreamInfo };
@@ -38,7 +43,8 @@ public:
     // openInput followed by reading the stream information, each failure
     // told on stderr. Returns 0, else a negative FFmpeg error code with
     // *input closed and null and *failedStep (when given) saying which step it was.
-    static int openAndProbeInput(AVFormatContext** input, const std::string& path, ProbeStep* failedStep = nullptr);
+    static int openAndProbeInput(AVFormatContext** input, const std::string& path, ProbeStep* failedStep = nullptr,
+                                 const AVIOInterruptCB* interrupt = nullptr);
 
     // Finds the best stream of mediaType (an AVMediaType) in an opened input
     // and opens a decoder for it. Returns 0 with the stream's index and the new

@@ -162,7 +162,8 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     // target picture instead.
     AVFormatContext* opened = nullptr;
     ofxFlimUtils::ProbeStep failedStep = ofxFlimUtils::ProbeStep::Open;
-    const int openResult = ofxFlimUtils::openAndProbeInput(&opened, filePath, &failedStep);
+    const AVIOInterruptCB interrupt{interrupt_reading, this};
+    const int openResult = ofxFlimUtils::openAndProbeInput(&opened, filePath, &failedStep, &interrupt);
     if (openResult < 0)
         return refuse(failedStep == ofxFlimUtils::ProbeStep::Open ? refusalOfUnopenedFile(filePath, openResult)
                                                                    : FootageRefusal::NotFootage);
@@ -253,6 +254,9 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
 
     av_dump_format(formatContext.get(), 0, filePath.c_str(), 0);
 
+    // Times that start again part way have no one timeline: the preview
+    // could show and seek them only by one time, the render only by another.
+    if (probe.timesStepBack) return refuse(FootageRefusal::TimesStepBack);
     // From the first picture to the end of the last, never the longest stream's.
     const int64_t duration = std::llround(timeline.duration * 1000);
     if (duration <= 0) return refuse(FootageRefusal::NoDuration);
@@ -543,8 +547,15 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
     apply_stage(PlaybackEvent::SeekStarted);
     struct SeekEnd {
         ofxFlimVideoPlayer& player;
-        ~SeekEnd() { player.apply_stage(PlaybackEvent::SeekEnded); }
+        ~SeekEnd() {
+            player.seekUnderWay = -1;
+            player.apply_stage(PlaybackEvent::SeekEnded);
+        }
     } seekEnd{*this};
+    seekUnderWay = target;
+    // A read that an older target's newer one interrupted left its mark on
+    // the input; this seek reads afresh.
+    if (formatContext->pb) formatContext->pb->error = 0;
     flush_decoders();
     invalidate_ring_vlocked();
 
@@ -626,6 +637,12 @@ bool ofxFlimVideoPlayer::seek_abandoned(int64_t target) const {
     return stopDecoder || !loaded || seekTarget != target;
 }
 
+int ofxFlimVideoPlayer::interrupt_reading(void* opaque) {
+    const auto* player = static_cast<const ofxFlimVideoPlayer*>(opaque);
+    const int64_t seeking = player->seekUnderWay;
+    return player->stopDecoder || (seeking >= 0 && player->seekTarget != seeking) ? 1 : 0;
+}
+
 bool ofxFlimVideoPlayer::seeks_land_anywhere() const {
     const int flags = formatContext->iformat->flags;
     return (flags & AVFMT_TS_DISCONT) && !(flags & AVFMT_NO_BYTE_SEEK);
@@ -689,13 +706,15 @@ bool ofxFlimVideoPlayer::pictures_counted() {
     if (av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0) return false;
     // A read fills the packet without letting go of what it held.
     av_packet_unref(packet.get());
-    while (av_read_frame(formatContext.get(), packet.get()) >= 0) {
-        const bool video = packet->stream_index == videoStreamIndex;
-        if (video && packet->pts == AV_NOPTS_VALUE && packet->dts == AV_NOPTS_VALUE)
+    bool videoRead = false;
+    while (!videoRead && av_read_frame(formatContext.get(), packet.get()) >= 0) {
+        videoRead = packet->stream_index == videoStreamIndex;
+        if (videoRead && packet->pts == AV_NOPTS_VALUE && packet->dts == AV_NOPTS_VALUE)
             pictureTimes = PictureTimes::Counted;
         av_packet_unref(packet.get());
-        if (video) break;
     }
+    // A reading given up for a newer target decides nothing: the next seek looks again.
+    if (!videoRead && interrupt_reading(this)) pictureTimes = PictureTimes::Unknown;
     return pictureTimes == PictureTimes::Counted;
 }
 

@@ -41,7 +41,11 @@
 // - update never waits for a seek: while one decodes, the picture shown stays.
 //   Nor does unload (or load) wait for one: every loop of the decoder thread
 //   that reads or decodes looks at stopDecoder and the target after each
-//   packet, and gives the seek up.
+//   packet, and gives the seek up; and every read of the file asks the same
+//   (interrupt_reading), so one FFmpeg call that reads far (a seek through a
+//   file without an index) ends at its next buffer too.
+// - unload does not wait for the reading of the footage's end either: it
+//   asks it to stop and lets it go (FootageEndReading).
 // - Paused, a new position whose picture the ring holds (a step to the next
 //   or the previous picture) is shown without a seek, and one a short way
 //   past the newest picture is decoded on to from where the decoder stands;
@@ -268,6 +272,10 @@ private:
     bool decode_until(double t, double& reached, int64_t target, double* firstPicture = nullptr);
     // An unload, or a newer target than target, ends the seek or decoding under way.
     bool seek_abandoned(int64_t target) const;
+    // Asked by every read of the file (its input's interrupt): an unload, or
+    // a newer target than the seek under way, ends a read at its next
+    // buffer, such as a seek that reads through a file without an index.
+    static int interrupt_reading(void* player);
     // Notes the key pictures among the video packets sent to the decoder.
     void note_video_packet();
     bool queue_decoded_video_frame_vlocked();
@@ -432,6 +440,8 @@ private:
     // The pending seek's target in the clock's unit; -1 for none. Cleared by
     // the decoder thread only when no newer target arrived meanwhile.
     std::atomic<int64_t> seekTarget{-1};
+    // The target of the seek the decoder thread is carrying out; -1 for none.
+    std::atomic<int64_t> seekUnderWay{-1};
     std::atomic<int64_t> shownPts{-1};
     std::atomic<double> shownTime{-1};
     std::atomic<int> queuedFrames{0};

@@ -1,10 +1,12 @@
 #include "Image.h"
 
-#include <system_error>
+#include <memory>
 
 #include "Helpers.h"
 #include "ofGraphics.h"
 #include "ofImage.h"
+#include "ofLog.h"
+#include "ofThreadStart.h"
 
 namespace kui {
 
@@ -34,25 +36,30 @@ Image::Image(std::string path, float x, float y, float width, float height, Load
         ofLoadImage(texture, path);
         return;
     }
-    try {
-        pendingPixels = std::async(std::launch::async, [path] {
-            ofPixels pixels;
-            if (!ofLoadImage(pixels, path)) pixels.clear();
-            return pixels.getNumChannels() == 3 ? withOpaqueAlpha(pixels) : pixels;
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had (the process limit): read it now, as a direct load does.
-        ofLoadImage(texture, path);
+    auto decoded = std::make_shared<std::promise<ofPixels>>();
+    std::string failure;
+    const bool started = ofStartThread(decoder, "picture decoder", [path, decoded] {
+        ofPixels pixels;
+        if (!ofLoadImage(pixels, path)) pixels.clear();
+        decoded->set_value(pixels.getNumChannels() == 3 ? withOpaqueAlpha(pixels) : pixels);
+    }, failure);
+    if (started) {
+        pendingPixels = decoded->get_future();
+        return;
     }
+    // No thread to be had (the process limit): read it now, as a direct load does.
+    ofLogNotice("kui::Image") << path << ": " << failure << "; read at once";
+    ofLoadImage(texture, path);
 }
 
 Image::~Image() {
-    if (pendingPixels.valid()) pendingPixels.wait();
+    if (decoder.joinable()) decoder.join();
 }
 
 void Image::takeDecodedPicture() {
     if (!pendingPixels.valid() || pendingPixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     ofPixels pixels = pendingPixels.get();
+    if (decoder.joinable()) decoder.join();
     if (pixels.isAllocated()) texture.loadData(pixels);
 }
 

@@ -8,6 +8,7 @@
 // decode runs off the main thread; the texture is made on the GL thread.
 #include <future>
 #include <string>
+#include <thread>
 
 #include "Container.h"
 #include "KuiTypes.h"
@@ -63,6 +64,8 @@ private:
 
     // Written by the decoding thread only through the future's result.
     std::future<ofPixels> pendingPixels;
+    // Joined once its result is taken, or when the view goes.
+    std::thread decoder;
     int fileWidth = 0, fileHeight = 0;
 };
 

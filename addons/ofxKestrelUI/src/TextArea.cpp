@@ -514,7 +514,8 @@ bool TextArea::keyPressed(ofKeyEventArgs& key) {
                 } else if (key.key == 'c') {
                     setClipboard(selectedText());
                 } else if (key.key == 'v') {
-                    if (const std::optional<std::string> pasted = getClipboard()) {
+                    std::optional<std::string> pasted = getClipboard();
+                    if (pasted && !onPaste.notify(*pasted)) {
                         const std::vector<unsigned int> cps = fittingCodepoints(*pasted);
                         textedit::paste(this, editState, cps.data(), int(cps.size()));
                     }

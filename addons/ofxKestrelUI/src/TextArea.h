@@ -47,6 +47,10 @@ public:
     EventHandler<std::string> onTextChange{this};
     // Filter for every inserted code point: a bool listener answering false drops it.
     EventHandler<unsigned int> onCharacterAdded{this};
+    // Told the clipboard's whole text at a paste (Command+V), before the field takes it in:
+    // a bool listener answering true has dealt with the paste, and the field takes in
+    // nothing of it (a field that holds one value takes a pasted value whole or not at all).
+    EventHandler<std::string> onPaste{this};
     // The most code points the field holds. Text from outside (a paste, setText) is cut to
     // this many characters before it is decoded, and an insert takes in only what still fits,
     // so a clipboard of megabytes costs no more than a full field.
