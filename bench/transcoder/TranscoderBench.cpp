@@ -23,7 +23,13 @@
 // the time spent drawing the window. --unpaced steps the frames without the
 // pacing instead (each frame then takes a single step of the render).
 // --keep leaves the last attempt's outputs of both sides in the temporary folder.
+// Besides the wall clock, each side's processor time (every thread of our
+// process, the whole ffmpeg process) is reported: on a machine busy with
+// other work it says what each side asked of the machine better than the
+// wall clock does.
 #include "../PeakMemory.h"
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +51,22 @@ namespace {
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// User and system processor seconds of this process (RUSAGE_SELF) or of its
+// ended children (RUSAGE_CHILDREN).
+double processorSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
+// The machine's load average over the last minute, as a text ("?" when unknown).
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string oneMinute;
+    return in >> oneMinute ? oneMinute : std::string("?");
 }
 
 struct Kind {
@@ -145,6 +167,8 @@ int main(int argc, char** argv) {
         const std::string theirs = (dir / (std::string("cli.") + kind.extension)).string();
 
         double ourTime = 1e9, cliTime = 1e9;
+        double ourCpu = 1e9, cliCpu = 1e9;
+        const std::string loadBefore = loadAverage();
         int frames = 1;
         VideoTranscoder::StageTimes t;
         AppDriver::LoopSplit loop;
@@ -176,6 +200,7 @@ int main(int argc, char** argv) {
                     renderCopy.audioOut(samples, frames, channels, clock.samples - clipStart);
                 });
             const auto started = std::chrono::steady_clock::now();
+            const double cpuStarted = processorSeconds(RUSAGE_SELF);
             double pressToDone = 0;
             AppDriver::LoopSplit attemptLoop;
             if (throughApp) {
@@ -183,6 +208,9 @@ int main(int argc, char** argv) {
                     ofLogError() << "the application's render failed: " << transcoder.getError();
                     return 1;
                 }
+                // The footage plays on after the render, with nobody looking:
+                // paused, so its decoder takes nothing from the command line's turn.
+                driver.application().footage.setPaused(true);
             } else {
                 if (!transcoder.load(clip, ours, kind.video, kind.pixels, kind.mbps, kind.audio)) {
                     ofLogError() << "load failed: " << transcoder.getError();
@@ -192,6 +220,9 @@ int main(int argc, char** argv) {
                 while (transcoder.isLoaded()) transcoder.nextPacket();
             }
             const double attemptTime = throughApp ? pressToDone : seconds(started);
+            // Through the application this also counts the frames before the
+            // press and after the completion screen, a few of each.
+            const double attemptCpu = processorSeconds(RUSAGE_SELF) - cpuStarted;
             if (!transcoder.getError().empty()) {
                 ofLogError() << "render failed: " << transcoder.getError();
                 return 1;
@@ -201,13 +232,18 @@ int main(int argc, char** argv) {
             command.insert(command.end(), kind.ffmpegCodecs.begin(), kind.ffmpegCodecs.end());
             command.push_back(theirs);
             const auto cliStarted = std::chrono::steady_clock::now();
+            const double cliCpuStarted = processorSeconds(RUSAGE_CHILDREN);
             if (runProgram(command) != 0) {
                 ofLogError() << "the ffmpeg command line failed";
                 return 1;
             }
             const double attemptCli = seconds(cliStarted);
-            char line[64];
-            std::snprintf(line, sizeof line, " %.2f/%.2f", attemptTime, attemptCli);
+            const double attemptCliCpu = processorSeconds(RUSAGE_CHILDREN) - cliCpuStarted;
+            ourCpu = std::min(ourCpu, attemptCpu);
+            cliCpu = std::min(cliCpu, attemptCliCpu);
+            char line[96];
+            std::snprintf(line, sizeof line, " %.2f/%.2f (CPU %.1f/%.1f)", attemptTime, attemptCli, attemptCpu,
+                          attemptCliCpu);
             attempts += line;
             if (attemptTime < ourTime) {
                 ourTime = attemptTime;
@@ -236,6 +272,9 @@ int main(int argc, char** argv) {
         std::printf("  encoder wait      %7.2f ms/frame (drawing thread idle)\n", perFrame(t.encoderWait));
         std::printf("  total             %7.2f ms/frame (%.2f s)\n", perFrame(ourTime), ourTime);
         std::printf("  ffmpeg CLI        %7.2f ms/frame (%.2f s)\n", perFrame(cliTime), cliTime);
+        std::printf("  load average      %s before the first attempt\n", loadBefore.c_str());
+        std::printf("  processor time    %.1f s ours, %.1f s ffmpeg (least of the attempts): %.2f\n", ourCpu, cliCpu,
+                    cliCpu > 0 ? ourCpu / cliCpu : 0.0);
         std::printf("  each attempt, ours/ffmpeg s:%s\n", attempts.c_str());
         // The main loop's frames from the press to the completion screen.
         const int loopFrames = std::max(1, loop.frames);
@@ -256,11 +295,12 @@ int main(int argc, char** argv) {
         }
         std::printf("  ratio             %7.2f (goal <= 1.15)%s\n", ratio, ratio <= 1.15 ? "" : "  ** above goal **");
         std::printf("SUMMARY %srender-%s ratio=%.2f ours=%.2fs ffmpeg=%.2fs frames=%d decode=%.1f draw=%.1f "
-                    "readback=%.1f convert=%.1f encode=%.1f mux=%.1f wait=%.1f peak_rss_mb=%.0f",
+                    "readback=%.1f convert=%.1f encode=%.1f mux=%.1f wait=%.1f peak_rss_mb=%.0f cpu_ours=%.1f "
+                    "cpu_ffmpeg=%.1f cpu_ratio=%.2f load=%s",
                     !throughApp ? "" : paced ? "app-" : "app-unpaced-", kind.key, ratio, ourTime, cliTime, frames,
                     perFrame(t.decode), perFrame(t.uploadAndDraw), perFrame(t.readBack), perFrame(t.conversion),
                     perFrame(t.encoding), perFrame(t.muxing), perFrame(t.encoderWait),
-                    peakResidentKilobytes() / 1024.0);
+                    peakResidentKilobytes() / 1024.0, ourCpu, cliCpu, cliCpu > 0 ? ourCpu / cliCpu : 0.0, loadBefore.c_str());
         if (throughApp)
             std::printf(" loop_frames=%d shown=%d whole=%d shown_per_s=%.1f loop_input=%.2f loop_update=%.2f loop_steps=%.2f "
                         "loop_window=%.2f loop_wait=%.2f window_share=%.1f",

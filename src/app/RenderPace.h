@@ -10,8 +10,11 @@
 // changed, otherwise just its progress part over the last one. Pure.
 namespace render_pace {
 
-// The progress moves at least this often (seconds between pictures).
-constexpr double kPictureInterval = 0.1;
+// The progress moves at least this often (seconds between pictures): four
+// times a second, as often as a person reads a changing figure. Every picture
+// is a resolve and copy of the whole multisampled window, processor time
+// the render's encoder would otherwise have.
+constexpr double kPictureInterval = 0.25;
 // The most one frame spends on steps before it polls input again, whatever
 // the frame rate: Cancel and the window's close answer within a tenth of a
 // second even with a step and a picture on top.

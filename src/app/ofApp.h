@@ -121,6 +121,8 @@ public:
     void stepRender();
     // What this frame of a render does with the window's picture, from update.
     void planRenderPicture();
+    // Pauses playing footage when a render starts and plays it on when the render ends.
+    void holdPreviewDuringRender(bool rendering);
     // Draws the window again over what a closed modal dialog left on it.
     void redrawAfterDialog();
     void renderVideoFrame(VideoTranscoder::Clock clock, ofFbo& fbo, ofTexture& video, VideoTranscoder& transcoder);
@@ -198,6 +200,8 @@ public:
     int wholePicturesOwed = 0;
     bool renderSeen = false;
     render_pace::WindowState renderWindow;
+    // The footage played when the running render started.
+    bool previewPlaysAfterRender = false;
     // Set while draw runs, and while a closed dialog's redraw runs it.
     bool insideDraw = false;
     bool redrawingAfterDialog = false;

@@ -163,7 +163,7 @@ void ofApp::planRenderPicture() {
     framePicture = render_pace::Picture::whole;
     const bool running = transcoder.isLoaded();
     if (running) {
-        // A render shows its progress ten times a second and spends the
+        // A render shows its progress four times a second and spends the
         // frames between on its steps; the rest of the window is drawn again
         // only after it may have changed.
         const render_pace::WindowState window{ofGetMouseX(), ofGetMouseY(), ofGetMousePressed(), ofGetWidth(),
@@ -176,7 +176,20 @@ void ofApp::planRenderPicture() {
         if (framePicture == render_pace::Picture::keep) ofSetFramePicture(ofFramePicture::keep);
         if (framePicture == render_pace::Picture::progress) ofSetFramePicture(ofFramePicture::over);
     }
+    if (running != renderSeen) holdPreviewDuringRender(running);
     renderSeen = running;
+}
+
+void ofApp::holdPreviewDuringRender(bool rendering) {
+    // No preview shows while a render runs: playing footage would have its
+    // decoder take the encoder's cores for pictures nobody sees.
+    if (rendering) {
+        previewPlaysAfterRender = footage.isLoaded() && footage.getIsPlaying();
+        if (previewPlaysAfterRender) footage.setPaused(true);
+        return;
+    }
+    if (previewPlaysAfterRender && footage.isLoaded()) footage.setPaused(false);
+    previewPlaysAfterRender = false;
 }
 
 void ofApp::redrawAfterDialog() {

@@ -2,9 +2,9 @@
 
 #include "RenderPace.h"
 
-// Pictures at least ten times a second while frames keep their period of a
-// thirtieth of a second: every third frame, and the first one at once.
-TEST(RenderPace, ShowsThePictureSoThatTheProgressMovesTenTimesASecond) {
+// Pictures at least four times a second while frames keep their period of
+// a thirtieth of a second: every eighth frame, and the first one at once.
+TEST(RenderPace, ShowsThePictureSoThatTheProgressMovesFourTimesASecond) {
     struct Case {
         double since, period;
         bool shows;
@@ -13,12 +13,14 @@ TEST(RenderPace, ShowsThePictureSoThatTheProgressMovesTenTimesASecond) {
     const Case cases[] = {
         {-1, frame, true},          // no picture yet: the dialog's progress screen at once
         {0, frame, false},          // the frame right after a picture
-        {frame, frame, false},      // the next frame still comes within a tenth of a second
-        {0.07, frame, true},        // the next one would come after it
-        {0.1, frame, true},         {0.5, frame, true},  // a late frame shows at once
-        {0.05, 0.06, true},         // a slower loop shows more of its frames
-        {0.05, 0.04, false},
-        {0, 0.2, true},             // a loop slower than the interval shows every frame
+        {frame, frame, false},      // the next frame still comes within a quarter of a second
+        {0.1, frame, false},        // ten times a second is more than the progress needs
+        {0.2, frame, false},
+        {0.22, frame, true},        // the next one would come after it
+        {0.25, frame, true},        {0.5, frame, true},  // a late frame shows at once
+        {0.2, 0.06, true},          // a slower loop shows more of its frames
+        {0.2, 0.04, false},
+        {0, 0.3, true},             // a loop slower than the interval shows every frame
     };
     for (const Case& c : cases) {
         EXPECT_EQ(render_pace::showsPicture(c.since, c.period), c.shows) << c.since << " " << c.period;
@@ -36,7 +38,7 @@ TEST(RenderPace, DrawsTheWholePictureOnlyWhileOwedAfterAChange) {
     };
     const double frame = 1.0 / 30;
     const Case cases[] = {
-        {-1, 3, Picture::whole},  {0.1, 1, Picture::whole},    {0.1, 0, Picture::progress},
+        {-1, 3, Picture::whole},  {0.3, 1, Picture::whole},    {0.3, 0, Picture::progress},
         {-1, 0, Picture::progress}, {0.01, 3, Picture::keep},  {0.01, 0, Picture::keep},
     };
     for (const Case& c : cases) {

@@ -27,6 +27,15 @@ inline std::string endingFootage() {
                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
+// As endingFootage, 20 s long: a render whose window shows many progress
+// pictures (a few a second) before it ends, even stepped one step a frame.
+inline std::string longFootage() {
+    return transcoder_fixtures::make(
+        "core-long.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=5:duration=20", "-f", "lavfi", "-i",
+                          "sine=frequency=330:sample_rate=48000:duration=20", "-ac", "2", "-c:v", "libx264",
+                          "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+}
+
 // 160x120 at 5 fps, 2 s, with a soundtrack of exact digital silence (PCM).
 inline std::string silentSoundFootage() {
     return transcoder_fixtures::make(

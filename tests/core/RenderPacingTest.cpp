@@ -96,6 +96,36 @@ TEST_F(RenderPacing, PacedFramesTakeManyStepsAndWriteWhatOneStepPerFrameWrites) 
     }
 }
 
+// A render shows no preview, so footage that was playing is paused while it
+// runs (its decoder would take the encoder's cores) and plays on after it;
+// paused footage stays paused.
+TEST_F(RenderPacing, PlayingFootagePausesForTheRenderAndPlaysOnAfterIt) {
+    startWithFootage(endingFootage());
+    ASSERT_TRUE(framesUntil([&] { return app->footage.getIsPlaying(); })) << "the dropped footage did not play";
+    const bool playingBefore[] = {true, false};
+    int render = 0;
+    for (const bool playing : playingBefore) {
+        SCOPED_TRACE(playing ? "playing before the render" : "paused before the render");
+        if (!playing) pauseFootage();
+        ASSERT_EQ(app->footage.getIsPlaying(), playing);
+        requestRender(app->renderPanel->movButton, out.file("held-" + std::to_string(render++) + ".mov"));
+        ASSERT_TRUE(app->transcoder.isLoaded());
+        int framesPlaying = 0, framesRendering = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            if (!app->transcoder.isLoaded()) return true;
+            ++framesRendering;
+            if (app->footage.getIsPlaying()) ++framesPlaying;
+            return false;
+        }, 60s));
+        EXPECT_EQ(framesPlaying, 0) << "the footage played in " << framesPlaying << " of " << framesRendering
+                                    << " frames of the render";
+        frame();
+        EXPECT_EQ(app->footage.getIsPlaying(), playing);
+        click(app->renderPanel->doneButton);
+        frame(2);
+    }
+}
+
 // Between whole pictures only the progress line and its figure are drawn
 // again, over the last picture: the window then shows what a whole picture
 // would, the line split where the progress has reached.
@@ -106,7 +136,7 @@ TEST_F(RenderPacing, AProgressPictureChangesOnlyTheLineAndItsFigure) {
     std::vector<unsigned char> last;
     bool sawWhole = false, sawProgress = false;
     // One step a frame: the render lasts a few hundred frames, a picture
-    // shown every tenth of a second.
+    // shown every quarter of a second.
     while (!sawProgress && framesUntil([&] { return app->framePicture != render_pace::Picture::keep; })) {
         if (!app->transcoder.isLoaded()) break;
         sawWhole = sawWhole || app->framePicture == render_pace::Picture::whole;

@@ -54,7 +54,7 @@ protected:
     // A MOV render of the 6-s footage (a few hundred steps), run until its
     // pictures show only the progress.
     void startLongRender() {
-        startWithFootage(endingFootage());
+        startWithFootage(longFootage());
         requestRender(app->renderPanel->movButton, out.file("window.mov"));
         ASSERT_TRUE(app->transcoder.isLoaded());
         ASSERT_TRUE(framesUntil([&] {
