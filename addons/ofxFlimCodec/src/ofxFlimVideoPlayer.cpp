@@ -42,6 +42,22 @@ constexpr const char* logModule = "ofxFlimVideoPlayer";
 // queue holds half a second, so this only has to be short next to that.
 constexpr std::chrono::milliseconds kIdleDecoderWait{5};
 
+// How long unload waits for the decoder thread to end before it lets go of
+// one that sits in a read of the file. A thread that is not held by the disk
+// ends within a packet's decoding of being asked, far sooner; one held by it
+// may hold for seconds, and the window must not.
+constexpr std::chrono::milliseconds kDecoderEndWait{50};
+
+// Decoder threads that have not ended yet, let-go ones included.
+std::atomic<int> decoderThreadsRunning{0};
+
+// Set on a decoder thread once it comes back from a read after unload let go
+// of it: from there on it unwinds to its end and touches nothing of the player.
+thread_local bool decoderLetGo = false;
+
+// Thrown on such a thread out of the read it came back from.
+struct DecoderLetGo {};
+
 // Callers and users see these texts unchanged.
 namespace messages {
 constexpr const char* noVideoStream = "Could not find a video stream";
@@ -53,6 +69,7 @@ constexpr const char* secondTry = "p2 tried decoding to ";  // + target ", got "
 constexpr const char* decodeError = "Error decoding video frame (%s)";
 constexpr const char* noFrame = "Could not allocate audio frame";
 constexpr const char* noResampler = "Could not allocate resampler context";
+constexpr const char* decoderLetGo = "the disk holds a read of the footage: its decoder ends when the read returns";
 constexpr const char* sizeChanged =
     "Error: Width, height and pixel format have to be constant in a rawvideo file, but the width, height or pixel "
     "format of the input video changed:\nold: width = %d, height = %d, format = %s\nnew: width = %d, height = %d, "
@@ -166,7 +183,9 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     // target picture instead.
     AVFormatContext* opened = nullptr;
     ofxFlimUtils::ProbeStep failedStep = ofxFlimUtils::ProbeStep::Open;
-    const AVIOInterruptCB interrupt{interrupt_reading, this};
+    decoderRun = std::make_shared<DecoderRun>();
+    decoderRun->player = this;
+    const AVIOInterruptCB interrupt{interrupt_reading, decoderRun.get()};
     const int openResult = ofxFlimUtils::openAndProbeInput(&opened, filePath, &failedStep, &interrupt);
     if (openResult < 0)
         return refuse(failedStep == ofxFlimUtils::ProbeStep::Open ? refusalOfUnopenedFile(filePath, openResult)
@@ -217,7 +236,7 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) ofLogPlain(OF_LOG_ERROR, logModule) << messages::buffering << ringSize;
     if (sizeOk && ringFormat != AV_PIX_FMT_NONE) {
         {
-            std::lock_guard<std::mutex> lock(frameMutex);
+            std::lock_guard<std::mutex> lock(*frameMutex);
             for (int i = 0; i < ringSize; ++i) {
                 auto slot = std::make_unique<ofxFlimVideoData>();
                 slot->picture.reset(av_frame_alloc());
@@ -284,7 +303,25 @@ bool ofxFlimVideoPlayer::load(std::string path, bool) {
     seekTarget = 0;
     if (startDecoderThread) {
         std::string failure;
-        if (!ofStartThread(decoderThread, "footage decoder", [this] { run_decoder(); }, failure)) {
+        std::shared_ptr<DecoderRun> run = decoderRun;
+        ++::decoderThreadsRunning;
+        const bool started = ofStartThread(decoderThread, "footage decoder", [this, run]() mutable {
+            try {
+                run_decoder();
+            } catch (const DecoderLetGo&) {
+                // Nothing of the player is touched from here on.
+            }
+            {
+                std::lock_guard<std::mutex> lock(run->endMutex);
+                run->ended = true;
+            }
+            run->endCondition.notify_all();
+            // A thread let go of frees the input here, before it counts as ended.
+            run.reset();
+            --::decoderThreadsRunning;
+        }, failure);
+        if (!started) {
+            --::decoderThreadsRunning;
             ofLogPlain(OF_LOG_ERROR, logModule) << failure;
             return refuse(FootageRefusal::NoDecoderThread);
         }
@@ -303,13 +340,15 @@ void ofxFlimVideoPlayer::unload() {
     stopDecoder = true;
     playing = false;
     wake_decoder();
-    if (decoderThread.joinable()) decoderThread.join();
+    if (decoderThread.joinable()) end_decoder_thread();
     stopDecoder = false;
     stage.apply(PlaybackEvent::Unloaded);
     clock.publish(0, 0);
     shownPts = -1;
     shownTime = -1;
     seekTarget = -1;
+    // A thread let go of in a seek's read leaves its seek behind.
+    seekUnderWay = -1;
     stepsRequested = 0;
     landedTime = -1;
     stepSeekBase = -1;
@@ -337,7 +376,7 @@ void ofxFlimVideoPlayer::unload() {
         audioTimeBase = AVRational{1, 1};
     }
     {
-        std::lock_guard<std::mutex> lock(frameMutex);
+        std::lock_guard<std::mutex> lock(*frameMutex);
         ring.clear();
         ringWrite = 0;
     }
@@ -353,6 +392,8 @@ void ofxFlimVideoPlayer::unload() {
     if (picturePool) picturePool->release();
     picturePool = nullptr;
     formatContext.reset();
+    // After the input: its reads ask the record whether to stop.
+    decoderRun.reset();
     resampler.reset();
     blockInHand.clear();
     ofxFlimUtils::releaseChannelLayout(resamplerLayout);
@@ -369,6 +410,33 @@ void ofxFlimVideoPlayer::unload() {
     probe = FootageProbe();
     endStream = FootagePictureStream();
     infoText.clear();
+}
+
+void ofxFlimVideoPlayer::end_decoder_thread() {
+    DecoderRun& run = *decoderRun;
+    const auto letGoFrom = std::chrono::steady_clock::now() + kDecoderEndWait;
+    std::unique_lock<std::mutex> lock(run.endMutex);
+    if (!run.endCondition.wait_until(lock, letGoFrom, [&run] { return run.ended; })) {
+        // Past the wait only a thread inside a read is let go; one doing
+        // anything else ends in a moment, or goes into a read and is let go there.
+        int step = DecoderRun::InRead;
+        while (!run.endCondition.wait_for(lock, std::chrono::milliseconds(1), [&run] { return run.ended; })) {
+            step = DecoderRun::InRead;
+            if (!run.step.compare_exchange_strong(step, DecoderRun::LetGo)) continue;
+            lock.unlock();
+            // What the read is inside of, and the ring lock it may hold, stay
+            // with the thread until it ends; the player takes fresh ones.
+            run.input = std::move(formatContext);
+            run.packet = std::move(packet);
+            run.ringMutex = frameMutex;
+            frameMutex = std::make_shared<std::mutex>();
+            decoderThread.detach();
+            ofLogPlain(OF_LOG_NOTICE, logModule) << messages::decoderLetGo;
+            return;
+        }
+    }
+    lock.unlock();
+    decoderThread.join();
 }
 
 // ---------------------------------------------------------------- decoder thread
@@ -415,7 +483,7 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
         if (reach_without_seek(target)) return true;
         // The ring lock only: the sound callback never waits for the decoding
         // a seek does (the seek takes the audio lock briefly, inside this one).
-        std::lock_guard<std::mutex> frameLock(frameMutex);
+        std::lock_guard<std::mutex> frameLock(*frameMutex);
         seek_vlocked(target);
         return true;
     }
@@ -423,7 +491,7 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
         if (playing) {
             stepsRequested = 0;
         } else {
-            std::lock_guard<std::mutex> frameLock(frameMutex);
+            std::lock_guard<std::mutex> frameLock(*frameMutex);
             step_vlocked();
             return true;
         }
@@ -456,7 +524,7 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
 }
 
 bool ofxFlimVideoPlayer::reach_without_seek(int64_t target) {
-    std::lock_guard<std::mutex> frameLock(frameMutex);
+    std::lock_guard<std::mutex> frameLock(*frameMutex);
     RingState state;
     state.slotTimes.reserve(ring.size());
     for (const auto& slot : ring) state.slotTimes.push_back(slot->time);
@@ -483,7 +551,9 @@ void ofxFlimVideoPlayer::decode_on_vlocked(int64_t target) {
         apply_stage(PlaybackEvent::SeekStarted);
         struct SeekEnd {
             ofxFlimVideoPlayer& player;
-            ~SeekEnd() { player.apply_stage(PlaybackEvent::SeekEnded); }
+            ~SeekEnd() {
+                if (!decoder_let_go()) player.apply_stage(PlaybackEvent::SeekEnded);
+            }
         } seekEnd{*this};
         reached = decode_until(t, reachedTime, target);
     }
@@ -545,7 +615,9 @@ void ofxFlimVideoPlayer::step_vlocked() {
                 apply_stage(PlaybackEvent::SeekStarted);
                 struct SeekEnd {
                     ofxFlimVideoPlayer& player;
-                    ~SeekEnd() { player.apply_stage(PlaybackEvent::SeekEnded); }
+                    ~SeekEnd() {
+                        if (!decoder_let_go()) player.apply_stage(PlaybackEvent::SeekEnded);
+                    }
                 } seekEnd{*this};
                 decoded = decode_until(base + halfFrame + stepTolerance, reached, -1);
             }
@@ -636,6 +708,7 @@ void ofxFlimVideoPlayer::seek_vlocked(int64_t target) {
     struct SeekEnd {
         ofxFlimVideoPlayer& player;
         ~SeekEnd() {
+            if (decoder_let_go()) return;
             player.seekUnderWay = -1;
             player.apply_stage(PlaybackEvent::SeekEnded);
         }
@@ -726,10 +799,53 @@ bool ofxFlimVideoPlayer::seek_abandoned(int64_t target) const {
     return stopDecoder || !loaded || seekTarget != target;
 }
 
+bool ofxFlimVideoPlayer::reading_given_up() const {
+    const int64_t seeking = seekUnderWay;
+    return stopDecoder || (seeking >= 0 && seekTarget != seeking);
+}
+
 int ofxFlimVideoPlayer::interrupt_reading(void* opaque) {
-    const auto* player = static_cast<const ofxFlimVideoPlayer*>(opaque);
-    const int64_t seeking = player->seekUnderWay;
-    return player->stopDecoder || (seeking >= 0 && player->seekTarget != seeking) ? 1 : 0;
+    auto* run = static_cast<DecoderRun*>(opaque);
+    int step = DecoderRun::InRead;
+    if (run->step.compare_exchange_strong(step, DecoderRun::Asking)) {
+        // Inside a read: unload cannot let go of the thread while it asks.
+        const bool givenUp = run->player->reading_given_up();
+        run->step.store(DecoderRun::InRead);
+        return givenUp ? 1 : 0;
+    }
+    if (step == DecoderRun::LetGo) return 1;
+    // Outside a watched read (the load, on the main thread): the player is there.
+    return run->player->reading_given_up() ? 1 : 0;
+}
+
+bool ofxFlimVideoPlayer::decoder_let_go() { return decoderLetGo; }
+
+int ofxFlimVideoPlayer::decoderThreadsRunning() { return ::decoderThreadsRunning.load(); }
+
+template <class Read>
+int ofxFlimVideoPlayer::watched_read(Read read) {
+    DecoderRun& run = *decoderRun;
+    int step = DecoderRun::Running;
+    run.step.compare_exchange_strong(step, DecoderRun::InRead);
+    const int result = read();
+    step = DecoderRun::InRead;
+    if (!run.step.compare_exchange_strong(step, DecoderRun::Running)) {
+        // Let go while in the read: the player may be gone or on another file.
+        decoderLetGo = true;
+        throw DecoderLetGo{};
+    }
+    return result;
+}
+
+int ofxFlimVideoPlayer::read_packet() {
+    AVFormatContext* input = formatContext.get();
+    AVPacket* into = packet.get();
+    return watched_read([input, into] { return av_read_frame(input, into); });
+}
+
+int ofxFlimVideoPlayer::seek_input(int64_t timestamp, int flags) {
+    AVFormatContext* input = formatContext.get();
+    return watched_read([input, timestamp, flags] { return av_seek_frame(input, -1, timestamp, flags); });
 }
 
 bool ofxFlimVideoPlayer::seeks_land_anywhere() const {
@@ -747,7 +863,7 @@ bool ofxFlimVideoPlayer::seek_file_to(const KeySearchStart& start) {
     av_packet_unref(packet.get());
     nextPictureNumber = -1;
     keyPictureAwaited = true;
-    if (av_seek_frame(formatContext.get(), -1, start.bytePosition, AVSEEK_FLAG_BYTE) < 0) {
+    if (seek_input(start.bytePosition, AVSEEK_FLAG_BYTE) < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
         return false;
     }
@@ -769,8 +885,8 @@ bool ofxFlimVideoPlayer::seek_file(double seconds) {
     const int64_t earliest = std::min<int64_t>(0, startTime);
     const int64_t timestamp = std::max(earliest, startTime + static_cast<int64_t>(seconds * AV_TIME_BASE));
     const int result = bisected && seconds <= 0
-                           ? av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE)
-                           : av_seek_frame(formatContext.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD);
+                           ? seek_input(0, AVSEEK_FLAG_BYTE)
+                           : seek_input(timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
         return false;
@@ -792,18 +908,18 @@ bool ofxFlimVideoPlayer::pictures_counted() {
     const bool byteSeeks = !(formatContext->iformat->flags & AVFMT_NO_BYTE_SEEK) && formatContext->pb &&
                            (formatContext->pb->seekable & AVIO_SEEKABLE_NORMAL);
     if (videoStream->start_time != AV_NOPTS_VALUE || !byteSeeks) return false;
-    if (av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0) return false;
+    if (seek_input(0, AVSEEK_FLAG_BYTE) < 0) return false;
     // A read fills the packet without letting go of what it held.
     av_packet_unref(packet.get());
     bool videoRead = false;
-    while (!videoRead && av_read_frame(formatContext.get(), packet.get()) >= 0) {
+    while (!videoRead && read_packet() >= 0) {
         videoRead = packet->stream_index == videoStreamIndex;
         if (videoRead && packet->pts == AV_NOPTS_VALUE && packet->dts == AV_NOPTS_VALUE)
             pictureTimes = PictureTimes::Counted;
         av_packet_unref(packet.get());
     }
     // A reading given up for a newer target decides nothing: the next seek looks again.
-    if (!videoRead && interrupt_reading(this)) pictureTimes = PictureTimes::Unknown;
+    if (!videoRead && reading_given_up()) pictureTimes = PictureTimes::Unknown;
     return pictureTimes == PictureTimes::Counted;
 }
 
@@ -816,13 +932,13 @@ bool ofxFlimVideoPlayer::seek_counted(double seconds) {
     if (!countedToEnd && picturesCounted <= wanted) {
         int64_t number = 0, from = 0;
         if (!keyPictureBytes.empty()) std::tie(number, from) = *keyPictureBytes.rbegin();
-        if (av_seek_frame(formatContext.get(), -1, from, AVSEEK_FLAG_BYTE) < 0) {
+        if (seek_input(from, AVSEEK_FLAG_BYTE) < 0) {
             ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
             return false;
         }
         int result = 0;
         av_packet_unref(packet.get());
-        while (!seek_abandoned(target) && (result = av_read_frame(formatContext.get(), packet.get())) >= 0) {
+        while (!seek_abandoned(target) && (result = read_packet()) >= 0) {
             const bool video = packet->stream_index == videoStreamIndex;
             // Decoding starts at a key picture, or at the stream's first picture.
             const bool key = video && ((packet->flags & AV_PKT_FLAG_KEY) || number == 0);
@@ -851,7 +967,7 @@ bool ofxFlimVideoPlayer::seek_counted(double seconds) {
         countingAnchor.decodingNumber = key->first;
         --key;
     }
-    if (av_seek_frame(formatContext.get(), -1, key->second, AVSEEK_FLAG_BYTE) < 0) {
+    if (seek_input(key->second, AVSEEK_FLAG_BYTE) < 0) {
         ofLogPlain(OF_LOG_ERROR, logModule) << messages::seekFailed << filePath;
         countingAnchor = {};
         return false;
@@ -913,7 +1029,7 @@ bool ofxFlimVideoPlayer::decode_until(double t, double& reached, int64_t target,
     while (!pictureReached()) {
         if (seek_abandoned(target)) return false;
         av_packet_unref(packet.get());
-        const int result = av_read_frame(formatContext.get(), packet.get());
+        const int result = read_packet();
         if (result < 0) {
             // Drain what the decoder still holds, then give up.
             const bool gotOne = drain_video_decoder(seekReceive);
@@ -985,7 +1101,7 @@ bool ofxFlimVideoPlayer::receive_video_frames(const Receive& how) {
         if (how.ringLocked) {
             queued = queue_decoded_video_frame_vlocked();
         } else {
-            std::lock_guard<std::mutex> lock(frameMutex);
+            std::lock_guard<std::mutex> lock(*frameMutex);
             queued = queue_decoded_video_frame_vlocked();
         }
         av_frame_unref(frame.get());
@@ -1013,7 +1129,7 @@ bool ofxFlimVideoPlayer::drain_video_decoder(const Receive& how) {
 
 bool ofxFlimVideoPlayer::decode_next_frame() {
     av_packet_unref(packet.get());
-    const int result = av_read_frame(formatContext.get(), packet.get());
+    const int result = read_packet();
     if (result < 0) {
         // End of file: drain the pictures the decoder still holds. Then no
         // more sound can come: the clock goes on silently to the end.
@@ -1175,7 +1291,7 @@ void ofxFlimVideoPlayer::update_loaded() {
     {
         // A seek holds the ring while it decodes up to its target: the picture
         // shown stays until the target's is ready, and the frame goes on.
-        std::unique_lock<std::mutex> lock(frameMutex, std::defer_lock);
+        std::unique_lock<std::mutex> lock(*frameMutex, std::defer_lock);
         while (!lock.try_lock()) {
             if (stage.get() == PlaybackStage::Seeking) return;
             std::this_thread::yield();
@@ -1283,7 +1399,7 @@ void ofxFlimVideoPlayer::setVolume(float gain) { volume = gain; }
 double ofxFlimVideoPlayer::getFps() const { return loaded ? fps : 1.0; }
 
 int ofxFlimVideoPlayer::getRingSize() const {
-    std::lock_guard<std::mutex> lock(frameMutex);
+    std::lock_guard<std::mutex> lock(*frameMutex);
     return static_cast<int>(ring.size());
 }
 

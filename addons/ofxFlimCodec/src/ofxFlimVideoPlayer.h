@@ -37,7 +37,8 @@
 //   the queue and asks for a seek to where the sound has reached, so the
 //   sound is made again in the new format; a block the decoder was filling
 //   in the old format is not handed over. A seek restarts the sound under it
-//   after its decoding and file seeks are done; unload joins the thread first.
+//   after its decoding and file seeks are done; unload ends the thread first
+//   (or lets go of it, below).
 // - update never waits for a seek: while one decodes, the picture shown stays.
 //   Nor does unload (or load) wait for one: every loop of the decoder thread
 //   that reads or decodes looks at stopDecoder and the target after each
@@ -46,6 +47,19 @@
 //   file without an index) ends at its next buffer too.
 // - unload does not wait for the reading of the footage's end either: it
 //   asks it to stop and lets it go (FootageEndReading).
+// - Nor does unload (load, the destructor) wait for a decoder thread that sits
+//   in a read the disk does not answer, where no interrupt reaches. Every read
+//   of the file on the thread goes through watched_read, which marks it in
+//   the thread's record (DecoderRun, shared by the thread and the player).
+//   unload waits kDecoderEndWait for the thread to end and joins it; past
+//   that it lets go of the thread only while it sits in such a read (the
+//   record's step InRead -> LetGo), hands the record what the read is inside
+//   of (the input, the packet, the ring lock a seek holds), takes a fresh
+//   ring lock and detaches. When the read returns, the thread sees LetGo,
+//   unwinds to its end touching nothing of the player (the seek's end steps
+//   see decoder_let_go) and frees the record with the input. The input's
+//   interrupt asks the player only while the record's step shows the thread
+//   in the read (Asking), so it never looks at a player that was let go of.
 // - Paused, a new position whose picture the ring holds (a step to the next
 //   or the previous picture) is shown without a seek, and one a short way
 //   past the newest picture is decoded on to from where the decoder stands;
@@ -238,6 +252,9 @@ public:
     double getClockTime() const { return clock.read().time; }
     double getShownTime() const { return shownTime; }
     int getRingSize() const;
+    // Decoder threads of every player that have not ended yet, let-go ones
+    // included (a test waits for one let go in a read to end).
+    static int decoderThreadsRunning();
 
 private:
     // Unloads, keeps the reason and returns false: every refusal of load.
@@ -292,10 +309,22 @@ private:
     bool decode_until(double t, double& reached, int64_t target, double* firstPicture = nullptr);
     // An unload, or a newer target than target, ends the seek or decoding under way.
     bool seek_abandoned(int64_t target) const;
-    // Asked by every read of the file (its input's interrupt): an unload, or
-    // a newer target than the seek under way, ends a read at its next
-    // buffer, such as a seek that reads through a file without an index.
-    static int interrupt_reading(void* player);
+    // Asked by every read of the file (its input's interrupt, with the
+    // thread's record): an unload, or a newer target than the seek under
+    // way, ends a read at its next buffer, such as a seek that reads through
+    // a file without an index.
+    static int interrupt_reading(void* run);
+    bool reading_given_up() const;
+    // Every read of the file on the decoder thread goes through these: one
+    // that comes back after unload let go of its thread ends the thread.
+    template <class Read>
+    int watched_read(Read read);
+    int read_packet();
+    int seek_input(int64_t timestamp, int flags);
+    // Whether this thread was let go of in a read and is unwinding to its end.
+    static bool decoder_let_go();
+    // Joins the decoder thread, or lets go of it when a read holds it.
+    void end_decoder_thread();
     // Notes the key pictures among the video packets sent to the decoder.
     void note_video_packet();
     bool queue_decoded_video_frame_vlocked();
@@ -363,10 +392,32 @@ private:
     std::string fileName;
     FootageRefusal refusal = FootageRefusal::None;
     std::thread decoderThread;
+    // What the decoder thread and its input share with the player: the
+    // thread holds it to its end; unload lets go of a thread held in a read
+    // by handing it what the read is inside of.
+    struct DecoderRun {
+        enum Step : int { Running, InRead, Asking, LetGo };
+        // The thread moves it Running <-> InRead around each read of the file,
+        // and InRead <-> Asking around the interrupt's look at the player;
+        // unload moves it InRead -> LetGo, after which the thread touches
+        // nothing but this record.
+        std::atomic<int> step{Running};
+        ofxFlimVideoPlayer* player = nullptr;  // read only before LetGo
+        std::mutex endMutex;
+        std::condition_variable endCondition;
+        bool ended = false;  // guarded by endMutex
+        // Handed over at LetGo, freed by the thread's end.
+        std::shared_ptr<std::mutex> ringMutex;
+        ofxFlimPacketPtr packet;
+        ofxFlimInputPtr input;
+    };
+    std::shared_ptr<DecoderRun> decoderRun;  // from the input's opening to unload
     bool waitForVideo = true;  // nothing in the program changes it
 
     // --- Guarded by frameMutex (the ring lock): the picture ring.
-    mutable std::mutex frameMutex;
+    // A fresh one replaces it when unload lets go of a thread in a read,
+    // which may hold the old one until the read returns.
+    std::shared_ptr<std::mutex> frameMutex = std::make_shared<std::mutex>();
     std::vector<std::unique_ptr<ofxFlimVideoData>> ring;
     int ringWrite = 0;
 
