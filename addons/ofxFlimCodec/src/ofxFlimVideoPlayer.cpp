@@ -548,13 +548,7 @@ void ofxFlimVideoPlayer::decode_on_vlocked(int64_t target) {
     bool reached = false;
     double reachedTime = -1;
     {
-        apply_stage(PlaybackEvent::SeekStarted);
-        struct SeekEnd {
-            ofxFlimVideoPlayer& player;
-            ~SeekEnd() {
-                if (!decoder_let_go()) player.apply_stage(PlaybackEvent::SeekEnded);
-            }
-        } seekEnd{*this};
+        SeekPass pass(*this);
         reached = decode_until(t, reachedTime, target);
     }
     if (seek_abandoned(target)) return;  // a newer target wins
@@ -612,13 +606,7 @@ void ofxFlimVideoPlayer::step_vlocked() {
             double reached = -1;
             bool decoded = false;
             {
-                apply_stage(PlaybackEvent::SeekStarted);
-                struct SeekEnd {
-                    ofxFlimVideoPlayer& player;
-                    ~SeekEnd() {
-                        if (!decoder_let_go()) player.apply_stage(PlaybackEvent::SeekEnded);
-                    }
-                } seekEnd{*this};
+                SeekPass pass(*this);
                 decoded = decode_until(base + halfFrame + stepTolerance, reached, -1);
             }
             if (seek_abandoned(-1)) return;  // a new position wins

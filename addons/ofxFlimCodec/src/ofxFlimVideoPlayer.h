@@ -340,6 +340,17 @@ private:
     AudioClock silent_clock_alocked(float* out, int frames, int channels, double seconds, AudioClock result);
     // Moves the playback stage on; the clock's end without loop stops playing.
     void apply_stage(PlaybackEvent event);
+    // A decoding pass that holds the ring as a seek does, marked as one for
+    // its length; a thread let go at an unload no longer touches the player.
+    struct SeekPass {
+        ofxFlimVideoPlayer& player;
+        explicit SeekPass(ofxFlimVideoPlayer& p) : player(p) { player.apply_stage(PlaybackEvent::SeekStarted); }
+        ~SeekPass() {
+            if (!decoder_let_go()) player.apply_stage(PlaybackEvent::SeekEnded);
+        }
+        SeekPass(const SeekPass&) = delete;
+        SeekPass& operator=(const SeekPass&) = delete;
+    };
     void copy_to_pixels(ofPixels& out, const AVFrame* picture);
     int nearest_slot_vlocked(double t) const;
     void invalidate_ring_vlocked();
