@@ -200,3 +200,34 @@ TEST(IniSharedFile, AFileRewrittenInPlaceAfterTheStoreReadItIsReadAgainNotReplac
               1)
         << "a temporary file was left";
 }
+
+// Keys owed together reach the file in one rewrite, the file untouched until
+// then: a frame that saves several choices, or a form of several fields,
+// replaces the file once, not once a key.
+TEST(IniOwedWrites, KeysOwedTogetherAreWrittenInOneRewrite) {
+    TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    writeFile(path, kUsersFile);
+    ofxIniSettings ini(path);
+    int rewrites = 0;
+    ofxSetIniBeforeReplaceHook([&] { ++rewrites; });
+    const bool owed = ini.oweString("logo_size", "0.3") && ini.oweString("logo_color", "grey") &&
+                      ini.oweString("mask_zoom", "1.5") && ini.oweString("claim", "Other", true);
+    const std::string beforeWrite = readFile(path);
+    const bool written = ini.writeOwed();
+    ofxSetIniBeforeReplaceHook({});
+    EXPECT_TRUE(owed);
+    EXPECT_EQ(beforeWrite, kUsersFile) << "a key was written before writeOwed";
+    EXPECT_TRUE(written);
+    EXPECT_EQ(rewrites, 1) << "the file was replaced once a key";
+    EXPECT_EQ(readFile(path),
+              "mask_zoom=1.5\n"
+              "# my settings, kept by hand\n"
+              "claim=Clarity in Motion\n"
+              "logo_size=0.3\n"
+              "logo_color=grey\n"
+              "my_note=keep me\n"
+              "[dealership]\n"
+              "name=Autohaus Beispiel\n");
+    EXPECT_FALSE(ini.owes());
+}
