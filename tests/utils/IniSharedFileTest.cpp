@@ -139,8 +139,12 @@ TEST(IniSharedFile, AFileAnotherProgramIsWritingInPlaceIsNotReplacedByTheStoresT
         _exit(whole && ::close(fd) == 0 ? 0 : 3);
     }
     ASSERT_GT(editor, 0);
+    // The editor's ends closed here: an editor that ends before it says it
+    // truncated the file ends this read too, rather than leave it waiting.
+    close(truncated[1]);
+    close(resume[0]);
     char ready = 0;
-    ASSERT_EQ(::read(truncated[0], &ready, 1), 1);
+    ASSERT_EQ(::read(truncated[0], &ready, 1), 1) << "the editor could not truncate the file";
     ASSERT_EQ(readFile(path), "");
 
     LogCapture log;
@@ -150,7 +154,7 @@ TEST(IniSharedFile, AFileAnotherProgramIsWritingInPlaceIsNotReplacedByTheStoresT
     int status = 0;
     ASSERT_EQ(waitpid(editor, &status, 0), editor);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    for (int fd : {truncated[0], truncated[1], resume[0], resume[1]}) close(fd);
+    for (int fd : {truncated[0], resume[1]}) close(fd);
 
     ASSERT_TRUE(waitUntil([&] { return ini.writeOwed(); }, 10s, {}, 10ms)) << log.text();
     std::string expected = edited;
