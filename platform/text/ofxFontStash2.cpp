@@ -75,10 +75,10 @@ FontFace* Fonts::face(const std::string& fontID) {
 FallbackLookup Fonts::fallbackFor(FontFace& f) {
     if (!useFallbackFaces || !library) return {};
     if (!fallbacks) fallbacks = std::make_unique<FallbackFaces>();
-    FallbackFaces* faces = fallbacks.get();
-    FT_Library lib = library;
+    // Small enough for std::function to hold without a heap block: every
+    // draw and measure makes one.
     const bool bold = f.bold();
-    return [faces, lib, bold](uint32_t cp) { return faces->faceFor(lib, cp, bold); };
+    return [this, bold](uint32_t cp) { return fallbacks->faceFor(library, cp, bold); };
 }
 
 std::vector<uint32_t> Fonts::getMissingCharacters(const std::string& text, const std::string& fontID) {

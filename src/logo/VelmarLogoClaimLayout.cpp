@@ -81,10 +81,22 @@ DealerTextLayout dealerTextLayout(VelmarLogoRenderer::Type type, float x0, float
     return layout;
 }
 
+ofRectangle placedBounds(const ofRectangle& bounds, const ofRectangle& rect, const ofRectangle& main, float shiftY) {
+    const float sx = rect.width / main.width;
+    const float sy = rect.height / main.height;
+    const float x0 = rect.x + (bounds.x - main.x) * sx;
+    const float x1 = rect.x + (bounds.x + bounds.width - main.x) * sx;
+    const float y0 = rect.y + (bounds.y + shiftY) * sy;
+    const float y1 = rect.y + (bounds.y + bounds.height + shiftY) * sy;
+    return ofRectangle(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
+}
+
 float claimBottom(const ofRectangle& rect, const ofRectangle& mainBounds, const ofRectangle& line2Bounds) {
-    float lowest = mainBounds.getBottom();
-    if (line2Bounds.width > 0 && line2Bounds.height > 0) lowest = std::max(lowest, line2Bounds.getBottom());
-    return rect.y + (lowest - mainBounds.y) * rect.height / mainBounds.height;
+    float bottom = placedBounds(mainBounds, rect, mainBounds, -mainBounds.y).getBottom();
+    if (line2Bounds.width > 0 && line2Bounds.height > 0) {
+        bottom = std::max(bottom, placedBounds(line2Bounds, rect, mainBounds, -mainBounds.y).getBottom());
+    }
+    return bottom;
 }
 
 float dealerRowGap(const DealerTextLayout& layout, const RowFontMetrics& font) {

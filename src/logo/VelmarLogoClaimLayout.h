@@ -56,6 +56,11 @@ float dealerFontSize(float x0);
 DealerTextLayout dealerTextLayout(VelmarLogoRenderer::Type type, float x0, float fh, float descender,
                                   float lineHeight);
 
+// A list's bounds placed as drawClaim places them: x and y from the list's
+// own coordinates through the claim's scale (main into rect), then shifted
+// by shiftY in the list's units.
+ofRectangle placedBounds(const ofRectangle& bounds, const ofRectangle& rect, const ofRectangle& main, float shiftY);
+
 // The lowest point of the claim's main and second lines as drawClaim draws
 // them into rect (the second line may reach below the main list's bounds).
 float claimBottom(const ofRectangle& rect, const ofRectangle& mainBounds, const ofRectangle& line2Bounds);

@@ -30,18 +30,6 @@ float widestStroke(const std::vector<ofPath>& paths) {
     return widest;
 }
 
-// A list's bounds placed as drawClaim places them: x and y from the list's
-// own coordinates through the claim's scale, then shifted by the offset.
-ofRectangle placedBounds(const ofRectangle& bounds, const ofRectangle& rect, const ofRectangle& main, float shiftY) {
-    const float sx = rect.width / main.width;
-    const float sy = rect.height / main.height;
-    const float x0 = rect.x + (bounds.x - main.x) * sx;
-    const float x1 = rect.x + (bounds.x + bounds.width - main.x) * sx;
-    const float y0 = rect.y + (bounds.y + shiftY) * sy;
-    const float y1 = rect.y + (bounds.y + bounds.height + shiftY) * sy;
-    return ofRectangle(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
-}
-
 void addClaimBoxes(const ClaimPlan& claimPlan, const MaskMetrics& metrics, const VelmarLogoClaim& claim,
                    const glm::vec2& centre, std::vector<ofRectangle>& boxes) {
     const ofRectangle& rect = claimPlan.rect;
@@ -50,7 +38,7 @@ void addClaimBoxes(const ClaimPlan& claimPlan, const MaskMetrics& metrics, const
     const auto add = [&](VelmarLogoClaim::Destination list, float shiftY) {
         const std::vector<ofPath>& paths = claim.paths[list];
         if (paths.empty()) return;
-        ofRectangle box = placedBounds(claim.bounds[list], rect, main, shiftY);
+        ofRectangle box = velmar_claim::placedBounds(claim.bounds[list], rect, main, shiftY);
         box.x += centre.x;
         box.y += centre.y;
         boxes.push_back(grown(box, widestStroke(paths) / 2 + kEdgeMargin));

@@ -194,6 +194,28 @@ void tieBoxToSlider(kui::Container* dropdown, kui::TextArea* box, ExpanderSlider
 
 }  // namespace
 
+namespace {
+// Where the first significant digit of a number written in full stands: 1
+// for "5", 2 for "50", 0 for "0.5", -1 for "0.05", moved by the exponent. A
+// number is below 1 exactly when its order is at most 0, whichever of its
+// digits and its exponent say so ("0.000...1" without one, "1e-400" with).
+long long decimalOrder(const std::string& text) {
+    const size_t exponentAt = std::min(text.find_first_of("eE"), text.size());
+    const size_t point = std::min(text.find('.'), exponentAt);
+    const size_t first = std::min(text.find_first_of("123456789"), exponentAt);
+    long long order = first < point ? (long long)(point - first) : -(long long)(first - point - 1);
+    if (exponentAt < text.size()) {
+        const size_t digits = exponentAt + 1 + (text.compare(exponentAt + 1, 1, "+") == 0 ? 1 : 0);
+        long long exponent = 0;
+        const auto read = std::from_chars(text.data() + digits, text.data() + text.size(), exponent);
+        // An exponent too long to hold lies past any count of digits.
+        if (read.ec == std::errc::result_out_of_range) exponent = text[digits] == '-' ? -(1LL << 40) : 1LL << 40;
+        order += exponent;
+    }
+    return order;
+}
+}  // namespace
+
 std::optional<double> readPercentText(std::string text) {
     for (char& c : text) {
         if (c == ',') c = '.';
@@ -206,9 +228,7 @@ std::optional<double> readPercentText(std::string text) {
     if (result.ec == std::errc::result_out_of_range) {
         // Wholly a number, too large or too small for a double: 1e400 lies
         // past any range, 1e-400 is 0.
-        const size_t exponent = text.find_first_of("eE");
-        const bool tiny = exponent != std::string::npos && text.compare(exponent + 1, 1, "-") == 0;
-        const double magnitude = tiny ? 0 : HUGE_VAL;
+        const double magnitude = decimalOrder(text) <= 0 ? 0 : HUGE_VAL;
         return text[0] == '-' ? -magnitude : magnitude;
     }
     if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;

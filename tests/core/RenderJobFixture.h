@@ -27,12 +27,13 @@ inline std::string endingFootage() {
                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
-// As endingFootage, 20 s long: a render whose window shows many progress
-// pictures (a few a second) before it ends, even stepped one step a frame.
+// As endingFootage, 120 s long: a render whose window shows many progress
+// pictures (four a second) before it ends, however fast the machine encodes
+// its 600 small pictures; the tests cancel it once they have looked.
 inline std::string longFootage() {
     return transcoder_fixtures::make(
-        "core-long.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=5:duration=20", "-f", "lavfi", "-i",
-                          "sine=frequency=330:sample_rate=48000:duration=20", "-ac", "2", "-c:v", "libx264",
+        "core-long.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=5:duration=120", "-f", "lavfi", "-i",
+                          "sine=frequency=330:sample_rate=48000:duration=120", "-ac", "2", "-c:v", "libx264",
                           "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 

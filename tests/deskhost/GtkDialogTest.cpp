@@ -302,8 +302,8 @@ TEST(GtkDialogs, MainWindowGetsItsInputBackAfterADialog) {
 
 // At the process limit GLib ends the process when it cannot start a thread of
 // its own, so no dialog is opened: an alert's text and the reason a file
-// chooser did not open go to the program's window, the chooser answers Cancel,
-// and the process goes on. Run in a child process under a real limit.
+// chooser or a form did not open go to the program's window, the chooser and
+// the form answer Cancel, and the process goes on. Run in a child process under a real limit.
 TEST(GtkDialogsAtTheProcessLimit, NoDialogOpensAndTheWindowIsToldWhy) {
     const std::string said = testing_support::atTheProcessLimit([] {
         alarm(30);  // a dialog that opened would wait for its answer
@@ -312,12 +312,17 @@ TEST(GtkDialogsAtTheProcessLimit, NoDialogOpensAndTheWindowIsToldWhy) {
         ofxDeskhost::GtkDialogBackend backend;
         backend.alert("The program runs without sound: cannot start the null sound output thread");
         const ofFileDialogResult chosen = backend.loadFile("Load content", false, "");
+        std::vector<ofxDeskhost::DialogField> fields{{"Name", "Dealer Name"}};
+        const bool formTaken = backend.askFields("Edit", fields, 0, {});
         ofxDeskhost::setUnshownMessageHandler(nullptr);
-        return told + (chosen.bSuccess ? "a file chosen" : "Cancel");
+        return told + (chosen.bSuccess ? "a file chosen" : "Cancel") + (formTaken ? ", a form answered " : ", Cancel ") +
+               fields[0].value;
     }, 4);
     EXPECT_EQ(said,
               "The program runs without sound: cannot start the null sound output thread\n"
               "The file chooser cannot open: the system starts no more threads for the program (its process limit, "
               "ulimit -u): cannot start the dialog thread: Resource temporarily unavailable\n"
-              "Cancel");
+              "The form \"Edit\" cannot open: the system starts no more threads for the program (its process limit, "
+              "ulimit -u): cannot start the dialog thread: Resource temporarily unavailable\n"
+              "Cancel, Cancel Dealer Name");
 }

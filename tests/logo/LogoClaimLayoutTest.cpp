@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "LogoDrawSupport.h"
 #include "TestWindow.h"
@@ -111,6 +112,88 @@ TEST(LogoClaimLayout, DealerTextRows) {
 
 // A claim 200 wide (x0 = -100): every line must fit into 200, the phone and
 // the website together with a space between them.
+// The claim's lowest line: the main list scaled into its rectangle, and a
+// second line only where it reaches lower (or has any size at all).
+TEST(LogoClaimLayout, ClaimBottomIsTheLowerOfMainAndSecondLine) {
+    // Main bounds 50 x 10 into 200 x 40: four units of rectangle per unit.
+    const ofRectangle rect(-100, -20, 200, 40), main(10, 5, 50, 10);
+    const struct {
+        const char* what;
+        ofRectangle line2;
+        float bottom;
+    } cases[] = {
+        {"no second line", ofRectangle(0, 0, 0, 0), 20},
+        {"a second line inside the main list", ofRectangle(10, 6, 30, 3), 20},
+        {"a second line 3 units below the main list", ofRectangle(10, 12, 30, 6), 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(claimBottom(rect, main, c.line2), c.bottom);
+    }
+}
+
+// Rows of size 10 every 12 units from 100 (the website on the phone's row),
+// a font of ascender 8, descender -2 and capitals 7 high: a row gap of 5. In
+// a frame 400 high the lowest descender may go down to 180.
+TEST(LogoClaimLayout, DealerRowsKeepClearOfTheClaim) {
+    const RowFontMetrics font{8, -2, 12.5f, 7};
+    const auto rows = [] {
+        DealerTextLayout layout;
+        layout.fontSize = 10;
+        layout.rowStep = 12;
+        layout.boxHeight = 12;
+        for (float b : {100.0f, 112.0f, 124.0f, 136.0f, 136.0f}) {
+            layout.rows.push_back({0, 0, b, false, kui::H_ALIGN_LEFT});
+        }
+        return layout;
+    };
+    const auto baselines = [](const DealerTextLayout& layout) {
+        std::vector<float> b;
+        for (const DealerTextRow& row : layout.rows) b.push_back(row.baseline);
+        return b;
+    };
+    const std::vector<float> plain = {100, 112, 124, 136, 136};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Far enough below (the ascender at 92, a gap of 5 from 87), or no claim
+    // that can be placed, or a claim below the rows' floor: the rows stay.
+    for (float bottom : {80.0f, 87.0f, nan, 190.0f}) {
+        SCOPED_TRACE(bottom);
+        DealerTextLayout layout = rows();
+        keepRowsBelowClaim(layout, bottom, font, 400);
+        EXPECT_EQ(baselines(layout), plain);
+        EXPECT_EQ(layout.fontSize, 10);
+        EXPECT_EQ(layout.rowStep, 12);
+    }
+    {
+        // A claim down to 90: the rows move 3 down, their size kept.
+        DealerTextLayout layout = rows();
+        keepRowsBelowClaim(layout, 90, font, 400);
+        EXPECT_EQ(baselines(layout), (std::vector<float>{103, 115, 127, 139, 139}));
+        EXPECT_EQ(layout.fontSize, 10);
+        EXPECT_EQ(layout.rowStep, 12);
+        EXPECT_EQ(layout.boxHeight, 12);
+    }
+    {
+        // A claim down to 160: 20 units left for a block of 5 + 8 + 36 + 2 =
+        // 51, so everything shrinks to 20/51.
+        DealerTextLayout layout = rows();
+        keepRowsBelowClaim(layout, 160, font, 400);
+        const float s = 20.0f / 51;
+        EXPECT_FLOAT_EQ(layout.fontSize, 10 * s);
+        EXPECT_FLOAT_EQ(layout.rowStep, 12 * s);
+        EXPECT_FLOAT_EQ(layout.boxHeight, 12 * s);
+        const std::vector<float> b = baselines(layout);
+        ASSERT_EQ(b.size(), 5u);
+        EXPECT_NEAR(b[0], 160 + 13 * s, 1e-3);  // the shrunk gap and ascender below the claim
+        EXPECT_NEAR(b[3], 180 - 2 * s, 1e-3);   // the shrunk descender on the floor
+        EXPECT_NEAR(b[1] - b[0], 12 * s, 1e-3);
+        EXPECT_EQ(b[4], b[3]);
+    }
+    DealerTextLayout none;
+    keepRowsBelowClaim(none, 160, font, 400);
+    EXPECT_TRUE(none.rows.empty());
+}
+
 TEST(LogoClaimLayout, DealerRowsShrinkJustEnoughToFitTheirLine) {
     const DealerTextLayout layout = dealerTextLayout(VelmarLogoRenderer::Dealership, -100, 1080, -5, 25);
     ASSERT_FLOAT_EQ(layout.lineWidth, 200);

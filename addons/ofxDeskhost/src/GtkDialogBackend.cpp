@@ -26,9 +26,13 @@ constexpr const char* kHeadlessAnswered = "; answered ";
 constexpr const char* kHeadlessAfter = ")";
 constexpr const char* kNoDisplay = " (no display";
 constexpr const char* kNoThreads = " (no thread for it: ";  // the failure
-// Told in the program's window when a file chooser cannot open for want of threads.
-constexpr const char* kChooserNotOpened = "The file chooser cannot open: the system starts no more threads for "
-                                          "the program (its process limit, ulimit -u): ";  // the failure
+// Told in the program's window when a file chooser or a form cannot open for
+// want of threads.
+constexpr const char* kChooserNotOpened = "The file chooser";
+constexpr const char* kFormNotOpened = "The form \"";  // its title
+constexpr const char* kFormNotOpenedEnd = "\"";
+constexpr const char* kNotOpened = " cannot open: the system starts no more threads for "
+                                   "the program (its process limit, ulimit -u): ";  // the failure
 }  // namespace messages
 
 // GTK and GLib start threads of their own as they go (the main context's,
@@ -170,7 +174,7 @@ bool GtkDialogBackend::available() { return startGtk(); }
 ofFileDialogResult GtkDialogBackend::saveFile(const std::string& defaultName, const std::string& message) {
     if (!startGtk()) {
         logHeadless("save", defaultName, "Cancel");
-        tellInWindowIfThreadsWanted(messages::kChooserNotOpened + threadFailure);
+        tellInWindowIfThreadsWanted(std::string(messages::kChooserNotOpened) + messages::kNotOpened + threadFailure);
         return {};
     }
     GtkWidget* dialog = gtk_file_chooser_dialog_new(message.empty() ? "Save" : message.c_str(), nullptr,
@@ -192,7 +196,7 @@ ofFileDialogResult GtkDialogBackend::loadFile(const std::string& title, bool fol
                                               const std::string& defaultPath) {
     if (!startGtk()) {
         logHeadless("open", title, "Cancel");
-        tellInWindowIfThreadsWanted(messages::kChooserNotOpened + threadFailure);
+        tellInWindowIfThreadsWanted(std::string(messages::kChooserNotOpened) + messages::kNotOpened + threadFailure);
         return {};
     }
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
@@ -233,6 +237,8 @@ bool GtkDialogBackend::askFields(const std::string& title, std::vector<DialogFie
                                  const FieldsCheck& check) {
     if (!startGtk()) {
         logHeadless("form", title, "Cancel");
+        tellInWindowIfThreadsWanted(messages::kFormNotOpened + title + messages::kFormNotOpenedEnd +
+                                    messages::kNotOpened + threadFailure);
         return false;
     }
     GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL, "OK", GTK_RESPONSE_OK,

@@ -35,9 +35,9 @@ public:
 
 // Where a message goes that no native dialog can show for want of threads
 // (the process limit: the dialog library ends the process when it cannot
-// start one of its own): an alert's text, or why a file chooser did not open.
-// The application shows it in its own window; without a handler it is only
-// logged. Main thread.
+// start one of its own): an alert's text, or why a file chooser or a form
+// did not open. The application shows it in its own window; without a
+// handler it is only logged. Main thread.
 void setUnshownMessageHandler(std::function<void(const std::string&)> handler);
 void tellUnshownMessage(const std::string& message);
 
