@@ -69,12 +69,10 @@ constexpr std::chrono::milliseconds kExitWaitsForAnotherWriter{2500};
 constexpr int kCentred = FONS_ALIGN_CENTER | FONS_ALIGN_MIDDLE;
 constexpr int kListenerPriority = 200;
 
-// Hands the look's writes to the shared store, which writes them now or owes them.
+// Hands the look's writes to the shared store, which owes them until its
+// next write puts them all into the file at once.
 void handToStore(const std::vector<look_save::Write>& writes) {
-    for (const look_save::Write& w : writes) {
-        if (w.onlyIfMissing) appSettings().setStringIfMissing(w.key, w.value);
-        else appSettings().setString(w.key, w.value);
-    }
+    for (const look_save::Write& w : writes) appSettings().oweString(w.key, w.value, w.onlyIfMissing);
 }
 
 template <size_t N>
@@ -272,7 +270,6 @@ look_save::Look ofApp::lookInFile() {
 }
 
 void ofApp::saveChangedLook() {
-    appSettings().writeOwed();
     const look_save::Look shown = shownLook();
     const auto changed = look_save::changedWrites(shown, lookWritten);
     const double now = ofGetElapsedTimef();
@@ -283,6 +280,8 @@ void ofApp::saveChangedLook() {
         lookWritten = shown;
         lookWrittenAt = now;
     }
+    // One rewrite of the file for every key owed; a clock read when none is due.
+    appSettings().writeOwed();
     showSettingsState();
 }
 

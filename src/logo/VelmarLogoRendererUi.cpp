@@ -147,8 +147,9 @@ bool VelmarLogoRendererUi::handleTouchDown(ofVec2f touch, ofRectangle previewAre
         for (size_t i = 0; i < elements.size(); ++i) {
             if (values[i] == shown[i]) continue;
             settingsCache[elements[i].key] = values[i];
-            appSettings().setString(elements[i].key, values[i]);
+            appSettings().oweString(elements[i].key, values[i]);
         }
+        appSettings().writeOwed();
     }
     return true;
 }

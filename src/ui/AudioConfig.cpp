@@ -217,9 +217,12 @@ void AudioConfig::saveToFile(const std::string& path) {
         !appSettings().outputFilename.empty() && ofToDataPath(appSettings().outputFilename) == ofToDataPath(path);
     if (!shared) own = ofxIniSettings(path);
     ofxIniSettings& settings = shared ? appSettings() : own;
-    settings.set(settings_keys::bufferSize, bufferSizeSelect->getSelectedValueOr(kDefaultBufferSize));
-    settings.set(settings_keys::sampleRate, sampleRateSelect->getSelectedValueOr(kDefaultSampleRate));
-    settings.set(settings_keys::numBuffers, numBuffersSelect->getSelectedValueOr(kDefaultNumBuffers));
-    settings.set(settings_keys::deviceName, deviceName);
-    settings.set(settings_keys::autoDetect, systemDefaultCheckbox->selected);
+    // Owed together, and written in one rewrite of the file.
+    const auto owe = [&settings](const char* key, const std::string& value) { settings.oweString(key, value); };
+    owe(settings_keys::bufferSize, ofxToString(bufferSizeSelect->getSelectedValueOr(kDefaultBufferSize)));
+    owe(settings_keys::sampleRate, ofxToString(sampleRateSelect->getSelectedValueOr(kDefaultSampleRate)));
+    owe(settings_keys::numBuffers, ofxToString(numBuffersSelect->getSelectedValueOr(kDefaultNumBuffers)));
+    owe(settings_keys::deviceName, deviceName);
+    owe(settings_keys::autoDetect, ofxToString(systemDefaultCheckbox->selected));
+    settings.writeOwed();
 }

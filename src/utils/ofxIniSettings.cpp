@@ -486,14 +486,15 @@ bool ofxIniSettings::get(const std::string& key, bool defaultValue) {
 }
 
 bool ofxIniSettings::setString(const std::string& key, const std::string& value) {
-    return owe(key, singleLine(value), false);
+    return oweString(key, value) && writeOwed();
 }
 
 bool ofxIniSettings::setStringIfMissing(const std::string& key, const std::string& value) {
-    return owe(key, singleLine(value), true);
+    return oweString(key, value, true) && writeOwed();
 }
 
-bool ofxIniSettings::owe(const std::string& key, const std::string& value, bool onlyIfMissing) {
+bool ofxIniSettings::oweString(const std::string& key, const std::string& text, bool onlyIfMissing) {
+    const std::string value = singleLine(text);
     if (outputFilename.empty()) {
         // Nowhere to write: the run goes on, and this store at least answers with the value.
         ofLogError() << messages::noOutputFile(key);
@@ -511,7 +512,7 @@ bool ofxIniSettings::owe(const std::string& key, const std::string& value, bool 
         it->value = value;
         it->onlyIfMissing = it->onlyIfMissing && onlyIfMissing;
     }
-    return writeOwed();
+    return true;
 }
 
 bool ofxIniSettings::writeOwed() {

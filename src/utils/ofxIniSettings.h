@@ -52,6 +52,10 @@ public:
     // it at the moment of the write: a value already there, perhaps another
     // instance's, stays.
     bool setStringIfMissing(const std::string& key, const std::string& value);
+    // Owes key the value (only where the file holds none, with onlyIfMissing)
+    // without writing yet: the next setString or writeOwed writes every owed
+    // key in one rewrite of the file. False when this store never writes it.
+    bool oweString(const std::string& key, const std::string& value, bool onlyIfMissing = false);
 
     // Writes what is owed, when the last failed attempt is at least a second
     // ago; cheap when nothing is owed or no attempt is due. True when nothing
@@ -104,7 +108,6 @@ private:
     };
     // Says once that the file cannot be read, and keeps writes off it from now on.
     void refuseWrites(const std::string& filename, const std::string& why);
-    bool owe(const std::string& key, const std::string& value, bool onlyIfMissing);
     enum class Attempt { Done, Waits, Failed };
     // One attempt to write every owed key to the file.
     Attempt attemptWrite();

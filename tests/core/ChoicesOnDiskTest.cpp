@@ -226,18 +226,13 @@ TEST_F(ChoicesOnDisk, TheExitPutsBackNoChoiceAnotherInstanceMade) {
     ASSERT_TRUE(framesUntil([&] { return std::fabs(savedRingSize() - kRingSize) < 0.02f; })) << settingsText();
     frame(3);
 
-    // The other instance, in a process of its own, picks Black rings and a background scale.
-    const pid_t other = fork();
-    if (other == 0) {
-        ofxIniSettings store(settingsPath());
-        const bool written = store.setString(settings_keys::logoColor, "grey") &&
-                             store.setString(settings_keys::maskZoom, "1.5");
-        _exit(written ? 0 : 1);
-    }
-    ASSERT_GT(other, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << settingsText();
+    // The other instance, a store of its own on the file, picks Black rings
+    // and a background scale. (Not a forked process: a child of this one may
+    // find the log's lock held by a thread that does not exist in it, and
+    // wait for ever.)
+    ofxIniSettings other(settingsPath());
+    ASSERT_TRUE(other.setString(settings_keys::logoColor, "grey")) << settingsText();
+    ASSERT_TRUE(other.setString(settings_keys::maskZoom, "1.5")) << settingsText();
 
     frame(3);
     finishApp();

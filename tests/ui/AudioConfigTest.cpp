@@ -15,8 +15,8 @@
 #include "SectionFactories.h"
 #include "UiFixture.h"
 #include "ofNullSoundOutput.h"
-#include "ofAppRunner.h"
 #include "WaitUntil.h"
+#include "ofAppRunner.h"
 #include "ofxIniSettings.h"
 
 namespace {
@@ -30,9 +30,9 @@ ofSoundDevice device(int id, const std::string& name, unsigned outputs, bool isD
     return d;
 }
 
-// Records each message with what the panel held at that moment.
 using namespace std::chrono_literals;
 
+// Records each message with what the panel held at that moment.
 class RestartRecordingApp : public ofBaseApp {
 public:
     explicit RestartRecordingApp(AudioConfig** panel) : panel(panel) {}

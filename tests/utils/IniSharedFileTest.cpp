@@ -139,8 +139,12 @@ TEST(IniSharedFile, AFileAnotherProgramIsWritingInPlaceIsNotReplacedByTheStoresT
         _exit(whole && ::close(fd) == 0 ? 0 : 3);
     }
     ASSERT_GT(editor, 0);
+    // The editor's ends closed here: an editor that ends before it says it
+    // truncated the file ends this read too, rather than leave it waiting.
+    close(truncated[1]);
+    close(resume[0]);
     char ready = 0;
-    ASSERT_EQ(::read(truncated[0], &ready, 1), 1);
+    ASSERT_EQ(::read(truncated[0], &ready, 1), 1) << "the editor could not truncate the file";
     ASSERT_EQ(readFile(path), "");
 
     LogCapture log;
@@ -150,7 +154,7 @@ TEST(IniSharedFile, AFileAnotherProgramIsWritingInPlaceIsNotReplacedByTheStoresT
     int status = 0;
     ASSERT_EQ(waitpid(editor, &status, 0), editor);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    for (int fd : {truncated[0], truncated[1], resume[0], resume[1]}) close(fd);
+    for (int fd : {truncated[0], resume[1]}) close(fd);
 
     ASSERT_TRUE(waitUntil([&] { return ini.writeOwed(); }, 10s, {}, 10ms)) << log.text();
     std::string expected = edited;
@@ -199,4 +203,35 @@ TEST(IniSharedFile, AFileRewrittenInPlaceAfterTheStoreReadItIsReadAgainNotReplac
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
               1)
         << "a temporary file was left";
+}
+
+// Keys owed together reach the file in one rewrite, the file untouched until
+// then: a frame that saves several choices, or a form of several fields,
+// replaces the file once, not once a key.
+TEST(IniOwedWrites, KeysOwedTogetherAreWrittenInOneRewrite) {
+    TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    writeFile(path, kUsersFile);
+    ofxIniSettings ini(path);
+    int rewrites = 0;
+    ofxSetIniBeforeReplaceHook([&] { ++rewrites; });
+    const bool owed = ini.oweString("logo_size", "0.3") && ini.oweString("logo_color", "grey") &&
+                      ini.oweString("mask_zoom", "1.5") && ini.oweString("claim", "Other", true);
+    const std::string beforeWrite = readFile(path);
+    const bool written = ini.writeOwed();
+    ofxSetIniBeforeReplaceHook({});
+    EXPECT_TRUE(owed);
+    EXPECT_EQ(beforeWrite, kUsersFile) << "a key was written before writeOwed";
+    EXPECT_TRUE(written);
+    EXPECT_EQ(rewrites, 1) << "the file was replaced once a key";
+    EXPECT_EQ(readFile(path),
+              "mask_zoom=1.5\n"
+              "# my settings, kept by hand\n"
+              "claim=Clarity in Motion\n"
+              "logo_size=0.3\n"
+              "logo_color=grey\n"
+              "my_note=keep me\n"
+              "[dealership]\n"
+              "name=Autohaus Beispiel\n");
+    EXPECT_FALSE(ini.owes());
 }
