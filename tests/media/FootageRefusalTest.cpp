@@ -175,6 +175,24 @@ TEST(FootageRefusal, RecordingsJoinedWithTimesThatStartAgainAreRefusedSayingSo) 
     }
 }
 
+// A join the last packets read at load show is one, though the reading from
+// the start stops before it.
+TEST(FootageRefusal, AJoinInTheLastPacketsIsFoundThoughTheReadingFromTheStartStopsShort) {
+    // The second (9.4 s to 10.4 s) overlaps the first's last two seconds.
+    const std::string path = joinedAfter(recordingTs(10, 0), 1, 8);
+    ASSERT_TRUE(decodingTimesStepBack(path)) << "as ffprobe reads " << path;
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(ofxFlimUtils::openAndProbeInput(&input, path), 0);
+    ofxFlimInputPtr opened(input);
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    ASSERT_GE(video, 0);
+    // Half the file: the last packets from three seconds before the end
+    // fit, and the reading from the start stops at the first's middle.
+    const int64_t size = avio_size(input->pb);
+    const FootageProbe probe = FootageProber::probe(input, video, path, size / 2);
+    EXPECT_TRUE(probe.timesStepBack) << "read " << size / 2 << " of " << size << " bytes";
+}
+
 // A load that takes its file forgets the reason of the one refused before.
 TEST(FootageRefusal, ALoadThatTakesItsFileClearsTheReason) {
     player_support::ManualPlayer manual;
