@@ -108,18 +108,8 @@ std::string joinedAfter(const std::string& first, double seconds, double offset)
     const std::string second = tf::make(
         "part-" + std::to_string(offset) + ".ts",
         tf::join({tf::pictures(seconds), tf::tone(seconds), tf::mpeg2Mp2, {"-output_ts_offset", std::to_string(offset)}}));
-    const std::string path = second + ".after-" + std::filesystem::path(first).filename().string();
-    if (std::filesystem::exists(path)) return path;
-    const std::string aside = path + "." + std::to_string(getpid()) + "-partial";
-    {
-        std::ofstream out(aside, std::ios::binary);
-        for (const std::string& part : {first, second}) {
-            std::ifstream in(part, std::ios::binary);
-            out << in.rdbuf();
-        }
-    }
-    std::filesystem::rename(aside, path);
-    return path;
+    return tf::joinedStreams({{first, 1}, {second, 1}},
+                             second + ".after-" + std::filesystem::path(first).filename().string());
 }
 
 std::string recordingTs(double seconds, double offset) {
