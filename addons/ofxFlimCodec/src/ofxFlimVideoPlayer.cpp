@@ -533,6 +533,9 @@ RingState ofxFlimVideoPlayer::ring_state_vlocked(bool decoderGoesOn) const {
 }
 
 bool ofxFlimVideoPlayer::reach_without_seek(int64_t target) {
+    // A read given up for this newer target left the input at its end and
+    // the decoder drained, not where they stood: only a seek goes on from there.
+    if (formatContext->pb && formatContext->pb->error == AVERROR_EXIT) return false;
     std::lock_guard<std::mutex> frameLock(*frameMutex);
     const PlaybackStage now = stage.get();
     const RingState state = ring_state_vlocked(!fileHasEnded(now) && now != PlaybackStage::Seeking);
