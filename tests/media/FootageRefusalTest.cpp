@@ -108,18 +108,8 @@ std::string joinedAfter(const std::string& first, double seconds, double offset)
     const std::string second = tf::make(
         "part-" + std::to_string(offset) + ".ts",
         tf::join({tf::pictures(seconds), tf::tone(seconds), tf::mpeg2Mp2, {"-output_ts_offset", std::to_string(offset)}}));
-    const std::string path = second + ".after-" + std::filesystem::path(first).filename().string();
-    if (std::filesystem::exists(path)) return path;
-    const std::string aside = path + "." + std::to_string(getpid()) + "-partial";
-    {
-        std::ofstream out(aside, std::ios::binary);
-        for (const std::string& part : {first, second}) {
-            std::ifstream in(part, std::ios::binary);
-            out << in.rdbuf();
-        }
-    }
-    std::filesystem::rename(aside, path);
-    return path;
+    return tf::joinedStreams({{first, 1}, {second, 1}},
+                             second + ".after-" + std::filesystem::path(first).filename().string());
 }
 
 std::string recordingTs(double seconds, double offset) {
@@ -173,6 +163,24 @@ TEST(FootageRefusal, RecordingsJoinedWithTimesThatStartAgainAreRefusedSayingSo) 
         EXPECT_EQ(manual.load(path), c.reason == FootageRefusal::None);
         EXPECT_EQ(int(manual.player.getRefusal()), int(c.reason)) << path;
     }
+}
+
+// A join the last packets read at load show is one, though the reading from
+// the start stops before it.
+TEST(FootageRefusal, AJoinInTheLastPacketsIsFoundThoughTheReadingFromTheStartStopsShort) {
+    // The second (9.4 s to 10.4 s) overlaps the first's last two seconds.
+    const std::string path = joinedAfter(recordingTs(10, 0), 1, 8);
+    ASSERT_TRUE(decodingTimesStepBack(path)) << "as ffprobe reads " << path;
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(ofxFlimUtils::openAndProbeInput(&input, path), 0);
+    ofxFlimInputPtr opened(input);
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    ASSERT_GE(video, 0);
+    // Half the file: the last packets from three seconds before the end
+    // fit, and the reading from the start stops at the first's middle.
+    const int64_t size = avio_size(input->pb);
+    const FootageProbe probe = FootageProber::probe(input, video, path, size / 2);
+    EXPECT_TRUE(probe.timesStepBack) << "read " << size / 2 << " of " << size << " bytes";
 }
 
 // A load that takes its file forgets the reason of the one refused before.

@@ -176,11 +176,11 @@ void FootageProber::readPictureEnds(const AVFormatContext* input, int videoIndex
             probe.lastPictureEndRead = scan.end;
             // Where times may start again part way (MPEG-TS, -PS), files
             // joined end to end are read from the start, as far as what is
-            // left of readBytes goes; the end lying before the start says so
-            // for the rest.
+            // left of readBytes goes; a step back the last packets showed, or
+            // the end lying before the start, says so for the rest.
             if (reader->iformat->flags & AVFMT_TS_DISCONT) {
                 const std::optional<double> start = probe.streamStart ? probe.streamStart : probe.containerStart;
-                probe.timesStepBack = start && *scan.end < *start;
+                probe.timesStepBack = scan.timesStepBack || (start && *scan.end < *start);
                 ofxFlimInputPtr fromStart = openReader(path);
                 PictureScan joined;
                 if (fromStart && !probe.timesStepBack)

@@ -523,14 +523,22 @@ bool ofxFlimVideoPlayer::run_decoder_pass() {
     return false;
 }
 
-bool ofxFlimVideoPlayer::reach_without_seek(int64_t target) {
-    std::lock_guard<std::mutex> frameLock(*frameMutex);
+RingState ofxFlimVideoPlayer::ring_state_vlocked(bool decoderGoesOn) const {
     RingState state;
     state.slotTimes.reserve(ring.size());
     for (const auto& slot : ring) state.slotTimes.push_back(slot->time);
     state.newest = ringWrite;
+    state.decoderGoesOn = decoderGoesOn;
+    return state;
+}
+
+bool ofxFlimVideoPlayer::reach_without_seek(int64_t target) {
+    // A read given up for this newer target left the input at its end and
+    // the decoder drained, not where they stood: only a seek goes on from there.
+    if (formatContext->pb && formatContext->pb->error == AVERROR_EXIT) return false;
+    std::lock_guard<std::mutex> frameLock(*frameMutex);
     const PlaybackStage now = stage.get();
-    state.decoderGoesOn = !fileHasEnded(now) && now != PlaybackStage::Seeking;
+    const RingState state = ring_state_vlocked(!fileHasEnded(now) && now != PlaybackStage::Seeking);
     const PositionPlan plan = planPosition(state, seconds_of_target(target), 1.0 / fps, !playing);
     switch (plan.way) {
         case PositionWay::FromRing: show_from_ring_vlocked(target, ring[plan.slot]->time); return true;
@@ -584,11 +592,7 @@ void ofxFlimVideoPlayer::step_vlocked() {
     double base = landedTime;
     if (base < 0) base = shownTime;
     if (base < 0) base = clock.read().time;
-    RingState state;
-    state.slotTimes.reserve(ring.size());
-    for (const auto& slot : ring) state.slotTimes.push_back(slot->time);
-    state.newest = ringWrite;
-    state.decoderGoesOn = !fileHasEnded(stage.get());
+    const RingState state = ring_state_vlocked(!fileHasEnded(stage.get()));
     const StepPlan plan = planStep(state, base, direction, stepTolerance);
     switch (plan.way) {
         case StepWay::FromRing:

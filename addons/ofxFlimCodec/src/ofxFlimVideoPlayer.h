@@ -107,6 +107,7 @@ extern "C" {
 }
 
 class ofxFlimPicturePool;
+struct RingState;
 
 // One picture of the ring, in the decoder's pixel format. The ring keeps the
 // decoded picture itself by reference (no copy); data and linesize point into it.
@@ -274,6 +275,8 @@ private:
     // A new position while paused: shown from the ring or decoded on to when
     // it lies there or just ahead; false when only a seek reaches it.
     bool reach_without_seek(int64_t target);
+    // The ring's picture times as the plans of a position and a step read them.
+    RingState ring_state_vlocked(bool decoderGoesOn) const;
     // Shows the ring's picture whose time is picture; target is the
     // position it serves (-1 for a step, which stands at the picture's own
     // time), cleared once served.
